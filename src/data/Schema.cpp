@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "Schema.h"
+
+#include "AppError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Script.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Schema {
+
+namespace {
+
+/// Removes a database file that a failed creation left behind (local paths only).
+void removeLocal(const QString &database)
+{
+    if (!database.contains(u':') || database.startsWith(u'/'))
+        QFile::remove(database);
+}
+
+bool isLocal(const QString &database)
+{
+    return database.startsWith(u'/');
+}
+
+} // namespace
+
+QString script(const QString &name, int year, int count)
+{
+    QFile f(QStringLiteral(":/sql/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Script interno não encontrado: ") + name);
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
+    text.replace(QStringLiteral("{{PREV}}"), QString::number(year - 1));
+    text.replace(QStringLiteral("{{COUNT}}"), QString::number(count));
+    return text;
+}
+
+bool upgradeMovementIncorpa(db::Connection &main)
+{
+    const QVariant found = main.scalar(QStringLiteral(
+        "SELECT * FROM RDB$RELATION_FIELDS WHERE  RDB$RELATION_NAME='MOVBEM' AND RDB$FIELD_NAME='INCORPA' "));
+    if (found.isValid())
+        return false;
+    main.execute(QStringLiteral("ALTER TABLE MOVBEM ADD INCORPA VARCHAR(1);"));
+    return true;
+}
+
+void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content)
+{
+    if (isLocal(params.database) && QFileInfo::exists(params.database))
+        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + params.database);
+    db::Connection::createDatabase(params);
+    try {
+        db::Connection c(QStringLiteral("NovoAno"));
+        c.params() = params;
+        c.open();
+        db::runScript(c, script(QStringLiteral("year_tables.sql"), year));
+        upgradeMovementIncorpa(c);
+        db::runScript(c, script(QStringLiteral("year_rules.sql"), year));
+        if (content.demo || content.assets > 0) {
+            db::runScript(c, script(QStringLiteral("demo_seed.sql"), year));
+            if (content.assets > 0)
+                db::runScript(c, script(QStringLiteral("generate_assets.sql"), year, content.assets));
+        } else {
+            c.execute(QStringLiteral("INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"), {{QStringLiteral("ANO"), year}});
+            c.execute(QStringLiteral("INSERT INTO LOGO (MOSTRA) VALUES ('N')"));
+        }
+        c.close();
+    } catch (...) {
+        removeLocal(params.database);
+        throw;
+    }
+}
+
+void createPhotoDatabase(const db::ConnectParams &params)
+{
+    db::Connection::createDatabase(params);
+    try {
+        db::Connection c(QStringLiteral("NovasFotos"));
+        c.params() = params;
+        c.open();
+        db::runScript(c, script(QStringLiteral("photos.sql")));
+        c.close();
+    } catch (...) {
+        removeLocal(params.database);
+        throw;
+    }
+}
+
+} // namespace Schema

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+struct ConnectParams;
+} // namespace db
+
+/// The databases the program creates, from its own scripts.
+namespace Schema {
+
+/// A script of the program (":/sql/NAME"), with {{YEAR}}, {{PREV}} and
+/// {{COUNT}} replaced by the given integers.
+QString script(const QString &name, int year = 0, int count = 0);
+
+/// What a new year database is filled with.
+struct YearContent
+{
+    bool demo = false; ///< the demo municipality's registers
+    int assets = 0;    ///< generated assets (with movements); needs demo registers
+};
+
+/// Creates the year's main database at @p params.database (refusing an
+/// existing file), with every table, key, generator, trigger and procedure.
+/// On any failure the new file is removed: nothing half-made remains.
+void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content);
+
+/// Adds MOVBEM.INCORPA to a database that lacks it; true when it was added.
+bool upgradeMovementIncorpa(db::Connection &main);
+
+/// Creates the photo database (table PATR_FOTOS and its key).
+void createPhotoDatabase(const db::ConnectParams &params);
+
+} // namespace Schema

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace db {
+
+class FbClient;
+class Query;
+
+/// Named parameters for a statement: name (without ':') and value.
+using Params = QList<QPair<QString, QVariant>>;
+
+/// What a connection needs to attach: the connection string ("path" for the
+/// embedded engine, "host:path" or "host/port:path" for a server), the
+/// account, and the client library to load.
+struct ConnectParams
+{
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+    QString clientLibrary; ///< empty: the system's default client library
+    int dialect = 3;
+};
+
+/// One database connection with an optional explicit transaction.
+///
+/// A set-up callback runs before every connect (it fills the parameters from
+/// the configuration). Without an explicit transaction every statement runs in
+/// a transaction of its own that commits when the statement is done (for a
+/// cursor, when the cursor closes). With one, every statement of the
+/// connection runs in it until commit() or rollback().
+class Connection
+{
+public:
+    explicit Connection(QString name = {});
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &name() const { return m_name; }
+    ConnectParams &params() { return m_params; }
+    const ConnectParams &params() const { return m_params; }
+
+    /// Runs before every connect; it may change params() or throw.
+    void setBeforeConnect(std::function<void(Connection &)> setUp) { m_beforeConnect = std::move(setUp); }
+
+    /// Connects (running the set-up first); does nothing when connected.
+    void open();
+    /// Closes the cursors of its queries, rolls back an explicit transaction and detaches.
+    void close();
+    bool isOpen() const { return m_attachment != nullptr; }
+
+    /// A connection that does not keep itself open connects when its first
+    /// user acquires it and disconnects when the last one releases it.
+    void setKeepConnected(bool keep) { m_keepConnected = keep; }
+    bool keepConnected() const { return m_keepConnected; }
+    void acquire();
+    void release();
+    int users() const { return m_users; }
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transaction != nullptr; }
+
+    /// Executes one statement (no rows expected) and returns the rows affected.
+    qint64 execute(const QString &sql, const Params &params = {});
+    /// The first column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    /// Creates a database (no attachment needed beforehand). Fails when the file exists.
+    static void createDatabase(const ConnectParams &params, const QString &defaultCharset = QStringLiteral("WIN1252"),
+                               int pageSize = 8192);
+
+    // Used by Query and the transaction helpers of this layer.
+    Firebird::IAttachment *attachment() const { return m_attachment; }
+    Firebird::ITransaction *explicitTransaction() const { return m_transaction; }
+    FbClient *client() const { return m_client; }
+    /// Starts a read-committed, record-version, waiting transaction.
+    Firebird::ITransaction *beginTransaction(bool readOnly = false);
+    void registerQuery(Query *q) { m_queries.insert(q); }
+    void unregisterQuery(Query *q) { m_queries.remove(q); }
+
+private:
+    void closeQueries();
+    void endingTransaction();
+
+    QString m_name;
+    ConnectParams m_params;
+    std::function<void(Connection &)> m_beforeConnect;
+    FbClient *m_client = nullptr;
+    Firebird::IAttachment *m_attachment = nullptr;
+    Firebird::ITransaction *m_transaction = nullptr;
+    QSet<Query *> m_queries;
+    bool m_keepConnected = true;
+    int m_users = 0;
+};
+
+/// Rolls back on destruction unless commit() was reached. Starts the
+/// connection's explicit transaction when none is active; when one already
+/// is, it leaves it to its owner.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Connection &c);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+    void commit();
+    bool owns() const { return m_owns; }
+
+private:
+    Connection &m_connection;
+    bool m_owns = false;
+    bool m_done = false;
+};
+
+} // namespace db

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "Script.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+bool isControlStatement(const QString &stmt)
+{
+    static const QRegularExpression re(QStringLiteral("^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|TERM)\\b|COMMIT\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(stmt).hasMatch();
+}
+} // namespace
+
+QStringList splitScript(const QString &script)
+{
+    QStringList out;
+    QString term = QStringLiteral(";");
+    QString current;
+    const int n = static_cast<int>(script.size());
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto flush = [&](const QString &stmt) {
+        const QString s = stmt.trimmed();
+        if (s.isEmpty())
+            return;
+        const auto m = setTerm.match(s);
+        if (m.hasMatch()) {
+            term = m.captured(1);
+            return;
+        }
+        if (!isControlStatement(s))
+            out.append(s);
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = script[i];
+        if (c == u'\'' || c == u'"') {
+            int j = i + 1;
+            while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c)))
+                j += (script[j] == c) ? 2 : 1;
+            current += QStringView(script).mid(i, qMin(j, n - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+            int j = script.indexOf(u'\n', i);
+            if (j < 0)
+                j = n - 1;
+            current += u'\n';
+            i = j;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+            int j = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n - 1 : j + 1;
+            current += u' ';
+            continue;
+        }
+        if (QStringView(script).mid(i).startsWith(term)) {
+            // "SET TERM ^ ;" is itself ended by the terminator in force
+            flush(current);
+            current.clear();
+            i += static_cast<int>(term.size()) - 1;
+            continue;
+        }
+        current += c;
+    }
+    flush(current);
+    return out;
+}
+
+void runScript(Connection &connection, const QString &script)
+{
+    const QStringList statements = splitScript(script);
+    for (const QString &stmt : statements) {
+        try {
+            Query q(connection);
+            q.prepare(stmt, false);
+            q.execute();
+            q.close();
+        } catch (const DbError &e) {
+            throw DbError(e.text() + QStringLiteral("\n-- ") + stmt.section(u'\n', 0, 0), e.sqlCode(), e.codes());
+        }
+    }
+}
+
+} // namespace db

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "DialogService.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace dialogs {
+
+namespace {
+WidgetDialogs g_widgets;
+DialogService *g_service = nullptr;
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+DialogService &DialogService::instance()
+{
+    return g_service ? *g_service : static_cast<DialogService &>(g_widgets);
+}
+
+void DialogService::install(DialogService *service)
+{
+    g_service = service;
+}
+
+QMessageBox::StandardButton message(const QString &text, const QString &caption, Icon icon,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                    QWidget *parent)
+{
+    MessageRequest r;
+    r.text = text;
+    r.caption = caption;
+    r.icon = icon;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    return DialogService::instance().message(r, parent);
+}
+
+void error(const QString &text, QWidget *parent)
+{
+    message(text, QStringLiteral("Erro"), Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, parent);
+}
+
+bool ask(const QString &text, const QString &caption, bool defaultNo, QWidget *parent)
+{
+    return message(text, caption, Icon::Question, QMessageBox::Yes | QMessageBox::No,
+                   defaultNo ? QMessageBox::No : QMessageBox::Yes, parent)
+        == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request, QWidget *parent)
+{
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QMessageBox box(toQt(request.icon), request.caption, text, request.buttons, parent);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int WidgetDialogs::exec(QDialog *dialog)
+{
+    return dialog->exec();
+}
+
+QString WidgetDialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString WidgetDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QColor WidgetDialogs::color(QWidget *parent, const QColor &initial)
+{
+    return QColorDialog::getColor(initial, parent);
+}
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    DialogService::install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (g_service == this)
+        DialogService::install(nullptr);
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto &m : m_messages)
+        out.append(m.text);
+    return out;
+}
+
+void ScriptedDialogs::clear()
+{
+    m_messages.clear();
+    m_answers.clear();
+    m_execs.clear();
+    m_files.clear();
+    m_colors.clear();
+    m_execCount = 0;
+}
+
+QMessageBox::StandardButton ScriptedDialogs::message(const MessageRequest &request, QWidget *)
+{
+    m_messages.append(request);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    if (request.defaultButton != QMessageBox::NoButton)
+        return request.defaultButton;
+    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
+        if (request.buttons.testFlag(static_cast<QMessageBox::StandardButton>(b)))
+            return static_cast<QMessageBox::StandardButton>(b);
+    return QMessageBox::Ok;
+}
+
+int ScriptedDialogs::exec(QDialog *dialog)
+{
+    ++m_execCount;
+    if (m_execs.isEmpty())
+        return QDialog::Rejected;
+    auto handler = m_execs.takeFirst();
+    const int r = handler(dialog);
+    dialog->setResult(r);
+    return r;
+}
+
+QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QString ScriptedDialogs::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QColor ScriptedDialogs::color(QWidget *, const QColor &initial)
+{
+    return m_colors.isEmpty() ? QColor() : m_colors.takeFirst();
+}
+
+} // namespace dialogs

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "ErrorReport.h"
+
+#include "AppError.h"
+#include "Session.h"
+#include "db/DbError.h"
+#include "dialogs/DialogService.h"
+
+QString errorText(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+        return d->text();
+    if (auto *a = dynamic_cast<const AppError *>(&e))
+        return a->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void reportError(const QString &text)
+{
+    // Once the program is ending it has already said why; the failures that
+    // follow (a connect without a database) would only repeat it in engine terms.
+    if (Session::terminationRequested())
+        return;
+    dialogs::message(text, QStringLiteral("Patrimônio"), dialogs::Icon::Error);
+}
+
+void reportError(const std::exception &e)
+{
+    reportError(errorText(e));
+}
