@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The launch contract and the start sequence, driven through the real main
+// window offscreen with the dialog service scripted.
+#include "ConnectionSetup.h"
+#include "FrmPrincipal.h"
+#include "RecordingLog.h"
+#include "Session.h"
+#include "Startup.h"
+#include "Tdm.h"
+#include "TestEnv.h"
+#include "dialogs/DialogService.h"
+#include "text/IniFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    static QString launchMessage() { return u"Este programa só pode ser executado pelo Módulo Principal !"_qs; }
+
+private slots:
+    void init()
+    {
+        Session::resetTermination();
+    }
+    void cleanup()
+    {
+        QCoreApplication::processEvents(); // a pending quit request must not reach the next case
+        Session::resetTermination();
+    }
+
+    void failedLaunchCheck_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("no arguments") << QStringList() << QString();
+        QTest::newRow("OK in upper case") << QStringList{u"OK"_qs, QString(), u"patr01"_qs} << u"patr01"_qs;
+        QTest::newRow("ok elsewhere") << QStringList{u"design"_qs, u"ok"_qs, u"patr01"_qs} << u"patr01"_qs;
+    }
+    void failedLaunchCheck()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, user);
+        TestEnv env;
+        env.createYear(env.year());
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments(args);
+
+        // the whole sequence runs: the program appears and ends when the loop takes control
+        const int rc = runProgram(*qApp, log);
+        QCOMPARE(rc, 0);
+        QVERIFY(Session::terminationRequested());
+        QCOMPARE(script.texts(), QStringList{launchMessage()});
+        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
+        QCOMPARE(log.prepared.size(), 1);
+        QCOMPARE(log.entries, (QStringList{user + u"|ENTROU - MÓDULO PATRIMONIO|8"_qs,
+                                           user + u"|SAIU - MÓDULO PATRIMONIO|8"_qs}));
+    }
+
+    void missingYearDatabase()
+    {
+        TestEnv env;
+        env.createYear(env.year() - 1); // only the previous year exists
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp, log);
+        QVERIFY(Session::terminationRequested());
+        QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
+        QCOMPARE(script.messages().first().caption, u"Erro na Base de Dados"_qs);
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
+    }
+
+    void yearNotANumber()
+    {
+        TestEnv env;
+        env.writeKedo({{u"Ano"_qs, u"dois mil"_qs}});
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp, log);
+        QVERIFY(Session::terminationRequested());
+        QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
+    }
+
+    void notADatabase()
+    {
+        TestEnv env;
+        env.writeFile(u"ARQ2026/KEDO2026.FDB"_qs, QByteArray(16384, 'z'));
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp, log);
+        QVERIFY(Session::terminationRequested());
+        QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
+    }
+
+    void normalStartFillsTheStatusBar()
+    {
+        TestEnv env;
+        env.createYear(env.year());
+        {
+            auto c = env.connect(env.year());
+            c->execute(u"UPDATE CADCLI SET MEXER = 2007, CLNT1 = 'PREFEITURA MUNICIPAL DE SÃO JOÃO D''OESTE'"_qs);
+        }
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Tdm data;
+        data.start();
+        TFrmPrincipal_Patrimonio window(data, log);
+        QCOMPARE(window.panel(2)->text(), u"Usuário: patr01"_qs); // set at creation
+        window.show();
+        QVERIFY(script.messages().isEmpty());
+        QVERIFY(!Session::terminationRequested());
+        QCOMPARE(window.panel(0)->text(), u"Ano 2007"_qs);
+        QCOMPARE(window.panel(1)->text(),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate::currentDate(), QLocale::LongFormat));
+        QCOMPARE(window.panel(3)->text(), u"PREFEITURA MUNICIPAL DE SÃO JOÃO D'OESTE"_qs);
+        QCOMPARE(window.panel(4)->text(), u"Versão : "_qs + Session::version());
+        QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_qs).match(Session::version()).hasMatch());
+        QVERIFY(window.windowTitle().startsWith(u"KEDO 8.0 - MÓDULO PATRIMÔNIO - Atualizado dia "_qs));
+        QVERIFY(window.windowTitle().endsWith(u" Versão : "_qs + Session::version()));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(window.panel(i)->width(), TFrmPrincipal_Patrimonio::kPanelWidths[static_cast<size_t>(i)]);
+            QCOMPARE(window.panel(i)->alignment(), Qt::AlignCenter);
+        }
+        // the log folder: base path + "ARQ" + year + the base path's last character
+        QCOMPARE(log.prepared, QStringList{u"|"_qs + env.folder() + u"ARQ2026/|"_qs});
+        QVERIFY(log.pointedAtMain);
+        QCOMPARE(log.entries, QStringList{u"patr01|ENTROU - MÓDULO PATRIMONIO|8"_qs});
+    }
+
+    void failedLogPreparation()
+    {
+        TestEnv env;
+        env.createYear(env.year());
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        log.prepareResult = false;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp, log);
+        QVERIFY(Session::terminationRequested());
+        QCOMPARE(script.texts(), QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
+                                             "Entre em Contato com o Suporte Técnico"_qs});
+        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Warning);
+        QCOMPARE(log.entries.size(), 2); // both entries, as after any requested termination
+    }
+
+    void plateKeySetting_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank becomes GC") << QByteArray("[indice]\r\nind=   \r\n") << u"GC"_qs;
+        QTest::newRow("missing key becomes GC") << QByteArray("[corfoco]\r\ncor=12058623\r\n") << u"GC"_qs;
+        QTest::newRow("C kept") << QByteArray("[indice]\r\nind=C\r\n") << u"C"_qs;
+        QTest::newRow("GC kept") << QByteArray("[INDICE]\r\nIND=GC\r\n") << u"GC"_qs;
+        QTest::newRow("no file stays absent") << QByteArray() << QString();
+    }
+    void plateKeySetting()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        TestEnv env;
+        env.createYear(env.year());
+        if (!content.isEmpty())
+            env.writeFile(u"corfoco.ini"_qs, content);
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Tdm data;
+        data.start();
+        TFrmPrincipal_Patrimonio window(data, log);
+        const QString path = env.folder() + u"corfoco.ini"_qs;
+        QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QCOMPARE(IniFile::read(path, u"indice"_qs, u"ind"_qs), expected);
+            if (content.contains("cor="))
+                QCOMPARE(IniFile::read(path, u"corfoco"_qs, u"cor"_qs), u"12058623"_qs);
+        }
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

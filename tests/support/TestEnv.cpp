@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "TestEnv.h"
+
+#include "KedoConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestEnv::TestEnv(int year)
+    : m_year(year)
+{
+    m_previousDir = qgetenv("PATRIMONIO_DIR");
+    qputenv("PATRIMONIO_DIR", QFile::encodeName(m_dir.path()));
+    writeKedo();
+}
+
+TestEnv::~TestEnv()
+{
+    if (m_previousDir.isEmpty())
+        qunsetenv("PATRIMONIO_DIR");
+    else
+        qputenv("PATRIMONIO_DIR", m_previousDir);
+}
+
+QString TestEnv::folder() const
+{
+    return m_dir.path() + u'/';
+}
+
+void TestEnv::writeKedo(const QMap<QString, QString> &keys)
+{
+    QMap<QString, QString> all{{QStringLiteral("Ano"), QString::number(m_year)},
+                               {QStringLiteral("Servidor"), QString()},
+                               {QStringLiteral("Caminho_Base_Dados"), folder()},
+                               {QStringLiteral("DLL"), QString()}};
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        all[it.key()] = it.value();
+    QByteArray text = "[KEDO]\r\n";
+    for (auto it = all.begin(); it != all.end(); ++it)
+        text += (it.key() + u'=' + it.value()).toUtf8() + "\r\n";
+    writeFile(QStringLiteral("Kedo.ini"), text);
+}
+
+void TestEnv::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile f(folder() + name);
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.errorString()));
+    f.write(content);
+}
+
+QString TestEnv::databasePath(int year) const
+{
+    return folder() + QStringLiteral("ARQ%1/KEDO%1.FDB").arg(year);
+}
+
+db::ConnectParams TestEnv::params(int year) const
+{
+    const DbAccount account = DbAccount::read();
+    db::ConnectParams p;
+    p.database = databasePath(year);
+    p.user = account.user;
+    p.password = account.password;
+    return p;
+}
+
+void TestEnv::createYear(int year, const Schema::YearContent &content)
+{
+    QDir().mkpath(folder() + QStringLiteral("ARQ%1").arg(year));
+    Schema::createYearDatabase(params(year), year, content);
+}
+
+std::unique_ptr<db::Connection> TestEnv::connect(int year)
+{
+    auto c = std::make_unique<db::Connection>(QStringLiteral("Teste"));
+    c->params() = params(year);
+    c->open();
+    return c;
+}

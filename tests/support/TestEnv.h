@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "Schema.h"
+#include "db/Connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+/// A temporary program folder with its Kedo.ini (empty Servidor: the embedded
+/// engine) and year databases built from the program's own scripts.
+/// PATRIMONIO_DIR points at it while the fixture lives.
+class TestEnv
+{
+public:
+    explicit TestEnv(int year = 2026);
+    ~TestEnv();
+
+    /// The program folder, ending with "/".
+    QString folder() const;
+    int year() const { return m_year; }
+
+    /// Writes Kedo.ini: Ano, an empty Servidor and Caminho_Base_Dados = folder(),
+    /// then the given keys over them (an empty value removes nothing, it writes empty).
+    void writeKedo(const QMap<QString, QString> &keys = {});
+    /// Writes any file of the program folder (text as given, CR LF untouched).
+    void writeFile(const QString &name, const QByteArray &content);
+
+    /// Creates the main database of @p year in its ARQ folder.
+    void createYear(int year, const Schema::YearContent &content = {});
+    QString databasePath(int year) const;
+    db::ConnectParams params(int year) const;
+    /// A fresh, open connection to the year's main database.
+    std::unique_ptr<db::Connection> connect(int year);
+
+private:
+    QTemporaryDir m_dir;
+    int m_year;
+    QByteArray m_previousDir;
+};
