@@ -1,0 +1,16 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
+-- SPDX-FileCopyrightText: Patrimônio developers
+
+-- The photo database of a fiscal year (KEDO<year>F.FDB): five pictures per
+-- asset, front, right side, left side, top and back.
+
+CREATE TABLE PATR_FOTOS (
+NATUR  VARCHAR(3) NOT NULL,
+CHAPA  VARCHAR(6) NOT NULL,
+FOTO1  BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+FOTO2  BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+FOTO3  BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+FOTO4  BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+FOTO5  BLOB SUB_TYPE 0 SEGMENT SIZE 4096);
+
+ALTER TABLE PATR_FOTOS ADD CONSTRAINT PK_PATR_FOTOS PRIMARY KEY (NATUR, CHAPA);
