@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The client dataset and its provider against a real year database.
+#include "TestEnv.h"
+#include "db/ClientDataSet.h"
+#include "db/DbError.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace db;
+
+class TestClientDataSet : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Connection> m_c;
+
+    int count(const QString &where = u"1=1"_qs)
+    {
+        return m_c->scalar(u"SELECT COUNT(*) FROM CADTIP WHERE "_qs + where).toInt();
+    }
+    void seed(int n)
+    {
+        m_c->execute(u"DELETE FROM CADTIP"_qs);
+        for (int i = 1; i <= n; ++i)
+            m_c->execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:C, :D)"_qs,
+                         {{u"C"_qs, i}, {u"D"_qs, u"TIPO %1"_qs.arg(i)}});
+    }
+    std::unique_ptr<ClientDataSet> types(const QString &sql = u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs)
+    {
+        auto ds = std::make_unique<ClientDataSet>(*m_c);
+        ds->setCommandText(sql);
+        ds->provider().tableName = u"CADTIP"_qs;
+        ds->open();
+        return ds;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_env->createYear(m_env->year());
+        m_c = m_env->connect(m_env->year());
+    }
+
+    void insertModifyDeleteInOneTransaction()
+    {
+        seed(3);
+        auto ds = types();
+        QCOMPARE(ds->recordCount(), 3);
+        ds->append();
+        ds->setValue(u"CODIGO"_qs, u"10"_qs); // typed text becomes the field's type
+        ds->setValue(u"descricao"_qs, u"D'ÁGUA ção"_qs);
+        ds->post();
+        QVERIFY(ds->locate({u"CODIGO"_qs}, {2}));
+        ds->edit();
+        ds->setValue(u"DESCRICAO"_qs, u"ALTERADO"_qs);
+        ds->post();
+        QVERIFY(ds->locate({u"CODIGO"_qs}, {3}));
+        ds->remove();
+        QCOMPARE(ds->changeCount(), 3);
+
+        TransactionGuard guard(*m_c);
+        QCOMPARE(ds->applyUpdates(-1), 0);
+        QCOMPARE(ds->changeCount(), 0);
+        guard.commit();
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 10"_qs).toString(), u"D'ÁGUA ção"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 2"_qs).toString(), u"ALTERADO"_qs);
+        QCOMPARE(count(u"CODIGO = 3"_qs), 0);
+        QCOMPARE(count(), 3);
+    }
+
+    void staleRowIsRejectedByWhereAll()
+    {
+        seed(2);
+        auto ds = types();
+        // another workstation changes row 1 after we read it
+        auto other = m_env->connect(m_env->year());
+        other->execute(u"UPDATE CADTIP SET DESCRICAO = 'DE OUTRO' WHERE CODIGO = 1"_qs);
+        QVERIFY(ds->locate({u"CODIGO"_qs}, {1}));
+        ds->edit();
+        ds->setValue(u"DESCRICAO"_qs, u"MEU"_qs);
+        ds->post();
+        int errors = 0;
+        ds->provider().onError = [&](ClientDataSet &, const RowUpdate &, const DbError &) {
+            ++errors;
+            return ReconcileAction::Skip;
+        };
+        QCOMPARE(ds->applyUpdates(-1), 1);
+        QCOMPARE(errors, 1);
+        QCOMPARE(ds->changeCount(), 1); // still pending
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 1"_qs).toString(), u"DE OUTRO"_qs);
+
+        // locating by key only writes over it
+        ds->provider().updateMode = Provider::UpdateMode::WhereKeyOnly;
+        ds->provider().keyFields = QStringList{u"CODIGO"_qs};
+        QCOMPARE(ds->applyUpdates(-1), 0);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 1"_qs).toString(), u"MEU"_qs);
+    }
+
+    void reconcileActions_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("pendingAfter");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("secondRowWritten");
+        QTest::newRow("cancel: the deletion comes back") << int(ReconcileAction::Cancel) << 1 << 2 << 1;
+        QTest::newRow("skip: stays pending") << int(ReconcileAction::Skip) << 2 << 1 << 1;
+        QTest::newRow("abort: stops, rest pending") << int(ReconcileAction::Abort) << 2 << 1 << 0;
+    }
+    void reconcileActions()
+    {
+        QFETCH(int, action);
+        QFETCH(int, pendingAfter);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, secondRowWritten);
+        seed(2);
+        // row 1 is used by an asset: deleting it breaks a foreign key
+        m_c->execute(u"DELETE FROM CADPAT"_qs);
+        m_c->execute(u"INSERT INTO CADPATG (NATUR, NOGRU) SELECT '999', 'G' FROM RDB$DATABASE "
+                     "WHERE NOT EXISTS (SELECT 1 FROM CADPATG WHERE NATUR = '999')"_qs);
+        m_c->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, TIP) VALUES ('999', '000001', 1)"_qs);
+        auto ds = types();
+        ds->first();
+        ds->remove(); // code 1: rejected
+        ds->append();
+        ds->setValue(u"CODIGO"_qs, 20);
+        ds->post();   // a later insert
+        QStringList seen;
+        ds->provider().onError = [&](ClientDataSet &, const RowUpdate &u, const DbError &e) {
+            seen.append(u.oldValue(u"CODIGO"_qs).toString() + u' ' + (e.text().contains(u"FK_"_qs) ? u"FK"_qs : e.text()));
+            return ReconcileAction(action);
+        };
+        QCOMPARE(ds->applyUpdates(-1), 1); // no transaction: each write stands by itself
+        QCOMPARE(seen, QStringList{u"1 FK"_qs});
+        QCOMPARE(ds->changeCount(), pendingAfter - (secondRowWritten ? 1 : 0));
+        QCOMPARE(ds->recordCount(), rowsAfter + 1);
+        QCOMPARE(count(u"CODIGO = 20"_qs), secondRowWritten);
+        QCOMPARE(count(u"CODIGO = 1"_qs), 1);
+        m_c->execute(u"DELETE FROM CADPAT"_qs);
+    }
+
+    void rejectedRowInTransactionKeepsEveryChange()
+    {
+        seed(1);
+        auto ds = types();
+        ds->append();
+        ds->setValue(u"CODIGO"_qs, 30);
+        ds->post();
+        ds->append();
+        ds->setValue(u"CODIGO"_qs, 1); // duplicate key
+        ds->post();
+        {
+            TransactionGuard guard(*m_c);
+            QCOMPARE(ds->applyUpdates(-1), 1);
+        } // the window rolls back
+        QCOMPARE(count(u"CODIGO = 30"_qs), 0);
+        QCOMPARE(ds->changeCount(), 2); // nothing is lost: both can be written again
+        ds->last();
+        ds->remove(); // drop the duplicate; the first one goes through now
+        TransactionGuard guard(*m_c);
+        QCOMPARE(ds->applyUpdates(-1), 0);
+        guard.commit();
+        QCOMPARE(count(u"CODIGO = 30"_qs), 1);
+    }
+
+    void providerHooksAndColumnsNeverWritten()
+    {
+        seed(1);
+        m_c->execute(u"DELETE FROM CADPATS"_qs);
+        m_c->execute(u"DELETE FROM CADPATD"_qs);
+        m_c->execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'SECRETARIA')"_qs);
+        ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT CADPATS.*, CADPATD.NOUNI FROM CADPATS\r\nLEFT JOIN CADPATD ON CADPATD.CODLO=CADPATS.CODLO\r\n"
+                          "WHERE CADPATS.CODLO= :Unidade AND CADPATS.DESDO =:Codigo"_qs);
+        ds.setParam(u"Unidade"_qs, u"000001"_qs);
+        ds.setParam(u"Codigo"_qs, u"001"_qs);
+        ds.provider().tableName = u"CADPATS"_qs;
+        ds.provider().notWritten = {u"NOUNI"_qs};
+        QStringList log;
+        ds.provider().beforeUpdate = [](ClientDataSet &, RowUpdate &u) {
+            if (u.kind == ChangeKind::Inserted)
+                u.setNewValue(u"RESPONSA"_qs, u"FILLED"_qs);
+        };
+        ds.provider().afterUpdate = [&](ClientDataSet &, const RowUpdate &u) {
+            log.append(u.newValue(u"CODLO"_qs).toString() + u'/' + u.newValue(u"RESPONSA"_qs).toString());
+        };
+        ds.open();
+        QVERIFY(ds.isEmpty());
+        ds.append();
+        ds.setValue(u"CODLO"_qs, u"000001"_qs);
+        ds.setValue(u"DESDO"_qs, u"001"_qs);
+        ds.setValue(u"NOSET"_qs, u"SETOR"_qs);
+        ds.setValue(u"NOUNI"_qs, u"NOME MUDADO NA TELA"_qs); // a joined name: never written
+        ds.post();
+        QCOMPARE(ds.applyUpdates(-1), 0);
+        QCOMPARE(log, QStringList{u"000001/FILLED"_qs});
+        QCOMPARE(ds.value(u"RESPONSA"_qs).toString(), u"FILLED"_qs); // what the hook filled shows
+        QCOMPARE(m_c->scalar(u"SELECT NOUNI FROM CADPATD WHERE CODLO = '000001'"_qs).toString(), u"SECRETARIA"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT RESPONSA FROM CADPATS WHERE CODLO = '000001'"_qs).toString(), u"FILLED"_qs);
+    }
+
+    void badValuesAreRefusedAtTheField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters in an integer") << u"CODIGO"_qs << u"12a"_qs;
+        QTest::newRow("impossible date") << u"DATAE"_qs << u"31/02/2024"_qs;
+        QTest::newRow("no leap day") << u"DATAE"_qs << u"29/02/2023"_qs;
+        QTest::newRow("letters in money") << u"VATO1"_qs << u"12,3x"_qs;
+    }
+    void badValuesAreRefusedAtTheField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        seed(0);
+        auto ds = types(u"SELECT T.CODIGO, P.DATAE, P.VATO1 FROM CADTIP T LEFT JOIN CADPAT P ON 1 = 0"_qs);
+        ds->append();
+        try {
+            ds->setValue(field, text);
+            QFAIL("accepted");
+        } catch (const FieldError &e) {
+            QCOMPARE(e.field(), field);
+            QVERIFY(e.text().contains(text));
+        }
+        QVERIFY(ds->value(field).isNull());
+        // good values in the same fields
+        ds->setValue(u"CODIGO"_qs, u" 7 "_qs);
+        ds->setValue(u"DATAE"_qs, u"29/02/2024"_qs);
+        ds->setValue(u"VATO1"_qs, u"1.234,56"_qs);
+        QCOMPARE(ds->value(u"CODIGO"_qs).toInt(), 7);
+        QCOMPARE(ds->value(u"DATAE"_qs).toDateTime().date(), QDate(2024, 2, 29));
+        QCOMPARE(ds->value(u"VATO1"_qs).toDouble(), 1234.56);
+        ds->setValue(u"DATAE"_qs, u"  /  /    "_qs); // a blank mask clears the date
+        QVERIFY(ds->value(u"DATAE"_qs).isNull());
+    }
+
+    void requiredFieldsAreCheckedOnPost()
+    {
+        seed(0);
+        auto ds = types();
+        ds->append();
+        ds->setValue(u"DESCRICAO"_qs, u"SEM CODIGO"_qs);
+        QVERIFY_THROWS_EXCEPTION(FieldError, ds->post());
+        QCOMPARE(ds->state(), ClientDataSet::State::Insert); // still editing, nothing recorded
+        QCOMPARE(ds->changeCount(), 0);
+        ds->cancel();
+        QVERIFY(ds->isEmpty());
+    }
+
+    void fetchesLazilyAndCursorsAreIndependent()
+    {
+        seed(25);
+        ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setPacketRecords(10);
+        QSignalSpy fetched(&ds, &ClientDataSet::rowsFetched);
+        ds.open();
+        QCOMPARE(ds.recordCount(), 10);
+        QVERIFY(ds.canFetchMore());
+        QCOMPARE(ds.fetchMore(10), 10);
+        QCOMPARE(ds.fetchMore(10), 5);
+        QVERIFY(!ds.canFetchMore());
+        QCOMPARE(fetched.count(), 3);
+
+        auto cursor = ds.cloneCursor();
+        cursor.last();
+        ds.first();
+        QCOMPARE(cursor.value(u"CODIGO"_qs).toInt(), 25);
+        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 1);
+        ds.next();
+        QCOMPARE(cursor.value(u"CODIGO"_qs).toInt(), 25);
+        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 2);
+        ds.last();
+        ds.next();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 25);
+    }
+
+    void cancelRestoresTheRow()
+    {
+        seed(1);
+        auto ds = types();
+        ds->edit();
+        ds->setValue(u"DESCRICAO"_qs, u"X"_qs);
+        ds->cancel();
+        QCOMPARE(ds->value(u"DESCRICAO"_qs).toString(), u"TIPO 1"_qs);
+        QCOMPARE(ds->changeCount(), 0);
+        ds->edit();
+        ds->setValue(u"DESCRICAO"_qs, u"Y"_qs);
+        ds->post();
+        ds->cancelUpdates();
+        QCOMPARE(ds->value(u"DESCRICAO"_qs).toString(), u"TIPO 1"_qs);
+        QCOMPARE(ds->changeCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientDataSet)
+#include "tst_clientdataset.moc"
