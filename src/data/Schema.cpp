@@ -63,14 +63,15 @@ void createYearDatabase(const db::ConnectParams &params, int year, const YearCon
         upgradeMovementIncorpa(c);
         db::runScript(c, script(QStringLiteral("year_rules.sql"), year));
         if (content.demo || content.assets > 0) {
-            db::runScript(c, script(QStringLiteral("demo_seed.sql"), year));
+            db::runScript(c, script(QStringLiteral("demo_seed.sql"), year), true);
             if (content.assets > 0)
-                db::runScript(c, script(QStringLiteral("generate_assets.sql"), year, content.assets));
+                db::runScript(c, script(QStringLiteral("generate_assets.sql"), year, content.assets), true);
         } else {
             c.execute(QStringLiteral("INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"), {{QStringLiteral("ANO"), year}});
             c.execute(QStringLiteral("INSERT INTO LOGO (MOSTRA) VALUES ('N')"));
         }
         c.close();
+        db::Connection::setForcedWrites(params, true);
     } catch (...) {
         removeLocal(params.database);
         throw;
@@ -86,6 +87,7 @@ void createPhotoDatabase(const db::ConnectParams &params)
         c.open();
         db::runScript(c, script(QStringLiteral("photos.sql")));
         c.close();
+        db::Connection::setForcedWrites(params, true);
     } catch (...) {
         removeLocal(params.database);
         throw;

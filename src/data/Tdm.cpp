@@ -3,17 +3,128 @@
 #include "Tdm.h"
 
 #include "ConnectionSetup.h"
+#include "Dados_Log.h"
+#include "KedoConfig.h"
 #include "Schema.h"
+#include "Session.h"
+#include "TrataErros.h"
+#include "db/DbError.h"
+#include "db/Services.h"
+#include "dialogs/DialogService.h"
+#include "text/IniFile.h"
+
+#include <QApplication>
 
 Tdm *dm = nullptr;
+
+namespace {
+
+using db::ChangeKind;
+using db::ClientDataSet;
+using db::ReconcileAction;
+using db::RowUpdate;
+
+const QString kMoney = QStringLiteral("#,##0.00#");
+const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
+
+/// How a dataset answers a row the database rejected.
+enum class Rejection {
+    Translate, ///< the error translator speaks; a deletion comes back, other changes stay pending
+    KeepPending, ///< the module's own message; the change stays pending
+    Stop ///< the module's own message; applying stops here
+};
+
+QString failureText(const db::DbError &e)
+{
+    return QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + e.text() + u'\r' + u'\r'
+        + QStringLiteral("Operação Cancelada !!!");
+}
+
+void setUpProvider(ClientDataSet &ds, const QString &table, Rejection rejection, QSet<QString> notWritten = {})
+{
+    ds.provider().tableName = table;
+    ds.provider().notWritten = std::move(notWritten);
+    // one audit entry per written row, under the operator of this session
+    ds.provider().afterUpdate = [table](ClientDataSet &, const RowUpdate &row) {
+        logChange(Session::userName(), table, row);
+    };
+    ds.provider().onError = [rejection](ClientDataSet &, const RowUpdate &row, const db::DbError &e) {
+        switch (rejection) {
+        case Rejection::Translate:
+            trataErros(e.text());
+            return row.kind == ChangeKind::Deleted ? ReconcileAction::Cancel : ReconcileAction::Skip;
+        case Rejection::KeepPending:
+            dialogs::error(failureText(e));
+            return ReconcileAction::Skip;
+        case Rejection::Stop:
+            break;
+        }
+        dialogs::error(failureText(e));
+        return ReconcileAction::Abort;
+    };
+}
+
+void money(ClientDataSet &ds, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (auto *f = ds.findField(QString::fromLatin1(n))) {
+            f->displayFormat = kMoney;
+            f->currency = true;
+        }
+}
+
+void dateMask(ClientDataSet &ds, std::initializer_list<const char *> names, const QString &mask = kDateMask)
+{
+    for (const char *n : names)
+        if (auto *f = ds.findField(QString::fromLatin1(n)))
+            f->editMask = mask;
+}
+
+const QString kCadPatSql = QStringLiteral(
+    "select cadpat.natur, cadpatg.nogru, cadpat.chapa, cadpat.balco, conpla.titco, cadpat.nota, cadpat.codlo,\r\n"
+    "a.nouni as uniorig, cadpat.desdo, b.noset as suborig, cadpat.orig, cadpat.codlo_atual, c.nouni as uniatu,\r\n"
+    "cadpat.desdo_atual, d.noset as subatu, cadpat.codif, desfor.nome, cadpat.tip, cadtip.descricao as Tipo,\r\n"
+    "cadpat.situacao, cadsit.descricao as TipSitu, cadpat.discr, cadpat.obs, cadpat.datae, cadpat.dtlan,\r\n"
+    "cadpat.dtpag, cadpat.baixa, cadbai.descricao as TipBaixa, cadpat.vato1, cadpat.vato2, cadpat.vato3,\r\n"
+    "cadpat.quan1, cadpat.requi, cadpat.nempg, cadpat.PERGARAN, cadpat.DTGARAN, cadpat.NATURANT,\r\n"
+    "cadpat.CHAPAANT, cadpat.NESCR, cadpat.NREGIS, cadpat.ESCR, cadpat.PROPRI, cadpat.TPMED, cadpat.AREATOT,\r\n"
+    "cadpat.AREAEDIF, cadpat.OUTGD, cadpat.CPFGD, cadpat.COJUGEGD, cadpat.OUTGT, cadpat.CPFGT,\r\n"
+    "cadpat.CONJUGEGT, cadpat.NATURORIG, cadpat.CHAPAORIG, cadpat.DESCRORIG, cadpat.PROCESSO,\r\n"
+    "cadpat.balco_tce, conpla_tce.titco AS TITCO_TCE\r\n"
+    "from cadpat\r\n"
+    "left join conpla on cadpat.balco=conpla.balco\r\n"
+    "left join conpla_tce on cadpat.balco_tce=conpla_tce.balco\r\n"
+    "left join cadpatg on cadpat.natur=cadpatg.natur\r\n"
+    "left join cadpatd a on cadpat.codlo=a.codlo\r\n"
+    "left join cadpats b on cadpat.codlo=b.codlo and cadpat.desdo=b.desdo\r\n"
+    "left join cadpatd c on cadpat.codlo_atual=c.codlo\r\n"
+    "left join cadpats d on cadpat.codlo_atual=d.codlo and cadpat.desdo_atual=d.desdo\r\n"
+    "left join desfor on cadpat.codif=desfor.codif\r\n"
+    "left join cadtip on cadpat.tip=cadtip.codigo\r\n"
+    "left join cadsit on cadpat.situacao=cadsit.codigo\r\n"
+    "left join cadbai on cadpat.baixa=cadbai.codigo\r\n"
+    "where cadpat.natur = :Natur\r\n"
+    "and cadpat.chapa = :Chapa");
+
+const QString kMovBemSql = QStringLiteral(
+    "select movbem.numero, movbem.bem, movbem.natur, cadpat.discr, movbem.data, movbem.tipo,\r\n"
+    "movbem.documento, movbem.baixa, cadbai.descricao, movbem.codlo, cadpatd.nouni, movbem.desdo,\r\n"
+    "cadpats.noset, movbem.incorpa, movbem.valor, cadpats.responsa, movbem.comprador\r\n"
+    "from movbem\r\n"
+    "left join cadpat on movbem.bem=cadpat.chapa and movbem.natur=cadpat.natur\r\n"
+    "left join cadpatd on movbem.codlo=cadpatd.codlo\r\n"
+    "left join cadpats on movbem.codlo=cadpats.codlo and movbem.desdo=cadpats.desdo\r\n"
+    "left join cadbai on movbem.baixa=cadbai.codigo\r\n"
+    "where movbem.numero= :Numero");
+
+} // namespace
 
 Tdm::Tdm()
 {
     ConnectionSetup::install(Conexao, ConexaoAnt, ConFotos, [this](const QString &database) {
-        db::ConnectParams p = ConFotos.params();
-        p.database = database;
-        Schema::createPhotoDatabase(p);
+        createPhotoDatabase(database);
     });
+    setUpDataSets();
     dm = this;
 }
 
@@ -28,4 +139,150 @@ void Tdm::start()
     // the first use of the main connection runs its set-up
     Conexao.open();
     Schema::upgradeMovementIncorpa(Conexao);
+    nErros = 0;
+}
+
+void Tdm::setUpDataSets()
+{
+    cdsCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+    setUpProvider(cdsCliente, QStringLiteral("CADCLI"), Rejection::KeepPending);
+    cdsLogo.setCommandText(QStringLiteral("SELECT * FROM LOGO\r\n"));
+    setUpProvider(cdsLogo, QStringLiteral("LOGO"), Rejection::KeepPending);
+
+    cdsFornec.setCommandText(QStringLiteral("select * from DESFOR where codif = :Codigo"));
+    setUpProvider(cdsFornec, QStringLiteral("DESFOR"), Rejection::Translate);
+    cdsFornec.onFieldsBuilt = [](ClientDataSet &ds) {
+        money(ds, {"VALOR", "EMAED"});
+        dateMask(ds, {"VENCI"}, QStringLiteral("!99/99/9999;1;_"));
+    };
+    cdsTipBem.setCommandText(QStringLiteral("select * from CADTIP where Codigo=:Codigo"));
+    setUpProvider(cdsTipBem, QStringLiteral("CADTIP"), Rejection::Translate);
+    cdsTipBai.setCommandText(QStringLiteral("select * from CADBAI where Codigo=:Codigo"));
+    setUpProvider(cdsTipBai, QStringLiteral("CADBAI"), Rejection::Translate);
+    cdsSitua.setCommandText(QStringLiteral("select * from CADSIT where Codigo=:Codigo"));
+    setUpProvider(cdsSitua, QStringLiteral("CADSIT"), Rejection::Translate);
+    cdsCadPatd.setCommandText(QStringLiteral("select * from CADPATD where Codlo=:Codigo"));
+    setUpProvider(cdsCadPatd, QStringLiteral("CADPATD"), Rejection::Translate);
+    cdsCadPats.setCommandText(QStringLiteral("SELECT CADPATS.*, CADPATD.NOUNI FROM CADPATS\r\n"
+                                             "LEFT JOIN CADPATD ON CADPATD.CODLO=CADPATS.CODLO\r\n"
+                                             "WHERE CADPATS.CODLO= :Unidade AND CADPATS.DESDO =:Codigo"));
+    setUpProvider(cdsCadPats, QStringLiteral("CADPATS"), Rejection::Translate, {QStringLiteral("NOUNI")});
+    cdsCadPatg.setCommandText(QStringLiteral("select * from CADPATG WHERE NATUR = :NATUR"));
+    setUpProvider(cdsCadPatg, QStringLiteral("CADPATG"), Rejection::Stop);
+
+    cdsCadPat.setCommandText(kCadPatSql);
+    setUpProvider(cdsCadPat, QStringLiteral("CADPAT"), Rejection::Stop,
+                  {QStringLiteral("NOGRU"), QStringLiteral("TITCO"), QStringLiteral("UNIORIG"), QStringLiteral("SUBORIG"),
+                   QStringLiteral("UNIATU"), QStringLiteral("SUBATU"), QStringLiteral("NOME"), QStringLiteral("TIPO"),
+                   QStringLiteral("TIPSITU"), QStringLiteral("TIPBAIXA"), QStringLiteral("TITCO_TCE")});
+    cdsCadPat.onFieldsBuilt = [](ClientDataSet &ds) {
+        money(ds, {"VATO1", "VATO2", "VATO3"});
+        dateMask(ds, {"DATAE", "DTLAN", "DTPAG", "DTGARAN"});
+    };
+    cdsCadPat.provider().beforeUpdate = [](ClientDataSet &, RowUpdate &row) {
+        if (row.kind != ChangeKind::Inserted)
+            return;
+        row.setNewValue(QStringLiteral("NATURORIG"), row.newValue(QStringLiteral("NATUR")));
+        row.setNewValue(QStringLiteral("CHAPAORIG"), row.newValue(QStringLiteral("CHAPA")));
+        row.setNewValue(QStringLiteral("DESCRORIG"), row.newValue(QStringLiteral("DISCR")));
+    };
+
+    cdsMovBem.setCommandText(kMovBemSql);
+    setUpProvider(cdsMovBem, QStringLiteral("MOVBEM"), Rejection::Stop,
+                  {QStringLiteral("DISCR"), QStringLiteral("DESCRICAO"), QStringLiteral("NOUNI"), QStringLiteral("NOSET"),
+                   QStringLiteral("RESPONSA")});
+    cdsMovBem.onFieldsBuilt = [](ClientDataSet &ds) {
+        money(ds, {"VALOR"});
+        dateMask(ds, {"DATA"}, QStringLiteral("!99/99/9999;1;_"));
+        if (auto *f = ds.findField(QStringLiteral("NUMERO")))
+            f->inKey = true;
+    };
+    cdsMovBem.provider().beforeUpdate = [this](ClientDataSet &ds, RowUpdate &row) {
+        if (row.kind != ChangeKind::Inserted)
+            return;
+        const int numero = movementNumber();
+        row.setNewValue(QStringLiteral("NUMERO"), numero);
+        ds.setParam(QStringLiteral("Numero"), numero); // so the written movement can be read back
+    };
+
+    cdsFotos.setCommandText(QStringLiteral("select *\r\nfrom PATR_FOTOS\r\nwhere natur = :natur\r\n  and chapa = :chapa"));
+    setUpProvider(cdsFotos, QStringLiteral("PATR_FOTOS"), Rejection::KeepPending);
+    cdsFotos.provider().beforeUpdate = [this](ClientDataSet &, RowUpdate &row) {
+        if (row.kind != ChangeKind::Inserted)
+            return;
+        // the photo row belongs to the asset on screen, whatever its own key held
+        row.setNewValue(QStringLiteral("NATUR"), cdsCadPat.value(QStringLiteral("NATUR")));
+        row.setNewValue(QStringLiteral("CHAPA"), cdsCadPat.value(QStringLiteral("CHAPA")));
+    };
+
+    cdsHisPatChapa.setCommandText(QStringLiteral("select * \r\nfrom HISPATCHAPA\r\nwhere ID = :cod"));
+    setUpProvider(cdsHisPatChapa, QStringLiteral("HISPATCHAPA"), Rejection::Stop);
+    cdsHisPatChapa.provider().updateMode = db::Provider::UpdateMode::WhereKeyOnly;
+    cdsHisPatChapa.provider().keyFields = {QStringLiteral("ID")};
+    cdsHisPatChapa.onNewRecord = [](ClientDataSet &ds) { ds.setValue(QStringLiteral("ID"), 0); };
+    cdsHisPatChapa.provider().beforeUpdate = [this](ClientDataSet &, RowUpdate &row) {
+        if (row.kind == ChangeKind::Inserted)
+            row.setNewValue(QStringLiteral("ID"), historyNumber());
+    };
+}
+
+int Tdm::movementNumber()
+{
+    const QVariant max = Conexao.scalar(QStringLiteral("select max(numero) as numero from movbem"));
+    return max.isNull() || !max.isValid() ? 1 : static_cast<int>(max.toDouble()) + 1;
+}
+
+double Tdm::historyNumber()
+{
+    const QVariant v =
+        Conexao.scalar(QStringLiteral("select CAST(gen_id(GEN_HISPATCHAPA,1) as DOUBLE PRECISION) NRO from RDB$DATABASE"));
+    return v.isNull() || !v.isValid() ? 1.0 : v.toDouble() + 1.0;
+}
+
+int Tdm::write(db::Connection &connection, std::initializer_list<db::ClientDataSet *> dataSets)
+{
+    db::TransactionGuard guard(connection);
+    nErros = 0;
+    for (db::ClientDataSet *ds : dataSets)
+        if (ds->isActive() && (ds->hasChanges() || ds->isEditing()))
+            nErros += ds->applyUpdates(-1);
+    if (nErros == 0)
+        guard.commit();
+    return nErros;
+}
+
+void Tdm::createPhotoDatabase(const QString &database)
+{
+    const KedoConfig config = KedoConfig::read();
+    const DbAccount account = DbAccount::read();
+    const QString host = config.servidor.trimmed();
+    if (!host.isEmpty()) {
+        // the module's account on the server that holds the file
+        db::Services security(host, QStringLiteral("SYSDBA"), DbAccount::sysdbaPassword(), clientLibraryFor(config.dll));
+        if (!security.users().contains(account.user, Qt::CaseInsensitive))
+            security.addUser(account.user, account.password);
+    }
+    db::ConnectParams p;
+    p.database = database;
+    p.user = account.user;
+    p.password = account.password;
+    p.clientLibrary = clientLibraryFor(config.dll);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Schema::createPhotoDatabase(p);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!host.isEmpty()) {
+        try {
+            db::Services config(host, account.user, account.password, p.clientLibrary);
+            const QString path = database.section(u':', 1);
+            config.setForcedWrites(path, true);
+            config.setDialect(path, 3);
+        } catch (const db::DbError &) {
+            // forced writes and dialect are settings of convenience: the database works without them
+        }
+    }
 }

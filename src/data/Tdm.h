@@ -2,16 +2,27 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "db/ClientDataSet.h"
 #include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
 
-/// The data module: the module's connections to the current year, the
-/// previous year and the photos, and the start-up upgrade. It lives for the
-/// whole run.
+/// The data module: the connections to the current year, the previous year
+/// and the photos; the single-record datasets through which the register and
+/// asset windows edit rows, with their update rules (numbering, columns never
+/// written, values filled on insert, one audit entry per written row, the
+/// handling of rejected rows); the start-up upgrade. It lives for the whole run.
+///
+/// Writing protocol of the windows: start a transaction on Conexao when none
+/// is active, applyUpdates(-1) the datasets with changes, commit when nErros
+/// is 0 and roll back otherwise (see write()).
 class Tdm
 {
 public:
     Tdm();
     ~Tdm();
+    Tdm(const Tdm &) = delete;
+    Tdm &operator=(const Tdm &) = delete;
 
     /// Connects the main database (running its set-up) and upgrades it.
     void start();
@@ -19,6 +30,53 @@ public:
     db::Connection Conexao{QStringLiteral("Conexao")};
     db::Connection ConexaoAnt{QStringLiteral("ConexaoAnt")};
     db::Connection ConFotos{QStringLiteral("ConFotos")};
+
+    db::ClientDataSet cdsCliente{Conexao};
+    db::ClientDataSet cdsLogo{Conexao};
+    db::ClientDataSet cdsFornec{Conexao};
+    db::ClientDataSet cdsTipBem{Conexao};
+    db::ClientDataSet cdsTipBai{Conexao};
+    db::ClientDataSet cdsSitua{Conexao};
+    db::ClientDataSet cdsCadPatd{Conexao};
+    db::ClientDataSet cdsCadPats{Conexao};
+    db::ClientDataSet cdsCadPatg{Conexao};
+    db::ClientDataSet cdsCadPat{Conexao};
+    db::ClientDataSet cdsMovBem{Conexao};
+    db::ClientDataSet cdsFotos{ConFotos};
+    db::ClientDataSet cdsHisPatChapa{Conexao};
+
+    db::DataSource dsCliente{&cdsCliente};
+    db::DataSource dtsLogo{&cdsLogo};
+    db::DataSource dtsFornec{&cdsFornec};
+    db::DataSource dtsTipBem{&cdsTipBem};
+    db::DataSource dtsTipBai{&cdsTipBai};
+    db::DataSource dtsSitua{&cdsSitua};
+    db::DataSource dtsCadpatd{&cdsCadPatd};
+    db::DataSource dtsCadpats{&cdsCadPats};
+    db::DataSource dtsCadpatg{&cdsCadPatg};
+    db::DataSource dtsCadpat{&cdsCadPat};
+    db::DataSource dtsMovbem{&cdsMovBem};
+    db::DataSource dsFotos{&cdsFotos};
+    db::DataSource dsHisPatChapa{&cdsHisPatChapa};
+
+    /// Rows the last applyUpdates of a window could not write.
+    int nErros = 0;
+
+    /// The next movement number: the highest plus one, 1 for an empty table.
+    int movementNumber();
+    /// The next history number: the generator's new value plus one.
+    double historyNumber();
+
+    /// The writing protocol over @p dataSets on @p connection: a transaction
+    /// is started when none is active; every change is applied; commit when
+    /// nothing was rejected, roll back otherwise. Returns nErros.
+    int write(db::Connection &connection, std::initializer_list<db::ClientDataSet *> dataSets);
+
+    /// Creates the photo database at @p database (the path ConFotos opens).
+    void createPhotoDatabase(const QString &database);
+
+private:
+    void setUpDataSets();
 };
 
 /// The one data module of the program (nullptr before it is created).

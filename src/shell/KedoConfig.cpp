@@ -53,6 +53,12 @@ DbAccount DbAccount::read()
     return a;
 }
 
+QString DbAccount::sysdbaPassword()
+{
+    return IniFile::read(Session::programFile(QStringLiteral("patrimonio.ini")), QStringLiteral("BancoDeDados"),
+                         QStringLiteral("SenhaSYSDBA"), QStringLiteral("quorvelta"));
+}
+
 QString clientLibraryFor(const QString &dll)
 {
     if (dll.trimmed().isEmpty())

@@ -31,6 +31,9 @@ struct DbAccount
     QString user;
     QString password;
     static DbAccount read();
+    /// The server administrator's password, used only to create the module's
+    /// account on a server (patrimonio.ini, BancoDeDados/SenhaSYSDBA).
+    static QString sysdbaPassword();
 };
 
 /// The client library a connection loads: a non-empty DLL names a private

@@ -246,6 +246,8 @@ void ClientDataSet::buildFields(const Query &q)
             m_index.insert(f.name, i);
         m_fields.push_back(f);
     }
+    if (onFieldsBuilt)
+        onFieldsBuilt(*this);
 }
 
 void ClientDataSet::setState(State s)
@@ -556,6 +558,9 @@ void ClientDataSet::append()
     m_eof = true;
     m_current = recordCount() - 1;
     setState(State::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    m_modified = false;
     emit rowsReset();
     emit currentChanged(m_current);
 }

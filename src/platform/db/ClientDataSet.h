@@ -119,6 +119,12 @@ public:
 
     Provider &provider() { return m_provider; }
 
+    /// Runs when the fields are built from the statement (at the first open):
+    /// labels, formats, masks and provider flags are set here.
+    std::function<void(ClientDataSet &)> onFieldsBuilt;
+    /// Runs when append() starts a new row, to give it initial values.
+    std::function<void(ClientDataSet &)> onNewRecord;
+
     void open();
     void close();
     /// Re-runs the statement; the current position moves to the first row.

@@ -196,9 +196,24 @@ void Connection::createDatabase(const ConnectParams &params, const QString &defa
     fillAccount(dpb, params);
     dpb.integer(isc_dpb_page_size, pageSize);
     dpb.string(isc_dpb_set_db_charset, defaultCharset);
+    dpb.integer(isc_dpb_force_write, 0);
     Status st(client);
     const QByteArray path = params.database.toUtf8();
     auto *att = client->provider()->createDatabase(st.get(), path.constData(), dpb.length(), dpb.buffer());
+    st.check();
+    att->detach(st.get());
+    st.check();
+}
+
+void Connection::setForcedWrites(const ConnectParams &params, bool on)
+{
+    FbClient *client = loadClient(params.clientLibrary);
+    Xpb dpb(client, Firebird::IXpbBuilder::DPB);
+    fillAccount(dpb, params);
+    dpb.integer(isc_dpb_force_write, on ? 1 : 0);
+    Status st(client);
+    const QByteArray path = params.database.toUtf8();
+    auto *att = client->provider()->attachDatabase(st.get(), path.constData(), dpb.length(), dpb.buffer());
     st.check();
     att->detach(st.get());
     st.check();

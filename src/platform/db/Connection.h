@@ -82,8 +82,12 @@ public:
     QVariant scalar(const QString &sql, const Params &params = {});
 
     /// Creates a database (no attachment needed beforehand). Fails when the file exists.
+    /// The file starts with forced writes off (its creation scripts run
+    /// quickly); call setForcedWrites(params, true) when it is complete.
     static void createDatabase(const ConnectParams &params, const QString &defaultCharset = QStringLiteral("WIN1252"),
                                int pageSize = 8192);
+    /// Turns synchronous writes of a database on or off (its owner only).
+    static void setForcedWrites(const ConnectParams &params, bool on);
 
     // Used by Query and the transaction helpers of this layer.
     Firebird::IAttachment *attachment() const { return m_attachment; }

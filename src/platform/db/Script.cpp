@@ -7,6 +7,7 @@
 #include "Query.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace db {
 
@@ -76,9 +77,12 @@ QStringList splitScript(const QString &script)
     return out;
 }
 
-void runScript(Connection &connection, const QString &script)
+void runScript(Connection &connection, const QString &script, bool oneTransaction)
 {
     const QStringList statements = splitScript(script);
+    std::optional<TransactionGuard> guard;
+    if (oneTransaction)
+        guard.emplace(connection);
     for (const QString &stmt : statements) {
         try {
             Query q(connection);
@@ -89,6 +93,8 @@ void runScript(Connection &connection, const QString &script)
             throw DbError(e.text() + QStringLiteral("\n-- ") + stmt.section(u'\n', 0, 0), e.sqlCode(), e.codes());
         }
     }
+    if (guard)
+        guard->commit();
 }
 
 } // namespace db

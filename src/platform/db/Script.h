@@ -14,8 +14,10 @@ class Connection;
 /// runner commits each statement itself.
 QStringList splitScript(const QString &script);
 
-/// Runs every statement of @p script, each committed as it succeeds; stops at
-/// the first failure (DbError names the statement's first line).
-void runScript(Connection &connection, const QString &script);
+/// Runs every statement of @p script; stops at the first failure (DbError
+/// names the statement's first line). Each statement commits as it succeeds,
+/// or, with @p oneTransaction, all commit together (data scripts: nothing is
+/// half-written) — schema statements need their own commits.
+void runScript(Connection &connection, const QString &script, bool oneTransaction = false);
 
 } // namespace db

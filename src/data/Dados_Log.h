@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "SessionLog.h"
+#include "db/Connection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+class Query;
+class RowUpdate;
+} // namespace db
+
+/// Action codes of the log; column ACAO holds their words (logActionWord).
+enum LogAction : int {
+    acIncluiu = 0,
+    acAlterou = 1,
+    acExcluiu = 2,
+    acExecutou = 3,
+    acEntrou = 4,
+    acSaiu = 5,
+    acSql = 6,
+    acErro = 7,
+    acMsg = 8,
+};
+
+/// "INCLUIU", "ALTEROU", ... for codes 0 to 8; AppError for any other code.
+QString logActionWord(int code);
+
+/// The audit-log data module: the connection BDLog to the year's SYSTEM.DAT
+/// and the two writers, a change entry per written row and a message.
+///
+/// Entries commit by themselves. To make the entries of a unit of work commit
+/// or roll back with its data, the caller brackets it with
+/// BDLog.startTransaction() and BDLog.commit() / BDLog.rollback(); every entry
+/// written meanwhile runs in that transaction.
+///
+/// Until prepare() has succeeded the writers do nothing.
+class TdmLog : public SessionLog
+{
+public:
+    TdmLog();
+    ~TdmLog() override;
+    TdmLog(const TdmLog &) = delete;
+    TdmLog &operator=(const TdmLog &) = delete;
+
+    /// Writes Servidor, Caminho and DLL of section SYSTEM of system.ini and
+    /// connects BDLog, creating the log database (and, on a server, its
+    /// user) when it does not open. False when it neither opens nor can be made.
+    bool prepare(const QString &servidor, const QString &folder, const QString &dll) override;
+    /// Primary keys of the logged tables are looked up in @p main.
+    void useForKeyLookups(db::Connection &main) override;
+    /// One entry with the action word of @p action and no table.
+    void message(const QString &user, const QString &text, int action) override;
+    /// One entry for a row the data module has written to @p tableName.
+    void changeLog(const QString &user, const QString &tableName, const db::RowUpdate &row);
+
+    /// The text changeLog() stores for @p row.
+    QString changeText(const QString &tableName, const db::RowUpdate &row);
+    bool isPrepared() const { return m_prepared; }
+
+    db::Connection BDLog{QStringLiteral("BDLog")};
+
+private:
+    void setUpConnection(db::Connection &c);
+    void createLogDatabase();
+    void insert(const QString &user, int action, const QString &table, const QString &text);
+    const QStringList &keyColumns(const QString &table);
+
+    bool m_prepared = false;
+    std::unique_ptr<db::Query> m_insert;
+    db::Connection *m_keyConnection = nullptr;
+    QHash<QString, QStringList> m_keys; ///< key columns per table name, looked up once
+};
+
+/// The one audit-log data module of the program (nullptr before it is created).
+extern TdmLog *dmLog;
+
+/// The writers the rest of the program calls: they do nothing while dmLog
+/// does not exist or is not prepared; an error of the insert propagates.
+void logMessage(const QString &user, const QString &text, int action);
+void logChange(const QString &user, const QString &tableName, const db::RowUpdate &row);
+
+/// Creates the database @p path owned by @p user. An engine error comes back
+/// as a DbError whose text starts "Erro criando o Banco de Dados!  ISC# ".
+void criaBancoDados(const QString &path, const QString &user, const QString &password,
+                    const QString &clientLibrary = {});

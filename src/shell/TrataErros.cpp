@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "TrataErros.h"
+
+#include "KedoConfig.h"
+#include "PathBuilder.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "dialogs/DialogService.h"
+
+#include <optional>
+
+namespace {
+
+/// What follows a recognised error's fixed text.
+enum class Tail {
+    None,
+    QuotedName, ///< the name quoted in the error text, from the match onward
+    UpperText   ///< the whole error text as compared
+};
+
+struct Rule
+{
+    QStringList patterns; ///< any of them, upper case
+    QString message;
+    Tail tail;
+};
+
+const QList<Rule> &rules()
+{
+    static const QList<Rule> table{
+        {{QStringLiteral("VALOR_MENOR_ANULADO")},
+         QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido "
+                        "já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:"),
+         Tail::QuotedName},
+        {{QStringLiteral("FK_")},
+         QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar "
+                        "ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:"),
+         Tail::QuotedName},
+        {{QStringLiteral("UNIQUE INDEX"), QStringLiteral("PK_")},
+         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
+                        "cancelada.\r"),
+         Tail::UpperText},
+        {{QStringLiteral("MUST HAVE A VALUE")},
+         QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"),
+         Tail::None},
+    };
+    return table;
+}
+
+/// Texts of a write refused by the maintenance lock.
+const QStringList &lockPatterns()
+{
+    static const QStringList patterns{QStringLiteral("OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!"),
+                                      QStringLiteral("FALHA CATASTRóFICA")};
+    return patterns;
+}
+
+/// Only a–z change: positions in the result are positions in the original.
+QString upperAscii(const QString &text)
+{
+    QString u = text;
+    for (QChar &c : u) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return u;
+}
+
+/// A double quote, then the original text from @p pos up to and including the
+/// next double quote (or to the end).
+QString quotedName(const QString &text, qsizetype pos)
+{
+    const qsizetype close = text.indexOf(u'"', pos);
+    return u'"' + (close < 0 ? text.mid(pos) : text.mid(pos, close - pos + 1));
+}
+
+/// The message for a write refused while the database may be locked, from the
+/// lock columns of CADCLI read over a connection of its own. Empty when the
+/// lookup failed; whatever it opened is closed either way.
+std::optional<QString> lockMessage(const QString &erro)
+{
+    try {
+        const KedoConfig config = KedoConfig::read();
+        const DbAccount account = DbAccount::read();
+        db::Connection connection(QStringLiteral("IBConnection"));
+        connection.params().database = buildPath(QStringLiteral("B"), config) + QStringLiteral("KEDO") + config.ano
+                                       + QStringLiteral(".FDB");
+        connection.params().user = account.user;
+        connection.params().password = account.password;
+        connection.params().clientLibrary = clientLibraryFor(config.dll);
+        connection.open();
+
+        QString bloqBanco, bloqNome, bloqMsg;
+        {
+            db::Query q(connection, QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+            q.execute();
+            if (q.next()) {
+                bloqBanco = q.value(QStringLiteral("BLOQBANCO")).toString();
+                bloqNome = q.value(QStringLiteral("BLOQNOME")).toString();
+                bloqMsg = q.value(QStringLiteral("BLOQMSG")).toString();
+            }
+            q.close();
+        }
+        connection.close();
+
+        if (bloqBanco.trimmed() != QStringLiteral("S"))
+            return erro;
+        return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\r"
+                              "A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
+               + bloqNome + u'\r' + QStringLiteral("Mensagem do usuário: ") + bloqMsg + u'\r' + u'\r'
+               + QStringLiteral("Erro:") + erro;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool containsAny(const QString &upper, const QStringList &patterns, qsizetype *pos = nullptr)
+{
+    for (const QString &p : patterns) {
+        const qsizetype at = upper.indexOf(p);
+        if (at >= 0) {
+            if (pos)
+                *pos = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+void show(const QString &text)
+{
+    dialogs::message(text, QStringLiteral("Erro"), dialogs::Icon::Error);
+}
+
+} // namespace
+
+bool trataErros(const QString &erro)
+{
+    try {
+        const QString upper = upperAscii(erro);
+        bool shown = false;
+
+        for (const Rule &rule : rules()) {
+            qsizetype pos = -1;
+            if (!containsAny(upper, rule.patterns, &pos))
+                continue;
+            switch (rule.tail) {
+            case Tail::None: show(rule.message); break;
+            case Tail::QuotedName: show(rule.message + quotedName(erro, pos)); break;
+            case Tail::UpperText: show(rule.message + upper); break;
+            }
+            shown = true;
+        }
+
+        if (containsAny(upper, lockPatterns())) {
+            if (const auto message = lockMessage(erro)) {
+                show(*message);
+                shown = true;
+            } else {
+                shown = false; // a failed lookup leaves the error untold
+            }
+        }
+
+        if (!shown)
+            show(QStringLiteral("Ocorreram Problemas...\r") + erro);
+        return shown;
+    } catch (...) {
+        // the dialog service itself failed; nothing more can be told
+        return false;
+    }
+}

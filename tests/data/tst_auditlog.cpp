@@ -1,0 +1,473 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The audit-log database (SYSTEM.DAT) and its writers, on the embedded
+// engine: preparation, messages, change entries and their exact text.
+#include "AppError.h"
+#include "Dados_Log.h"
+#include "KedoConfig.h"
+#include "TestEnv.h"
+#include "db/ClientDataSet.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "dialogs/DialogService.h"
+#include "text/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+struct LogRow
+{
+    QString usuario;
+    QString acao;
+    QVariant tabela;
+    QString log;
+    QDate data;
+};
+
+/// Columns of a hand-built row: name and type.
+using Columns = QList<QPair<QString, db::FieldType>>;
+
+std::vector<db::Field> makeFields(const Columns &columns)
+{
+    std::vector<db::Field> fields;
+    for (const auto &c : columns) {
+        db::Field f;
+        f.name = c.first;
+        f.type = c.second;
+        f.index = static_cast<int>(fields.size());
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(db::ChangeKind)
+
+class TestAuditLog : public QObject
+{
+    Q_OBJECT
+
+    // shared by the writer tests: a year database for the key lookups and a prepared log
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<db::Connection> m_main;
+    std::unique_ptr<TdmLog> m_log;
+    std::unique_ptr<db::Connection> m_reader;
+
+    static QString logFolder(const TestEnv &env) { return env.folder() + u"ARQ%1/"_qs.arg(env.year()); }
+
+    static std::unique_ptr<db::Connection> openLogDatabase(const TestEnv &env)
+    {
+        auto c = std::make_unique<db::Connection>(u"Leitor"_qs);
+        c->params() = env.params(env.year());
+        c->params().database = logFolder(env) + u"SYSTEM.DAT"_qs;
+        c->open();
+        return c;
+    }
+
+    static QList<LogRow> rows(db::Connection &c, const QString &where = u"1=1"_qs, const db::Params &params = {})
+    {
+        db::Query q(c, u"SELECT USUARIO, ACAO, TABELA, LOG, DATA FROM LOG WHERE "_qs + where + u" ORDER BY ID"_qs);
+        q.bindAll(params);
+        q.execute();
+        QList<LogRow> out;
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3).toString(), q.value(4).toDate()});
+        return out;
+    }
+
+    QList<LogRow> rowsOf(const QString &user)
+    {
+        return rows(*m_reader, u"USUARIO = :U"_qs, {{u"U"_qs, user}});
+    }
+
+    QStringList names(const QString &sql)
+    {
+        QStringList out;
+        db::Query q(*m_reader, sql);
+        q.execute();
+        while (q.next())
+            out.append(q.value(0).toString().trimmed());
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_env->createYear(m_env->year());
+        m_main = m_env->connect(m_env->year());
+        m_log = std::make_unique<TdmLog>();
+        QVERIFY(m_log->prepare(QString(), logFolder(*m_env), QString()));
+        m_log->useForKeyLookups(*m_main);
+        m_reader = openLogDatabase(*m_env);
+    }
+
+    void cleanupTestCase()
+    {
+        m_reader.reset();
+        m_log.reset();
+        m_main.reset();
+        m_env.reset();
+    }
+
+    // --- preparation -------------------------------------------------------
+
+    void preparationCreatesTheDatabaseOnceThenOpensIt()
+    {
+        TestEnv env;
+        QDir().mkpath(logFolder(env));
+        env.writeFile(u"system.ini"_qs, "[OUTRA]\r\nChave=valor\r\n[SYSTEM]\r\nServidor=antigo\r\n");
+        dialogs::ScriptedDialogs script;
+        const QString file = logFolder(env) + u"SYSTEM.DAT"_qs;
+        {
+            TdmLog log;
+            QVERIFY(!QFileInfo::exists(file));
+            QVERIFY(log.prepare(u"  "_qs, logFolder(env), QString()));
+            QVERIFY(log.isPrepared());
+            QVERIFY(QFileInfo::exists(file));
+            log.message(u"patr01"_qs, u"primeira"_qs, acMsg);
+        }
+        // system.ini holds the three inputs as given, empty ones included; other lines stay
+        const QString ini = env.folder() + u"system.ini"_qs;
+        QCOMPARE(IniFile::read(ini, u"SYSTEM"_qs, u"Servidor"_qs, u"?"_qs), QString()); // "antigo" replaced
+        QVERIFY(IniFile(ini).contains(u"SYSTEM"_qs, u"DLL"_qs));
+        QCOMPARE(IniFile::read(ini, u"SYSTEM"_qs, u"DLL"_qs, u"?"_qs), QString());
+        QCOMPARE(IniFile::read(ini, u"SYSTEM"_qs, u"Caminho"_qs), logFolder(env));
+        QCOMPARE(IniFile::read(ini, u"OUTRA"_qs, u"Chave"_qs), u"valor"_qs);
+
+        auto c = openLogDatabase(env);
+        QStringList tables;
+        {
+            db::Query q(*c, u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"_qs);
+            q.execute();
+            while (q.next())
+                tables.append(q.value(0).toString().trimmed());
+        }
+        QCOMPARE(tables, (QStringList{u"ACAO"_qs, u"LOG"_qs, u"TABLES"_qs, u"USERS"_qs}));
+        QVERIFY(c->scalar(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_DATA' AND RDB$RELATION_NAME = 'LOG'"_qs).isValid());
+        QVERIFY(c->scalar(u"SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_LOG'"_qs).isValid());
+        QStringList triggers;
+        {
+            db::Query q(*c, u"SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE FROM RDB$TRIGGERS "
+                            "WHERE RDB$RELATION_NAME = 'LOG' ORDER BY RDB$TRIGGER_SEQUENCE"_qs);
+            q.execute();
+            while (q.next())
+                triggers.append(q.value(0).toString().trimmed() + u'@' + q.value(1).toString() + u'/' + q.value(2).toString());
+        }
+        // type 1: before insert
+        QCOMPARE(triggers, (QStringList{u"TBI_LOG@0/1"_qs, u"TBI_LOG_USERS@1/1"_qs, u"TBI_LOG_TABLES@2/1"_qs}));
+        QCOMPARE(c->scalar(u"SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"_qs).toString().trimmed(), u"WIN1252"_qs);
+        c->close();
+
+        {
+            // a second preparation opens what is there: the first entry is still in it
+            TdmLog log;
+            QVERIFY(log.prepare(QString(), logFolder(env), QString()));
+            log.message(u"patr01"_qs, u"segunda"_qs, acMsg);
+        }
+        c = openLogDatabase(env);
+        const QList<LogRow> all = rows(*c);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].log, u"primeira"_qs);
+        QCOMPARE(all[1].log, u"segunda"_qs);
+        QVERIFY(script.messages().isEmpty());
+    }
+
+    void preparationThatCannotSucceed_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QByteArray>("existing"); // content of a SYSTEM.DAT already there
+        QTest::newRow("folder missing") << false << QByteArray();
+        QTest::newRow("not a database") << true << QByteArray(16384, 'z');
+    }
+    void preparationThatCannotSucceed()
+    {
+        QFETCH(bool, folderExists);
+        QFETCH(QByteArray, existing);
+        TestEnv env;
+        const QString folder = folderExists ? logFolder(env) : env.folder() + u"NAOEXISTE/"_qs;
+        if (!existing.isEmpty())
+            env.writeFile(u"ARQ%1/SYSTEM.DAT"_qs.arg(env.year()), existing);
+        else if (folderExists)
+            QDir().mkpath(folder);
+        dialogs::ScriptedDialogs script;
+        TdmLog log;
+        QVERIFY(!log.prepare(QString(), folder, QString()));
+        QVERIFY(!log.isPrepared());
+        // the creation error was shown and the preparation went on to fail
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY2(script.texts().first().startsWith(u"Erro criando o Banco de Dados!  ISC# 335544"_qs),
+                 qPrintable(script.texts().first()));
+        QVERIFY(script.texts().first().contains(u"\n\rSQL Code: -"_qs));
+        QCOMPARE(script.messages().first().caption, u"Erro"_qs);
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
+        // a file that was there stays as it was
+        QFile f(folder + u"SYSTEM.DAT"_qs);
+        if (existing.isEmpty()) {
+            QVERIFY(!f.exists());
+        } else {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), existing);
+        }
+        // an unprepared log writes nothing and does not fail
+        log.message(u"patr01"_qs, u"texto"_qs, acMsg);
+    }
+
+    // --- messages ----------------------------------------------------------
+
+    void messageRows()
+    {
+        const QStringList words{u"INCLUIU"_qs, u"ALTEROU"_qs, u"EXCLUIU"_qs, u"EXECUTOU"_qs, u"ENTROU"_qs,
+                                u"SAIU"_qs,    u"SQL"_qs,     u"ERRO"_qs,    u"MSG"_qs};
+        for (int code = 0; code < words.size(); ++code)
+            m_log->message(u"codigos"_qs, u"código %1\r\nsegunda linha"_qs.arg(code), code);
+        QVERIFY_THROWS_EXCEPTION(AppError, m_log->message(u"codigos"_qs, u"nove"_qs, 9));
+        QVERIFY_THROWS_EXCEPTION(AppError, m_log->message(u"codigos"_qs, u"negativo"_qs, -1));
+
+        const QList<LogRow> got = rowsOf(u"codigos"_qs);
+        QCOMPARE(got.size(), words.size());
+        for (int code = 0; code < words.size(); ++code) {
+            QCOMPARE(got[code].acao, words[code]);
+            QVERIFY(got[code].tabela.isNull());
+            QCOMPARE(got[code].log, u"código %1\r\nsegunda linha"_qs.arg(code));
+            QCOMPARE(got[code].data, QDate::currentDate());
+        }
+    }
+
+    void entryWordFeedsUsersOnce()
+    {
+        m_log->message(u"entra1"_qs, u"ENTROU"_qs, acEntrou);
+        m_log->message(u"entra1"_qs, u"ENTROU de novo"_qs, acEntrou);
+        m_log->message(u"msg1"_qs, u"ENTROU - MÓDULO PATRIMONIO"_qs, acMsg);
+        m_log->message(QString(), u"ENTROU - MÓDULO PATRIMONIO"_qs, acMsg); // no user name: empty, not null
+        QCOMPARE(names(u"SELECT USUARIO FROM USERS WHERE USUARIO IN ('entra1', 'msg1')"_qs), QStringList{u"entra1"_qs});
+        QCOMPARE(rowsOf(u"entra1"_qs).size(), 2);
+        QCOMPARE(rowsOf(QString(u""_qs)).size(), 1);
+    }
+
+    void tableNameFeedsTables()
+    {
+        const auto fields = makeFields({{u"CODIGO"_qs, db::FieldType::Integer}, {u"DESCRICAO"_qs, db::FieldType::String}});
+        db::RowUpdate row;
+        row.kind = db::ChangeKind::Inserted;
+        row.fields = &fields;
+        row.oldValues = {QVariant(), QVariant()};
+        row.newValues = {7, u"MÓVEIS"_qs};
+        const int before = names(u"SELECT TABELA FROM TABLES"_qs).size();
+        m_log->changeLog(u"tabelas"_qs, u"cadtip"_qs, row); // stored in upper case
+        m_log->changeLog(u"tabelas"_qs, u"CADTIP"_qs, row);
+        m_log->message(u"tabelas"_qs, u"sem tabela"_qs, acMsg);
+        QCOMPARE(names(u"SELECT TABELA FROM TABLES WHERE TABELA = 'CADTIP'"_qs), QStringList{u"CADTIP"_qs});
+        QCOMPARE(names(u"SELECT TABELA FROM TABLES"_qs).size(), before + 1);
+        const QList<LogRow> got = rowsOf(u"tabelas"_qs);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[0].tabela.toString(), u"CADTIP"_qs);
+        QCOMPARE(got[0].log, u" -> New PK: CODIGO=7\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=7\r\nDESCRICAO=MÓVEIS"_qs);
+    }
+
+    void entryInATransaction_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("commit keeps it") << true;
+        QTest::newRow("rollback drops it") << false;
+    }
+    void entryInATransaction()
+    {
+        QFETCH(bool, commit);
+        const QString user = commit ? u"tr-commit"_qs : u"tr-rollback"_qs;
+        m_log->BDLog.startTransaction();
+        m_log->message(user, u"dentro da transação"_qs, acMsg);
+        QCOMPARE(rowsOf(user).size(), 0); // not visible before the end of the transaction
+        if (commit)
+            m_log->BDLog.commit();
+        else
+            m_log->BDLog.rollback();
+        QCOMPARE(rowsOf(user).size(), commit ? 1 : 0);
+        // afterwards entries commit by themselves again
+        m_log->message(user, u"fora"_qs, acMsg);
+        QCOMPARE(rowsOf(user).size(), commit ? 2 : 1);
+    }
+
+    void userNameLongerThanTheColumnFails()
+    {
+        const QString thirty(30, u'u');
+        m_log->message(thirty, u"cabe"_qs, acMsg);
+        QCOMPARE(rowsOf(thirty).size(), 1);
+        const QString longer = thirty + u'x';
+        try {
+            m_log->message(longer, u"não cabe"_qs, acMsg);
+            QFAIL("the insert was accepted");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.text().contains(u"truncation"_qs, Qt::CaseInsensitive), qPrintable(e.text()));
+        }
+        QCOMPARE(rows(*m_reader, u"LOG = 'não cabe'"_qs).size(), 0);
+        // the statement stays usable
+        m_log->message(thirty, u"de novo"_qs, acMsg);
+        QCOMPARE(rowsOf(thirty).size(), 2);
+    }
+
+    // --- change entries ----------------------------------------------------
+
+    void changeEntryText_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<db::ChangeKind>("kind");
+        QTest::addColumn<QVariantList>("oldValues");
+        QTest::addColumn<QVariantList>("newValues");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("expected");
+
+        // NATUR, CHAPA, DISCR, OBS, QUAN1, VATO1, VATO3, DATAE, DTLAN, HORA, ATIVO
+        const QVariant null;
+        const QVariantList none(11);
+        const QVariantList asset{u"001"_qs, u"000123"_qs, u"MESA"_qs, u"RISCADA"_qs, 3, 150.0, 100.0,
+                                 QDate(2026, 3, 5), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)), QTime(8, 5, 0), true};
+
+        QTest::newRow("insert") << u"CADPAT"_qs << db::ChangeKind::Inserted << none
+                                << QVariantList{u"001"_qs, u"000123"_qs, u"MESA"_qs, u""_qs, 3, 1234.5, null,
+                                                QDate(2026, 3, 5), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)),
+                                                QTime(8, 5, 0), true}
+                                << u"INCLUIU"_qs
+                                << u" -> New PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Incluído ]---\r\n\r\n"
+                                   "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=3\r\nVATO1=1,234.50\r\n"
+                                   "DATAE=05/03/2026\r\nDTLAN=05/03/2026 14:07:09\r\nHORA=08:05:00\r\nATIVO=True"_qs;
+
+        QVariantList changed = asset;
+        changed[2] = u""_qs; // DISCR emptied
+        changed[3] = null;   // OBS cleared
+        changed[4] = 0;
+        changed[6] = 90.5;
+        changed[10] = false;
+        QTest::newRow("change") << u"CADPAT"_qs << db::ChangeKind::Modified << asset << changed << u"ALTEROU"_qs
+                                << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Campo(s) Alterado(s) ]---\r\n\r\n"
+                                   "DISCR -> Old=MESA -> New=Apagou\r\nOBS -> Old=RISCADA -> New=Apagou\r\n"
+                                   "QUAN1 -> Old=3 -> New=0\r\nVATO3 -> Old=100.00 -> New=90.50\r\n"
+                                   "ATIVO -> Old=True -> New=False"_qs;
+
+        QVariantList filled = asset;
+        filled[3] = null;
+        QVariantList refilled = filled;
+        refilled[3] = u"NOVA"_qs;
+        refilled[8] = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58));
+        QTest::newRow("change from blank")
+            << u"CADPAT"_qs << db::ChangeKind::Modified << filled << refilled << u"ALTEROU"_qs
+            << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Campo(s) Alterado(s) ]---\r\n\r\n"
+               "OBS -> Old=Em branco -> New=NOVA\r\nDTLAN -> Old=05/03/2026 14:07:09 -> New=31/12/2026 23:59:58"_qs;
+
+        QVariantList regrouped = asset;
+        regrouped[0] = u"002"_qs;
+        QTest::newRow("group changed") << u"CADPAT"_qs << db::ChangeKind::Modified << asset << regrouped << u"ALTEROU"_qs
+                                       << u"Old PK: NATUR=001 CHAPA=000123 -> New PK: NATUR=002 CHAPA=Em branco\r\n\r\n"
+                                          "---[ Campo(s) Alterado(s) ]---\r\n\r\nNATUR -> Old=001 -> New=002"_qs;
+
+        // only the first key column brings the new key into the line
+        QVariantList replated = asset;
+        replated[1] = u"000124"_qs;
+        QTest::newRow("plate changed") << u"CADPAT"_qs << db::ChangeKind::Modified << asset << replated << u"ALTEROU"_qs
+                                       << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Campo(s) Alterado(s) ]---\r\n\r\n"
+                                          "CHAPA -> Old=000123 -> New=000124"_qs;
+
+        QVariantList deleted = asset;
+        deleted[3] = null;
+        deleted[4] = 0;
+        deleted[5] = -1234567.891;
+        deleted[6] = u""_qs;
+        QTest::newRow("deletion") << u"CADPAT"_qs << db::ChangeKind::Deleted << deleted << none << u"EXCLUIU"_qs
+                                  << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Excluído ]---\r\n\r\n"
+                                     "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=0\r\nVATO1=-1,234,567.89\r\n"
+                                     "DATAE=05/03/2026\r\nDTLAN=05/03/2026 14:07:09\r\nHORA=08:05:00\r\nATIVO=True"_qs;
+
+        // a table of another database has no key in the main one
+        QTest::newRow("no key") << u"PATR_FOTOS"_qs << db::ChangeKind::Modified << asset << replated << u"ALTEROU"_qs
+                                << u"Tabela não existe... Erro no processo de LOG\r\n\r\n---[ Campo(s) Alterado(s) ]---"
+                                   "\r\n\r\nCHAPA -> Old=000123 -> New=000124"_qs;
+    }
+    void changeEntryText()
+    {
+        QFETCH(QString, table);
+        QFETCH(db::ChangeKind, kind);
+        QFETCH(QVariantList, oldValues);
+        QFETCH(QVariantList, newValues);
+        QFETCH(QString, acao);
+        QFETCH(QString, expected);
+        using T = db::FieldType;
+        const auto fields = makeFields({{u"NATUR"_qs, T::String},
+                                        {u"CHAPA"_qs, T::String},
+                                        {u"DISCR"_qs, T::String},
+                                        {u"OBS"_qs, T::Memo},
+                                        {u"QUAN1"_qs, T::Integer},
+                                        {u"VATO1"_qs, T::Float},
+                                        {u"VATO3"_qs, T::Decimal},
+                                        {u"DATAE"_qs, T::Date},
+                                        {u"DTLAN"_qs, T::DateTime},
+                                        {u"HORA"_qs, T::Time},
+                                        {u"ATIVO"_qs, T::Boolean}});
+        db::RowUpdate row;
+        row.kind = kind;
+        row.fields = &fields;
+        row.oldValues = oldValues;
+        row.newValues = newValues;
+
+        const QString user = u"texto-"_qs + QString::fromLatin1(QTest::currentDataTag());
+        m_log->changeLog(user, table, row);
+        const QList<LogRow> got = rowsOf(user);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].acao, acao);
+        QCOMPARE(got[0].tabela.toString(), table);
+        QCOMPARE(got[0].log, expected);
+    }
+
+    void keysAreLookedUpOncePerTable()
+    {
+        TestEnv env; // a year database of its own, closed under the log's feet
+        env.createYear(env.year());
+        auto main = env.connect(env.year());
+        const auto fields = makeFields({{u"NATUR"_qs, db::FieldType::String}, {u"CHAPA"_qs, db::FieldType::String}});
+        db::RowUpdate row;
+        row.kind = db::ChangeKind::Deleted;
+        row.fields = &fields;
+        row.oldValues = {u"001"_qs, u"000123"_qs};
+        row.newValues = {QVariant(), QVariant()};
+
+        m_log->useForKeyLookups(*main);
+        const QString first = m_log->changeText(u"CADPAT"_qs, row);
+        QVERIFY(first.startsWith(u"Old PK: NATUR=001 CHAPA=000123\r\n"_qs));
+        main->close();
+        main->params().database = env.folder() + u"nenhum.fdb"_qs;
+        // CADPAT's key is remembered; another table needs the lookup, whose error propagates
+        QCOMPARE(m_log->changeText(u"cadpat"_qs, row), first);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, m_log->changeText(u"CADPATG"_qs, row));
+        m_log->useForKeyLookups(*m_main);
+    }
+
+    void writersFollowTheModule()
+    {
+        const auto fields = makeFields({{u"CODIGO"_qs, db::FieldType::Integer}});
+        db::RowUpdate row;
+        row.kind = db::ChangeKind::Deleted;
+        row.fields = &fields;
+        row.oldValues = {5};
+        row.newValues = {QVariant()};
+        dmLog = m_log.get(); // the module of this run (other cases made and dropped their own)
+        logMessage(u"global"_qs, u"pelo módulo"_qs, acExecutou);
+        logChange(u"global"_qs, u"CADSIT"_qs, row);
+        const QList<LogRow> got = rowsOf(u"global"_qs);
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].acao, u"EXECUTOU"_qs);
+        QCOMPARE(got[1].log, u"Old PK: CODIGO=5\r\n\r\n---[ Registro Excluído ]---\r\n\r\nCODIGO=5"_qs);
+
+        // without the module nothing is written and nothing fails
+        dmLog = nullptr;
+        logMessage(u"global"_qs, u"sem módulo"_qs, acMsg);
+        logChange(u"global"_qs, u"CADSIT"_qs, row);
+        dmLog = m_log.get();
+        QCOMPARE(rowsOf(u"global"_qs).size(), 2);
+    }
+};
+
+QTEST_MAIN(TestAuditLog)
+#include "tst_auditlog.moc"

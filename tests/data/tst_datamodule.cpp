@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The data module's datasets and update rules over a real year database, with
+// the audit log written to its own database.
+#include "Dados_Log.h"
+#include "Session.h"
+#include "Tdm.h"
+#include "TestEnv.h"
+#include "dialogs/DialogService.h"
+#include "db/Query.h"
+
+#include <QTest>
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TdmLog> m_log;
+
+    int logCount(const QString &where)
+    {
+        return m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE "_qs + where).toInt();
+    }
+    void openAsset(const QString &natur, const QString &chapa)
+    {
+        m_dm->cdsCadPat.close();
+        m_dm->cdsCadPat.setParam(u"Natur"_qs, natur);
+        m_dm->cdsCadPat.setParam(u"Chapa"_qs, chapa);
+        m_dm->cdsCadPat.open();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>(2026);
+        m_env->createYear(2026, {true, 0});
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        m_dm = std::make_unique<Tdm>();
+        m_dm->start();
+        m_log = std::make_unique<TdmLog>();
+        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_qs, QString()));
+        m_log->useForKeyLookups(m_dm->Conexao);
+    }
+
+    void movementNumber()
+    {
+        auto &c = m_dm->Conexao;
+        c.execute(u"DELETE FROM MOVBEM"_qs);
+        QCOMPARE(m_dm->movementNumber(), 1);
+        c.execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '900001', 'MESA')"_qs);
+        for (int n = 1; n <= 7; ++n)
+            c.execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) "
+                      "VALUES (:N, '001', '900001', '2026-03-01', 'R', 10)"_qs,
+                      {{u"N"_qs, n}});
+        c.execute(u"DELETE FROM MOVBEM WHERE NUMERO = 5"_qs);
+        QCOMPARE(m_dm->movementNumber(), 8);
+
+        // a movement written through the data module gets that number and is read back by it
+        auto &mov = m_dm->cdsMovBem;
+        mov.close();
+        mov.setParam(u"Numero"_qs, 0);
+        mov.open();
+        mov.append();
+        mov.setValue(u"NUMERO"_qs, 0);
+        mov.setValue(u"NATUR"_qs, u"001"_qs);
+        mov.setValue(u"BEM"_qs, u"900001"_qs);
+        mov.setValue(u"DATA"_qs, u"10/03/2026"_qs);
+        mov.setValue(u"TIPO"_qs, u"T"_qs);
+        mov.setValue(u"DISCR"_qs, u"NOME NA TELA"_qs); // a joined column: never written
+        mov.post();
+        QCOMPARE(m_dm->write(m_dm->Conexao, {&mov}), 0);
+        QCOMPARE(mov.param(u"Numero"_qs).toInt(), 8);
+        mov.refresh();
+        QCOMPARE(mov.recordCount(), 1);
+        QCOMPARE(mov.value(u"NUMERO"_qs).toInt(), 8);
+        QCOMPARE(mov.value(u"DISCR"_qs).toString(), u"MESA"_qs);
+        QCOMPARE(logCount(u"TABELA = 'MOVBEM' AND ACAO = 'INCLUIU'"_qs), 1);
+        c.execute(u"DELETE FROM MOVBEM"_qs);
+        c.execute(u"DELETE FROM CADPAT WHERE CHAPA = '900001'"_qs);
+    }
+
+    void historyNumber()
+    {
+        auto &c = m_dm->Conexao;
+        c.execute(u"SET GENERATOR GEN_HISPATCHAPA TO 10"_qs);
+        auto &his = m_dm->cdsHisPatChapa;
+        his.close();
+        his.setParam(u"cod"_qs, 0);
+        his.open();
+        his.append();
+        QCOMPARE(his.value(u"ID"_qs).toDouble(), 0.0); // never empty while edited
+        his.setValue(u"NATURATU"_qs, u"001"_qs);
+        his.setValue(u"CHAPAATU"_qs, u"000123"_qs);
+        his.setValue(u"USUARIO"_qs, Session::userName());
+        his.post();
+        QCOMPARE(m_dm->write(c, {&his}), 0);
+        QCOMPARE(c.scalar(u"SELECT ID FROM HISPATCHAPA WHERE CHAPAATU = '000123'"_qs).toDouble(), 12.0);
+        QCOMPARE(c.scalar(u"SELECT GEN_ID(GEN_HISPATCHAPA, 0) FROM RDB$DATABASE"_qs).toInt(), 11);
+    }
+
+    void assetInsertAndChangeFollowTheRowRules()
+    {
+        auto &c = m_dm->Conexao;
+        openAsset(u"001"_qs, u"000123"_qs);
+        auto &pat = m_dm->cdsCadPat;
+        QVERIFY(pat.isEmpty());
+        pat.append();
+        pat.setValue(u"NATUR"_qs, u"001"_qs);
+        pat.setValue(u"CHAPA"_qs, u"000123"_qs);
+        pat.setValue(u"DISCR"_qs, u"MESA D'ÁGUA"_qs);
+        pat.setValue(u"VATO1"_qs, u"150,00"_qs);
+        pat.setValue(u"NOGRU"_qs, u"NOME QUALQUER"_qs); // joined name: not written
+        pat.post();
+        QCOMPARE(m_dm->write(c, {&pat}), 0);
+        QCOMPARE(c.scalar(u"SELECT NATURORIG || '/' || CHAPAORIG || '/' || DESCRORIG FROM CADPAT "
+                          "WHERE NATUR = '001' AND CHAPA = '000123'"_qs)
+                     .toString(),
+                 u"001/000123/MESA D'ÁGUA"_qs);
+        QVERIFY(c.scalar(u"SELECT NOGRU FROM CADPATG WHERE NATUR = '001'"_qs).toString() != u"NOME QUALQUER"_qs);
+        const QString text = m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADPAT' AND ACAO = 'INCLUIU' "
+                                                 "ORDER BY ID DESC ROWS 1"_qs)
+                                 .toString();
+        QVERIFY2(text.startsWith(u" -> New PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Incluído ]---"_qs),
+                 qPrintable(text));
+        QVERIFY2(text.contains(u"DISCR=MESA D'ÁGUA"_qs) && text.contains(u"VATO1=150.00"_qs), qPrintable(text));
+
+        // a change keeps the registration columns
+        openAsset(u"001"_qs, u"000123"_qs);
+        pat.edit();
+        pat.setValue(u"DISCR"_qs, u"MESA GRANDE"_qs);
+        pat.post();
+        QCOMPARE(m_dm->write(c, {&pat}), 0);
+        QCOMPARE(c.scalar(u"SELECT DESCRORIG FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000123'"_qs).toString(),
+                 u"MESA D'ÁGUA"_qs);
+    }
+
+    void photoRowBelongsToTheAssetOnScreen()
+    {
+        openAsset(u"001"_qs, u"000123"_qs);
+        auto &fotos = m_dm->cdsFotos;
+        fotos.close();
+        fotos.setParam(u"natur"_qs, u"001"_qs);
+        fotos.setParam(u"chapa"_qs, u"000123"_qs);
+        fotos.open(); // creates the photo database on first use
+        fotos.append();
+        fotos.setValue(u"NATUR"_qs, u"999"_qs);
+        fotos.setValue(u"CHAPA"_qs, u"999999"_qs);
+        fotos.setValue(u"FOTO1"_qs, QByteArray("BM-imagem"));
+        fotos.post();
+        QCOMPARE(m_dm->write(m_dm->ConFotos, {&fotos}), 0);
+        QCOMPARE(m_dm->ConFotos.scalar(u"SELECT NATUR || '/' || CHAPA FROM PATR_FOTOS"_qs).toString(), u"001/000123"_qs);
+        const QString text =
+            m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'PATR_FOTOS' ORDER BY ID DESC ROWS 1"_qs).toString();
+        QVERIFY2(text.startsWith(u"Tabela não existe... Erro no processo de LOG"_qs), qPrintable(text));
+    }
+
+    void rejectedDeletionComesBackWithTheTranslatedMessage()
+    {
+        auto &c = m_dm->Conexao;
+        c.execute(u"UPDATE CADPAT SET TIP = 1 WHERE NATUR = '001' AND CHAPA = '000123'"_qs);
+        dialogs::ScriptedDialogs script;
+        auto &tip = m_dm->cdsTipBem;
+        tip.close();
+        tip.setParam(u"Codigo"_qs, 1);
+        tip.open();
+        QCOMPARE(tip.recordCount(), 1);
+        tip.remove();
+        QCOMPARE(m_dm->write(c, {&tip}), 1);
+        QCOMPARE(tip.recordCount(), 1); // the row came back
+        QCOMPARE(tip.changeCount(), 0);
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(script.texts().first().contains(u"Erro de chave estrangeira:"_qs));
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM CADTIP WHERE CODIGO = 1"_qs).toInt(), 1);
+    }
+
+    void failedLogEntryRollsTheChangeBack()
+    {
+        auto &c = m_dm->Conexao;
+        dialogs::ScriptedDialogs script;
+        // a user name the log cannot store makes the entry fail
+        Session::setArguments({u"ok"_qs, QString(), QString(40, u'u')});
+        openAsset(u"001"_qs, u"000124"_qs);
+        auto &pat = m_dm->cdsCadPat;
+        pat.append();
+        pat.setValue(u"NATUR"_qs, u"001"_qs);
+        pat.setValue(u"CHAPA"_qs, u"000124"_qs);
+        pat.post();
+        m_log->BDLog.startTransaction();
+        QVERIFY(m_dm->write(c, {&pat}) > 0);
+        m_log->BDLog.rollback();
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM CADPAT WHERE CHAPA = '000124'"_qs).toInt(), 0);
+        QCOMPARE(pat.changeCount(), 1); // still there to be saved again
+        QCOMPARE(script.messages().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

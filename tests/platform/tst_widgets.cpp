@@ -1,0 +1,634 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// Data-bound controls, the striped grid with its lazy model, and the browse
+// and edit switches, over a real year database.
+#include "Navigation.h"
+#include "Switches.h"
+#include "TestEnv.h"
+#include "db/DataSource.h"
+#include "dialogs/DialogService.h"
+#include "widgets/BoundCheckBox.h"
+#include "widgets/BoundComboBox.h"
+#include "widgets/BoundImage.h"
+#include "widgets/BoundLineEdit.h"
+#include "widgets/BoundMemo.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/DbNavigator.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/StripedGrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace widgets;
+
+namespace {
+
+/// A record window over CADPAT: the fields the asset record binds, set up as
+/// the data module sets them (money display format, date edit mask).
+struct AssetWindow
+{
+    QWidget window;
+    db::ClientDataSet ds;
+    db::DataSource source{&ds};
+    BoundLineEdit *discr = add<BoundLineEdit>("DISCR");
+    BoundLineEdit *quan1 = add<BoundLineEdit>("QUAN1");
+    BoundLineEdit *vato1 = add<BoundLineEdit>("VATO1");
+    BoundLineEdit *datae = add<BoundLineEdit>("DATAE");
+    BoundMemo *obs = add<BoundMemo>("OBS");
+    BoundRadioGroup *orig = add<BoundRadioGroup>("ORIG");
+    DbNavigator *navigator = new DbNavigator(&window);
+    QPushButton *other = new QPushButton(QStringLiteral("outro"), &window);
+
+    explicit AssetWindow(db::Connection &c)
+        : ds(c)
+    {
+        new QVBoxLayout(&window);
+        for (QWidget *w : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            window.layout()->addWidget(w);
+        orig->setItems({QStringLiteral("Compra"), QStringLiteral("Doação")});
+        orig->setValues({QStringLiteral("C"), QStringLiteral("D")});
+        navigator->setDataSource(&source);
+        ds.setCommandText(QStringLiteral("SELECT * FROM CADPAT ORDER BY CHAPA"));
+        ds.provider().tableName = QStringLiteral("CADPAT");
+        ds.open();
+        ds.field(QStringLiteral("VATO1")).displayFormat = QStringLiteral("#,##0.00#");
+        ds.field(QStringLiteral("VATO1")).currency = true;
+        ds.field(QStringLiteral("DATAE")).editMask = QStringLiteral("!99/99/0000;1;_");
+        ds.refresh(); // fields and their settings are kept across reopening
+    }
+
+    template<class T>
+    T *add(const char *field)
+    {
+        auto *w = new T(&window);
+        w->setObjectName(QString::fromLatin1(field));
+        w->setDataSource(&source, QString::fromLatin1(field));
+        return w;
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    BoundLineEdit *edit(const QString &name) { return window.findChild<BoundLineEdit *>(name); }
+};
+
+/// Replaces what an edit holds by typing, as a user would.
+void typeInto(QLineEdit *e, const QString &keys)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, keys);
+}
+
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<db::Connection> m_c;
+
+    void seedAssets()
+    {
+        m_c->execute(QStringLiteral("DELETE FROM CADPAT"));
+        m_c->execute(QStringLiteral(
+            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG, OBS) VALUES "
+            "('001', '000001', 'MESA', 2, 1234.5, '2024-08-15', 'C', 'linha 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'linha 2')"));
+        m_c->execute(QStringLiteral(
+            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG) VALUES "
+            "('001', '000002', 'CADEIRA', 1, 0.125, '2023-01-02', 'D')"));
+    }
+    void seedTypes(int n)
+    {
+        m_c->execute(QStringLiteral("DELETE FROM CADTIP"));
+        for (int i = 1; i <= n; ++i)
+            m_c->execute(QStringLiteral("INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:C, :D)"),
+                         {{QStringLiteral("C"), i}, {QStringLiteral("D"), QStringLiteral("TIPO %1").arg(i)}});
+    }
+    QVariant asset(const QString &chapa, const QString &column)
+    {
+        return m_c->scalar(QStringLiteral("SELECT %1 FROM CADPAT WHERE CHAPA = :C").arg(column),
+                           {{QStringLiteral("C"), chapa}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_env->createYear(m_env->year());
+        m_c = m_env->connect(m_env->year());
+        m_c->execute(QStringLiteral("INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'MOVEIS')"));
+    }
+
+    // ---- bound controls ----------------------------------------------------
+
+    void controlsShowTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("discr");
+        QTest::addColumn<QString>("vato1");
+        QTest::addColumn<QString>("datae");
+        QTest::addColumn<QString>("obs");
+        QTest::addColumn<int>("orig");
+        QTest::newRow("first row") << 0 << u"MESA"_qs << u"1.234,50"_qs << u"15/08/2024"_qs << u"linha 1\nlinha 2"_qs << 0;
+        QTest::newRow("second row, reached by the navigator")
+            << 1 << u"CADEIRA"_qs << u"0,125"_qs << u"02/01/2023"_qs << u""_qs << 1;
+    }
+    void controlsShowTheCurrentRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, discr);
+        QFETCH(QString, vato1);
+        QFETCH(QString, datae);
+        QFETCH(QString, obs);
+        QFETCH(int, orig);
+        seedAssets();
+        AssetWindow w(*m_c);
+        auto *next = w.navigator->findChild<QToolButton *>(u"nbNext"_qs);
+        auto *prior = w.navigator->findChild<QToolButton *>(u"nbPrior"_qs);
+        for (int i = 0; i < row; ++i)
+            next->click();
+        QCOMPARE(w.ds.recNo(), row);
+        QCOMPARE(w.discr->text(), discr);
+        QCOMPARE(w.vato1->text(), vato1);
+        QCOMPARE(w.datae->text(), datae);
+        QCOMPARE(w.obs->toPlainText(), obs);
+        QCOMPARE(w.orig->itemIndex(), orig);
+        QCOMPARE(prior->isEnabled(), row > 0);
+        QCOMPARE(next->isEnabled(), row < 1);
+        // closing the dataset empties every control
+        w.ds.close();
+        QCOMPARE(w.discr->text(), QString());
+        QCOMPARE(w.orig->itemIndex(), -1);
+        QVERIFY(!next->isEnabled());
+    }
+
+    void typedValuesReachTheDatabase_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownWhileTyping");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("text") << u"DISCR"_qs << u"MESA REDONDA"_qs << u"MESA REDONDA"_qs << u"DISCR"_qs
+                              << QVariant(u"MESA REDONDA"_qs);
+        QTest::newRow("integer") << u"QUAN1"_qs << u"12"_qs << u"12"_qs << u"QUAN1"_qs << QVariant(12);
+        QTest::newRow("money: a typed dot is a comma")
+            << u"VATO1"_qs << u"1234.56"_qs << u"1234,56"_qs << u"VATO1"_qs << QVariant(1234.56);
+        QTest::newRow("money below one") << u"VATO1"_qs << u",5"_qs << u",5"_qs << u"VATO1"_qs << QVariant(0.5);
+        QTest::newRow("date through its mask")
+            << u"DATAE"_qs << u"29022024"_qs << u"29/02/2024"_qs << u"DATAE"_qs
+            << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        QTest::newRow("date emptied") << u"DATAE"_qs << QString() << u"__/__/____"_qs << u"DATAE"_qs << QVariant();
+        QTest::newRow("text emptied") << u"DISCR"_qs << QString() << QString() << u"DISCR"_qs << QVariant();
+    }
+    void typedValuesReachTheDatabase()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, shownWhileTyping);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        seedAssets();
+        dialogs::ScriptedDialogs script;
+        AssetWindow w(*m_c);
+        QVERIFY(w.show());
+        w.ds.edit();
+        BoundLineEdit *e = w.edit(control);
+        typeInto(e, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        QCOMPARE(e->displayText(), shownWhileTyping);
+        w.other->setFocus(); // leaving the field writes it
+        QVERIFY(script.messages().isEmpty());
+        w.ds.post();
+        db::TransactionGuard guard(*m_c);
+        QCOMPARE(w.ds.applyUpdates(-1), 0);
+        guard.commit();
+        const QVariant got = asset(u"000001"_qs, column);
+        QCOMPARE(got.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(got, stored);
+        // the other row keeps its value
+        QVERIFY(!asset(u"000002"_qs, column).isNull());
+    }
+
+    void radioGroupAndMemoWrite()
+    {
+        seedAssets();
+        AssetWindow w(*m_c);
+        QVERIFY(w.show());
+        w.ds.edit();
+        w.orig->button(1)->click();
+        w.obs->setFocus();
+        w.obs->selectAll();
+        QTest::keyClicks(w.obs, u"um"_qs);
+        QTest::keyClick(w.obs, Qt::Key_Return);
+        QTest::keyClicks(w.obs, u"dois"_qs);
+        w.other->setFocus();
+        w.ds.post();
+        db::TransactionGuard guard(*m_c);
+        QCOMPARE(w.ds.applyUpdates(-1), 0);
+        guard.commit();
+        QCOMPARE(asset(u"000001"_qs, u"ORIG"_qs).toString(), u"D"_qs);
+        QCOMPARE(asset(u"000001"_qs, u"OBS"_qs).toString(), u"um\r\ndois"_qs); // stored line breaks are CR LF
+    }
+
+    void refusedValuesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("restored"); // shown again when the edit is cancelled
+        QTest::newRow("letters in an integer, leaving") << u"QUAN1"_qs << u"12a"_qs << false << u"2"_qs;
+        QTest::newRow("letters in an integer, Enter") << u"QUAN1"_qs << u"1x"_qs << true << u"2"_qs;
+        QTest::newRow("letters in money") << u"VATO1"_qs << u"12x"_qs << false << u"1.234,50"_qs;
+        QTest::newRow("31 February") << u"DATAE"_qs << u"31022024"_qs << false << u"15/08/2024"_qs;
+        QTest::newRow("29 February of a common year") << u"DATAE"_qs << u"29022023"_qs << true << u"15/08/2024"_qs;
+        QTest::newRow("year cut short") << u"DATAE"_qs << u"010220"_qs << false << u"15/08/2024"_qs;
+    }
+    void refusedValuesChangeNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, restored);
+        seedAssets();
+        dialogs::ScriptedDialogs script;
+        AssetWindow w(*m_c);
+        QVERIFY(w.show());
+        w.ds.edit();
+        const QVariant before = w.ds.value(control);
+        BoundLineEdit *e = w.edit(control);
+        typeInto(e, typed);
+        const QString asTyped = e->displayText();
+        if (byEnter)
+            QTest::keyClick(e, Qt::Key_Return);
+        else
+            w.other->setFocus();
+        QCOMPARE(script.messages().size(), 1);
+        const dialogs::MessageRequest &m = script.messages().first();
+        QCOMPARE(m.caption, u"Atenção"_qs);
+        QCOMPARE(m.icon, dialogs::Icon::Warning);
+        QVERIFY2(!m.text.isEmpty(), qPrintable(m.text));
+        QTRY_VERIFY(e->hasFocus()); // the focus comes back to the field
+        QCOMPARE(e->displayText(), asTyped);
+        QCOMPARE(w.ds.value(control), before);
+        QVERIFY(!w.ds.modified());
+        // a second attempt is refused again, not let through
+        w.other->setFocus();
+        QCOMPARE(script.messages().size(), 2);
+        QTRY_VERIFY(e->hasFocus());
+        // Esc's cancel gives the stored value back
+        w.ds.cancel();
+        QCOMPARE(e->displayText(), restored);
+    }
+
+    void nothingIsWrittenWhileBrowsing()
+    {
+        seedAssets();
+        dialogs::ScriptedDialogs script;
+        AssetWindow w(*m_c);
+        QVERIFY(w.show());
+        typeInto(w.discr, u"OUTRA"_qs);
+        w.other->setFocus();
+        QCOMPARE(w.discr->text(), u"MESA"_qs); // back to the field's value
+        QCOMPARE(w.ds.value(u"DISCR"_qs).toString(), u"MESA"_qs);
+        w.orig->button(1)->click();
+        QCOMPARE(w.orig->itemIndex(), 0);
+        QVERIFY(script.messages().isEmpty());
+        QCOMPARE(w.ds.changeCount(), 0);
+    }
+
+    void checkBoxAndComboWriteTheirValues()
+    {
+        seedTypes(3);
+        db::ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.provider().tableName = u"CADTIP"_qs;
+        ds.open();
+        db::DataSource source(&ds);
+        BoundCheckBox check;
+        check.setValues(u"TIPO 1"_qs, u"OUTRO"_qs);
+        check.setDataSource(&source, u"DESCRICAO"_qs);
+        BoundComboBox combo;
+        combo.setItems({u"Primeiro"_qs, u"Segundo"_qs}, {u"TIPO 1"_qs, u"TIPO 2"_qs});
+        combo.setDataSource(&source, u"descricao"_qs);
+        QVERIFY(check.isChecked());
+        QCOMPARE(combo.currentIndex(), 0);
+        ds.next();
+        QVERIFY(!check.isChecked());
+        QCOMPARE(combo.currentText(), u"Segundo"_qs);
+        ds.next();
+        QCOMPARE(combo.currentIndex(), -1); // "TIPO 3" is no item
+        ds.first();
+        ds.edit();
+        check.click();
+        QCOMPARE(ds.value(u"DESCRICAO"_qs).toString(), u"OUTRO"_qs);
+        emit combo.activated(1);
+        QCOMPARE(ds.value(u"DESCRICAO"_qs).toString(), u"TIPO 2"_qs);
+        QVERIFY(!check.isChecked());
+        combo.setReadOnly(true);
+        emit combo.activated(0);
+        QCOMPARE(ds.value(u"DESCRICAO"_qs).toString(), u"TIPO 2"_qs);
+        QCOMPARE(combo.currentIndex(), 1);
+    }
+
+    // ---- grid --------------------------------------------------------------
+
+    void gridFetchesLazily()
+    {
+        seedTypes(100);
+        db::ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setPacketRecords(10);
+        ds.open();
+        db::DataSource source(&ds);
+        DataSetModel model(&source);
+        model.setFetchSize(10);
+        model.setColumns({{u"CODIGO"_qs, u"Código"_qs}, {u"DESCRICAO"_qs, {}}});
+        StripedGrid grid;
+        grid.setModel(&model);
+        grid.resize(300, 150); // a few rows visible
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(ds.recordCount(), 10);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Código"_qs);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"DESCRICAO"_qs);
+        QCOMPARE(model.index(9, 1).data().toString(), u"TIPO 10"_qs);
+
+        QList<int> counts;
+        while (model.canFetchMore({})) {
+            QCoreApplication::processEvents(); // the scroll range follows the new rows
+            QScrollBar *bar = grid.verticalScrollBar();
+            bar->setValue(bar->maximum()); // scrolled to the bottom: the view asks for more
+            counts.append(model.rowCount());
+            QVERIFY(counts.size() <= 10);
+        }
+        while (counts.size() > 1 && counts.last() == counts[counts.size() - 2])
+            counts.removeLast(); // the last ask may only find the end of the rows
+        QCOMPARE(counts, (QList<int>{20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        QCOMPARE(model.index(99, 0).data().toString(), u"100"_qs);
+        QCOMPARE(model.index(99, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+                 Qt::AlignRight);
+
+        // reopening starts over with one packet
+        ds.refresh();
+        QCOMPARE(model.rowCount(), 10);
+    }
+
+    void gridFollowsTheDataSetAndChooses()
+    {
+        seedTypes(30);
+        db::ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setPacketRecords(10);
+        ds.open();
+        db::DataSource source(&ds);
+        DataSetModel model(&source);
+        StripedGrid grid;
+        grid.setModel(&model);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        ds.moveTo(5);
+        QCOMPARE(grid.currentIndex().row(), 5);
+        grid.setCurrentIndex(model.index(3, 1));
+        QCOMPARE(ds.recNo(), 3);
+        ds.last(); // fetches everything; the grid shows it and follows
+        QCOMPARE(model.rowCount(), 30);
+        QCOMPARE(grid.currentIndex().row(), 29);
+
+        QSignalSpy chosen(&grid, &StripedGrid::chosen);
+        QSignalSpy enter(&grid, &StripedGrid::enterPressed);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(enter.size(), 1);
+        QCOMPARE(chosen.size(), 1);
+        const QRect cell = grid.visualRect(model.index(29, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(chosen.size(), 2);
+        grid.edit(model.index(29, 1));
+        QVERIFY(!grid.viewport()->findChild<QLineEdit *>()); // no cell editor ever opens
+        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 30);
+    }
+
+    void gridIsStriped()
+    {
+        seedTypes(6);
+        db::ClientDataSet ds(*m_c);
+        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.open();
+        db::DataSource source(&ds);
+        DataSetModel model(&source);
+        StripedGrid grid;
+        grid.setModel(&model);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.moveTo(2);
+        const QImage shot = grid.viewport()->grab().toImage();
+        auto colourOfRow = [&](int row) {
+            const QRect r = grid.visualRect(model.index(row, 1));
+            return QColor(shot.pixel(r.right() - 2, r.center().y())); // past the text
+        };
+        QCOMPARE(colourOfRow(0), QColor(239, 239, 230)); // first row counts as odd
+        QCOMPARE(colourOfRow(1), QColor(247, 247, 239));
+        QCOMPARE(colourOfRow(2), QColor(247, 222, 156)); // selected
+        QCOMPARE(colourOfRow(3), QColor(247, 247, 239));
+        QCOMPARE(colourOfRow(4), QColor(239, 239, 230));
+    }
+
+    // ---- switches ----------------------------------------------------------
+
+    void switchesSetEachKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("browseEnabled");
+        QTest::addColumn<bool>("editEnabled");
+        QTest::addColumn<QColor>("browseColour"); // invalid: not checked
+        QTest::addColumn<QColor>("editColour");
+        QTest::addColumn<bool>("browseClears");
+        QTest::addColumn<bool>("editClears");
+        const QColor grey(232, 232, 232);
+        const QColor window = QApplication::palette().color(QPalette::Base);
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        const QColor none;
+        QTest::newRow("bound edit") << u"DISCR"_qs << false << true << grey << window << false << false;
+        QTest::newRow("bound memo") << u"OBS"_qs << false << true << grey << window << false << false;
+        QTest::newRow("bound rich edit") << u"richObs"_qs << false << true << grey << window << true << false;
+        QTest::newRow("bound combo box stays enabled") << u"comboOrig"_qs << true << true << grey << window << false << false;
+        QTest::newRow("bound image") << u"image"_qs << false << true << face << window << false << false;
+        QTest::newRow("plain edit") << u"plainEdit"_qs << false << true << grey << window << true << true;
+        QTest::newRow("masked edit, in a group box") << u"maskEdit"_qs << false << true << grey << window << true << true;
+        QTest::newRow("plain memo, on a tab page") << u"plainMemo"_qs << false << true << grey << window << true << true;
+        QTest::newRow("plain combo box keeps its text") << u"plainCombo"_qs << false << true << grey << window << false << false;
+        QTest::newRow("bound radio group") << u"ORIG"_qs << false << true << none << none << false << false;
+        QTest::newRow("plain check box") << u"plainCheck"_qs << false << true << none << none << false << false;
+        QTest::newRow("tool button") << u"SpeedButton1"_qs << false << true << none << none << false << false;
+        QTest::newRow("navigator") << u"navigator"_qs << true << false << none << none << false << false;
+        QTest::newRow("btnOK") << u"btnOK"_qs << false << true << none << none << false << false;
+        QTest::newRow("btncancelar") << u"btncancelar"_qs << false << true << none << none << false << false;
+        QTest::newRow("other push button") << u"BitBtn1"_qs << true << false << none << none << false << false;
+        QTest::newRow("name differing in case is another button") << u"btnOk"_qs << true << false << none << none << false << false;
+    }
+    void switchesSetEachKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, browseEnabled);
+        QFETCH(bool, editEnabled);
+        QFETCH(QColor, browseColour);
+        QFETCH(QColor, editColour);
+        QFETCH(bool, browseClears);
+        QFETCH(bool, editClears);
+        seedAssets();
+        AssetWindow w(*m_c);
+        auto *rich = w.add<BoundRichEdit>("OBS");
+        rich->setObjectName(u"richObs"_qs);
+        auto *combo = w.add<BoundComboBox>("ORIG");
+        combo->setObjectName(u"comboOrig"_qs);
+        combo->setItems({u"C"_qs, u"D"_qs});
+        w.add<BoundImage>("image"); // no such field: it shows nothing
+        w.navigator->setObjectName(u"navigator"_qs);
+        auto *plain = new QLineEdit(&w.window);
+        plain->setObjectName(u"plainEdit"_qs);
+        auto *group = new QGroupBox(&w.window);
+        auto *mask = new QLineEdit(group);
+        mask->setObjectName(u"maskEdit"_qs);
+        mask->setInputMask(u"######;_"_qs);
+        auto *tabs = new QTabWidget(&w.window);
+        auto *page = new QWidget;
+        tabs->addTab(page, u"Página"_qs);
+        auto *memo = new QPlainTextEdit(page);
+        memo->setObjectName(u"plainMemo"_qs);
+        auto *plainCombo = new QComboBox(page);
+        plainCombo->setObjectName(u"plainCombo"_qs);
+        plainCombo->setEditable(true);
+        (new QCheckBox(&w.window))->setObjectName(u"plainCheck"_qs);
+        (new QToolButton(group))->setObjectName(u"SpeedButton1"_qs);
+        for (const char *b : {"btnOK", "btncancelar", "BitBtn1", "btnOk"})
+            (new QPushButton(&w.window))->setObjectName(QString::fromLatin1(b));
+
+        auto fill = [&] {
+            plain->setText(u"texto"_qs);
+            mask->setText(u"123"_qs);
+            memo->setPlainText(u"texto"_qs);
+            plainCombo->setEditText(u"texto"_qs);
+            w.ds.first();
+        };
+        auto textOf = [&](QWidget *c) -> QString {
+            if (auto *e = qobject_cast<QLineEdit *>(c))
+                return e->text();
+            if (auto *p = qobject_cast<QPlainTextEdit *>(c))
+                return p->toPlainText();
+            if (auto *cb = qobject_cast<QComboBox *>(c))
+                return cb->currentText();
+            return u"(no text)"_qs;
+        };
+        QWidget *c = w.window.findChild<QWidget *>(name);
+        QVERIFY(c);
+
+        fill();
+        const QString filled = textOf(c);
+        Switches::browse(&w.window);
+        QCOMPARE(c->isEnabled(), browseEnabled);
+        if (browseColour.isValid())
+            QCOMPARE(fillColor(c), browseColour);
+        QCOMPARE(textOf(c).isEmpty(), browseClears || filled.isEmpty());
+        if (name == u"comboOrig")
+            QVERIFY(combo->isReadOnly());
+
+        fill();
+        Switches::edit(&w.window);
+        QCOMPARE(c->isEnabled(), editEnabled);
+        if (editColour.isValid())
+            QCOMPARE(fillColor(c), editColour);
+        QCOMPARE(textOf(c).isEmpty(), editClears || filled.isEmpty());
+        if (name == u"comboOrig")
+            QVERIFY(!combo->isReadOnly());
+        // clearing what a bound control shows never touches its field
+        QCOMPARE(w.ds.value(u"OBS"_qs).toString(), u"linha 1\r\nlinha 2"_qs);
+        QCOMPARE(w.ds.changeCount(), 0);
+    }
+
+    void navigatorKeepsItsButtonsWorking()
+    {
+        seedAssets();
+        AssetWindow w(*m_c);
+        Switches::edit(&w.window);
+        Switches::browse(&w.window);
+        // the switches set the navigator as a whole, not its buttons one by one
+        QVERIFY(w.navigator->isEnabled());
+        QVERIFY(w.navigator->findChild<QToolButton *>(u"nbNext"_qs)->isEnabled());
+        QVERIFY(!w.navigator->findChild<QToolButton *>(u"nbPrior"_qs)->isEnabled());
+    }
+
+    void switchesTurnNavigationForFramedWindows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("owns");
+        QTest::newRow("plain window") << u"plain"_qs << false;
+        QTest::newRow("window marked as framed task") << u"marked"_qs << true;
+        QTest::newRow("window inside the main frame") << u"inside"_qs << true;
+        QTest::newRow("the main window") << u"main"_qs << true;
+    }
+    void switchesTurnNavigationForFramedWindows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, owns);
+        QList<bool> calls;
+        Navigation::setHandler([&](bool on) { calls.append(on); });
+        QMainWindow main;
+        QWidget plain;
+        QWidget *target = &plain;
+        if (kind == u"marked")
+            plain.setProperty("framedTask", true);
+        else if (kind == u"inside")
+            main.setCentralWidget(target = new QWidget);
+        else if (kind == u"main")
+            target = &main;
+        auto *ok = new QPushButton(target);
+        ok->setObjectName(u"btnOK"_qs);
+
+        Switches::edit(target);
+        QVERIFY(ok->isEnabled());
+        Switches::browse(target);
+        QVERIFY(!ok->isEnabled());
+        Navigation::setHandler({});
+        QCOMPARE(calls, owns ? (QList<bool>{false, true}) : QList<bool>{});
+        Navigation::setEnabled(true);
+    }
+
+    void switchingTheMainWindowLeavesTheFramedTaskAlone()
+    {
+        QMainWindow main;
+        auto *task = new QWidget;
+        task->setProperty("framedTask", true);
+        main.setCentralWidget(task);
+        auto *taskOk = new QPushButton(task);
+        taskOk->setObjectName(u"btnOK"_qs);
+        taskOk->setEnabled(true);
+        Switches::browse(&main);
+        QVERIFY(taskOk->isEnabled()); // the task window's own switch decides
+        Navigation::setEnabled(true);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
