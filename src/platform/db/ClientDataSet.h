@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -260,6 +261,8 @@ private:
     State m_state = State::Inactive;
     qint64 m_sequence = 0;
     QHash<QString, int> m_index;
+    /// Write statements prepared once per text (they repeat row after row).
+    std::unordered_map<QString, std::unique_ptr<Query>> m_writeStatements;
 };
 
 /// A value that cannot be what its field needs; the text is the user's message.

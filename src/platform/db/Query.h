@@ -54,6 +54,12 @@ public:
     /// Binds every occurrence of parameter @p name. Unknown names throw.
     void bind(const QString &name, const QVariant &value);
     void bindAll(const Params &params);
+    /// Binds the @p index-th distinct parameter (in order of first appearance).
+    void bind(int index, const QVariant &value)
+    {
+        m_values[index] = value;
+        m_bound[static_cast<size_t>(index)] = true;
+    }
     void clearBindings();
 
     /// Runs the statement. A statement that yields rows is left positioned

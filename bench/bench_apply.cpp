@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// Applying 10,000 inserted rows: through the client dataset (with and without
+// the audit entry per row), as raw prepared inserts, and as one INSERT ...
+// SELECT inside the engine; and the raw insert of the same audit rows.
+#include "Dados_Log.h"
+#include "Session.h"
+#include "TestEnv.h"
+#include "db/ClientDataSet.h"
+#include "db/Query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+constexpr int kRows = 10000;
+
+double timed(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+QString description(int i)
+{
+    return u"TIPO DE BEM NÚMERO %1"_qs.arg(i);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    TestEnv env(2026);
+    env.createYear(2026);
+    auto c = env.connect(2026);
+    TdmLog log;
+    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_qs, QString()))
+        return 1;
+    log.useForKeyLookups(*c);
+    auto clear = [&] { c->execute(u"DELETE FROM CADTIP"_qs); };
+
+    // raw prepared inserts through the access layer
+    clear();
+    const double raw = timed([&] {
+        db::TransactionGuard g(*c);
+        db::Query q(*c, u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:CODIGO, :DESCRICAO)"_qs);
+        for (int i = 1; i <= kRows; ++i) {
+            q.bind(u"CODIGO"_qs, i);
+            q.bind(u"DESCRICAO"_qs, description(i));
+            q.execute();
+        }
+        g.commit();
+    });
+
+    // the same rows inside the engine
+    const double inside = timed([&] {
+        db::TransactionGuard g(*c);
+        c->execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) SELECT CODIGO + 1000000, DESCRICAO FROM CADTIP"_qs);
+        g.commit();
+    });
+
+    auto throughDataSet = [&](bool audit) {
+        clear();
+        db::ClientDataSet ds(*c);
+        ds.setCommandText(u"select * from CADTIP where Codigo=:Codigo"_qs);
+        ds.setParam(u"Codigo"_qs, -1);
+        ds.provider().tableName = u"CADTIP"_qs;
+        if (audit)
+            ds.provider().afterUpdate = [&](db::ClientDataSet &, const db::RowUpdate &row) {
+                log.changeLog(Session::userName(), u"CADTIP"_qs, row);
+            };
+        ds.open();
+        for (int i = 1; i <= kRows; ++i) {
+            ds.append();
+            ds.setValue(u"CODIGO"_qs, i);
+            ds.setValue(u"DESCRICAO"_qs, description(i));
+            ds.post();
+        }
+        return timed([&] {
+            db::TransactionGuard g(*c);
+            if (audit)
+                log.BDLog.startTransaction();
+            if (ds.applyUpdates(-1) != 0)
+                std::abort();
+            g.commit();
+            if (audit)
+                log.BDLog.commit();
+        });
+    };
+    const double dataset = throughDataSet(false);
+    const double datasetAudit = throughDataSet(true);
+
+    // the raw insert of one audit row per data row, into the log database
+    const double rawLog = timed([&] {
+        db::TransactionGuard g(log.BDLog);
+        db::Query q(log.BDLog, u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \r\nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)"_qs);
+        for (int i = 1; i <= kRows; ++i) {
+            q.bind(u"USUARIO"_qs, u"bench"_qs);
+            q.bind(u"ACAO"_qs, u"INCLUIU"_qs);
+            q.bind(u"TABELA"_qs, u"CADTIP"_qs);
+            q.bind(u"LOG"_qs, u" -> New PK: CODIGO=%1\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=%1\r\nDESCRICAO=%2"_qs
+                                  .arg(i)
+                                  .arg(description(i)));
+            q.execute();
+        }
+        g.commit();
+    });
+
+    std::printf("%d rows\n", kRows);
+    std::printf("raw prepared inserts        %8.1f ms\n", raw);
+    std::printf("INSERT ... SELECT in engine %8.1f ms  (%.2fx raw)\n", inside, inside / raw);
+    std::printf("client dataset apply        %8.1f ms  (%.2fx raw)\n", dataset, dataset / raw);
+    std::printf("client dataset + audit      %8.1f ms  (%.2fx raw)\n", datasetAudit, datasetAudit / raw);
+    std::printf("raw audit-row inserts       %8.1f ms\n", rawLog);
+    std::printf("audit entry cost per row    %8.1f ms  (%.2fx a raw audit-row insert)\n", datasetAudit - dataset,
+                (datasetAudit - dataset) / rawLog);
+    return 0;
+}
