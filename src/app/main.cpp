@@ -5,6 +5,8 @@
 
 int main(int argc, char **argv)
 {
+    // before any thread starts: every thread inherits the block
+    Application::blockTerminationSignals();
     Application app(argc, argv);
     // SIGTERM ends the program through the event loop: the exit entry is written
     app.handleTerminationSignals();

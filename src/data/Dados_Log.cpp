@@ -315,6 +315,11 @@ void TdmLog::createLogDatabase()
     try {
         BDLog.open();
         db::runScript(BDLog, Schema::script(QStringLiteral("log_database.sql")));
+        if (created && where.local()) {
+            // the file was made with forced writes off; the log must survive a crash
+            BDLog.close();
+            db::Connection::setForcedWrites(BDLog.params(), true);
+        }
     } catch (...) {
         try {
             BDLog.close();

@@ -161,6 +161,8 @@ private slots:
         // type 1: before insert
         QCOMPARE(triggers, (QStringList{u"TBI_LOG@0/1"_qs, u"TBI_LOG_USERS@1/1"_qs, u"TBI_LOG_TABLES@2/1"_qs}));
         QCOMPARE(c->scalar(u"SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"_qs).toString().trimmed(), u"WIN1252"_qs);
+        QCOMPARE(c->scalar(u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_qs).toInt(), 1);
+        QCOMPARE(c->scalar(u"SELECT MON$SQL_DIALECT FROM MON$DATABASE"_qs).toInt(), 3);
         c->close();
 
         {

@@ -111,8 +111,9 @@ double addMovement(Connection &c, const QString &chapa, const QString &tipo, con
 /// location of the latest transfer (or of registration), date and reason of
 /// the latest write-off, value and date of the latest revaluation (or the
 /// acquisition value), "latest" in the order (DATA, NUMERO); and VATO2 the
-/// difference between current and acquisition value.
-QStringList inconsistentAssets(Connection &c)
+/// difference between current and acquisition value. All assets, or those of
+/// group 001 with the given plates.
+QStringList inconsistentAssets(Connection &c, const QStringList &chapas = {})
 {
     auto latest = [](const char *alias, const char *tipo) {
         const QString a = QString::fromLatin1(alias);
@@ -121,15 +122,22 @@ QStringList inconsistentAssets(Connection &c)
                " AND X.TIPO = '%2' AND (X.DATA > %1.DATA OR (X.DATA = %1.DATA AND X.NUMERO > %1.NUMERO)))"_qs
             .arg(a, QString::fromLatin1(tipo));
     };
+    QStringList marks;
+    for (int i = 0; i < chapas.size(); ++i)
+        marks << u":C"_qs + QString::number(i);
     Query q(c, u"SELECT P.NATUR, P.CHAPA FROM CADPAT P"_qs + latest("T", "T") + latest("B", "B") + latest("R", "R")
-                   + u" WHERE P.CODLO_ATUAL IS DISTINCT FROM IIF(T.NUMERO IS NULL, P.CODLO, T.CODLO)"
+                   + u" WHERE (P.CODLO_ATUAL IS DISTINCT FROM IIF(T.NUMERO IS NULL, P.CODLO, T.CODLO)"
                      " OR P.DESDO_ATUAL IS DISTINCT FROM IIF(T.NUMERO IS NULL, P.DESDO, T.DESDO)"
                      " OR P.DTPAG IS DISTINCT FROM B.DATA"
                      " OR P.BAIXA IS DISTINCT FROM B.BAIXA"
                      " OR P.VATO3 IS DISTINCT FROM IIF(R.NUMERO IS NULL, P.VATO1, R.VALOR)"
                      " OR P.DTLAN IS DISTINCT FROM R.DATA"
-                     " OR P.VATO2 IS DISTINCT FROM COALESCE(P.VATO3, 0) - COALESCE(P.VATO1, 0)"
-                     " ORDER BY P.NATUR, P.CHAPA"_qs);
+                     " OR P.VATO2 IS DISTINCT FROM COALESCE(P.VATO3, 0) - COALESCE(P.VATO1, 0))"_qs
+                   + (chapas.isEmpty() ? QString()
+                                       : u" AND P.NATUR = '001' AND P.CHAPA IN ("_qs + marks.join(u", "_qs) + u')')
+                   + u" ORDER BY P.NATUR, P.CHAPA"_qs);
+    for (int i = 0; i < chapas.size(); ++i)
+        q.bind(marks[i], chapas[i]);
     q.execute();
     QStringList wrong;
     while (q.next())
@@ -238,6 +246,8 @@ private slots:
                 QFAIL("an existing year database was overwritten");
             } catch (const AppError &e) {
                 QVERIFY2(e.text().contains(u"já existe"_qs), qPrintable(e.text()));
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(u"refused without saying why: "_qs + QString::fromUtf8(e.what())));
             }
         }
         auto c = m_env->connect(kYear);
@@ -388,8 +398,8 @@ private slots:
         QCOMPARE(q.value(u"VATO2"_qs).toDouble(), vato3 - 100.0);
         q.close();
 
-        // the second asset (and every earlier case's) agrees with its own movements
-        const QStringList wrong = inconsistentAssets(*c);
+        // both assets agree with their own movements
+        const QStringList wrong = inconsistentAssets(*c, {chapa, other});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_qs)));
     }
 
@@ -421,7 +431,15 @@ private slots:
                                                       u"000003 31/03 020000/001 28/02"_qs,
                                                       u"000001 10/03 030000/001 15/01"_qs};
         QTest::newRow("March into A2") << u"01.03.2026"_qs << u"31.03.2026"_qs << u"010000"_qs << u"002"_qs
-                                       << QString() << QStringList{u"000002 15/03 020000/001 01/03"_qs};
+                                       << QString()
+                                       << QStringList{u"000002 15/03 020000/001 01/03"_qs,
+                                                      u"000005 12/03 030000/001 15/01"_qs};
+        // asset 5's transfers were entered out of date order: the previous one is by date
+        QTest::newRow("March into B1") << u"01.03.2026"_qs << u"31.03.2026"_qs << u"020000"_qs << u"001"_qs
+                                       << QString()
+                                       << QStringList{u"000001 20/03 010000/001 10/03"_qs,
+                                                      u"000005 22/03 010000/002 12/03"_qs,
+                                                      u"000002 01/03 030000/001 15/01"_qs};
         QTest::newRow("one day") << u"10.03.2026"_qs << u"10.03.2026"_qs << u"010000"_qs << u"001"_qs << QString()
                                  << QStringList{u"000001 10/03 030000/001 15/01"_qs};
         QTest::newRow("last day, transfer with an hour")
@@ -572,7 +590,8 @@ private slots:
         QTest::newRow("delete MOVBEM") << u"DELETE FROM MOVBEM WHERE DOCUMENTO = 'APAGAR'"_qs
                                        << u"SELECT COUNT(*) FROM MOVBEM"_qs;
         QTest::newRow("insert MOVBEM")
-            << u"INSERT INTO MOVBEM (NATUR, BEM, DATA, TIPO, CODLO, DESDO) VALUES ('001', '000001', '2026-05-02', 'T', '020000', '001')"_qs
+            << u"INSERT INTO MOVBEM (NATUR, BEM, DATA, TIPO, CODLO, DESDO)"
+               " VALUES ('001', '000001', '2026-05-02', 'T', '020000', '001')"_qs
             << u"SELECT CODLO_ATUAL FROM CADPAT WHERE CHAPA = '000001'"_qs;
         QTest::newRow("insert HISPATCHAPA")
             << u"INSERT INTO HISPATCHAPA (ID, NATURATU, CHAPAATU, USUARIO) VALUES (7, '001', '000001', 'patr01')"_qs
@@ -701,6 +720,25 @@ private slots:
         QCOMPARE(count(*c, table), rows);
     }
 
+    void plateChangeRefusedWhileMovementsExist()
+    {
+        // an asset's movements name it by group and plate: the key refuses a change of either
+        auto c = fixtureYear(2019);
+        addAsset(*c, u"000001"_qs);
+        addAsset(*c, u"000003"_qs);
+        addMovement(*c, u"000001"_qs, u"T"_qs, when(u"10/03"_qs), {{u"CODLO"_qs, u"010000"_qs}, {u"DESDO"_qs, u"001"_qs}});
+        try {
+            c->execute(u"UPDATE CADPAT SET NATUR = '009', CHAPA = '000777' WHERE NATUR = '001' AND CHAPA = '000001'"_qs);
+            QFAIL("plate changed under its movements");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.text().contains(u"FK_MOVBEM_CADPAT"_qs), qPrintable(e.text()));
+        }
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM MOVBEM WHERE NATUR = '001' AND BEM = '000001'"_qs).toInt(), 1);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CADPAT WHERE CHAPA = '000777'"_qs).toInt(), 0);
+        // without movements the plate may change
+        QCOMPARE(c->execute(u"UPDATE CADPAT SET CHAPA = '000778' WHERE NATUR = '001' AND CHAPA = '000003'"_qs), qint64(1));
+    }
+
     // --- the admin command ----------------------------------------------------
 
     void adminCreatesAYearOnce()
@@ -765,13 +803,14 @@ private:
     ///   asset 2: T 01/03 B1, T 15/03 A2, T 05/04 A1
     ///   asset 3: T 28/02 B1, T 31/03 16:45 A1
     ///   asset 4: a write-off on 12/03 that names A1 (not a transfer)
+    ///   asset 5: T 22/03 B1, then T 12/03 A2 (entered later, dated earlier)
     Connection &transferFixture()
     {
         auto &c = m_transfers;
         if (c)
             return *c;
         c = fixtureYear(2020);
-        for (const QString &chapa : {u"000001"_qs, u"000002"_qs, u"000003"_qs, u"000004"_qs})
+        for (const QString &chapa : {u"000001"_qs, u"000002"_qs, u"000003"_qs, u"000004"_qs, u"000005"_qs})
             addAsset(*c, chapa);
         struct Move
         {
@@ -780,7 +819,8 @@ private:
         int memo = 0;
         for (const Move &m : {Move{"000001", "10/03", "A1"}, Move{"000002", "01/03", "B1"}, Move{"000001", "20/03", "B1"},
                               Move{"000003", "28/02", "B1"}, Move{"000002", "15/03", "A2"}, Move{"000001", "25/03", "A1"},
-                              Move{"000003", "31/03 16:45", "A1"}, Move{"000002", "05/04", "A1"}}) {
+                              Move{"000003", "31/03 16:45", "A1"}, Move{"000002", "05/04", "A1"},
+                              Move{"000005", "22/03", "B1"}, Move{"000005", "12/03", "A2"}}) {
             const auto loc = location(QString::fromLatin1(m.loc));
             addMovement(*c, QString::fromLatin1(m.chapa), u"T"_qs, when(QString::fromLatin1(m.date)),
                         {{u"CODLO"_qs, loc.first},

@@ -3,6 +3,7 @@
 // Data-bound controls, the striped grid with its lazy model, and the browse
 // and edit switches, over a real year database.
 #include "Navigation.h"
+#include "Schema.h"
 #include "Switches.h"
 #include "TestEnv.h"
 #include "db/DataSource.h"
@@ -112,6 +113,7 @@ class TestWidgets : public QObject
     }
     void seedTypes(int n)
     {
+        m_c->execute(QStringLiteral("DELETE FROM CADPAT")); // assets refer to their type
         m_c->execute(QStringLiteral("DELETE FROM CADTIP"));
         for (int i = 1; i <= n; ++i)
             m_c->execute(QStringLiteral("INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:C, :D)"),
@@ -344,6 +346,96 @@ private slots:
         emit combo.activated(0);
         QCOMPARE(ds.value(u"DESCRICAO"_qs).toString(), u"TIPO 2"_qs);
         QCOMPARE(combo.currentIndex(), 1);
+    }
+
+    void lookupComboListsAndWritesKeys()
+    {
+        seedTypes(3);
+        seedAssets();
+        m_c->execute(u"UPDATE CADPAT SET TIP = 2 WHERE CHAPA = '000001'"_qs);
+        db::ClientDataSet list(*m_c);
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP ORDER BY CODIGO"_qs);
+        list.setPacketRecords(1); // the list reads every row all the same
+        list.open();
+        db::DataSource listSource(&list);
+        AssetWindow w(*m_c);
+        auto *tip = w.add<BoundLookupCombo>("TIP");
+        tip->setListSource(&listSource, u"CODIGO"_qs, u"DESCRICAO"_qs);
+        QCOMPARE(tip->count(), 3);
+        QCOMPARE(tip->currentText(), u"TIPO 2"_qs);
+        w.ds.next();
+        QCOMPARE(tip->currentIndex(), -1); // no type
+
+        QSignalSpy chosen(tip, &BoundLookupCombo::keyChosen);
+        emit tip->activated(0); // browsing: nothing is written
+        QVERIFY(w.ds.value(u"TIP"_qs).isNull());
+        QCOMPARE(tip->currentIndex(), -1);
+        w.ds.edit();
+        emit tip->activated(2);
+        QCOMPARE(w.ds.value(u"TIP"_qs).toInt(), 3);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toInt(), 3);
+
+        // unbound, as a filter list: the key survives a reload that still has it
+        BoundLookupCombo filter;
+        filter.setListSource(&listSource, u"CODIGO"_qs, u"DESCRICAO"_qs);
+        filter.setKeyValue(3);
+        QCOMPARE(filter.currentText(), u"TIPO 3"_qs);
+        list.close();
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP WHERE CODIGO > 1 ORDER BY CODIGO"_qs);
+        list.open();
+        QCOMPARE(filter.count(), 2);
+        QCOMPARE(filter.keyValue().toInt(), 3);
+        list.close();
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP WHERE CODIGO < 3 ORDER BY CODIGO"_qs);
+        list.open();
+        QVERIFY(filter.keyValue().isNull());
+    }
+
+    void imageStoresAndShowsAPicture()
+    {
+        db::ConnectParams params = m_env->params(m_env->year());
+        params.database = m_env->folder() + u"fotos.fdb"_qs;
+        Schema::createPhotoDatabase(params);
+        db::Connection photos(u"ConFotos"_qs);
+        photos.params() = params;
+        photos.open();
+        photos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', '000001')"_qs);
+        db::ClientDataSet ds(photos);
+        ds.setCommandText(u"SELECT * FROM PATR_FOTOS"_qs);
+        ds.provider().tableName = u"PATR_FOTOS"_qs;
+        ds.open();
+        db::DataSource source(&ds);
+        BoundImage image;
+        image.resize(80, 60);
+        image.setDataSource(&source, u"FOTO1"_qs);
+        QVERIFY(image.image().isNull());
+
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(!image.setPicture(red)); // browsing: nothing is stored
+        QVERIFY(ds.value(u"FOTO1"_qs).isNull());
+        QVERIFY(!image.loadFromFile(m_env->folder() + u"Kedo.ini"_qs)); // not a picture
+
+        ds.edit();
+        QVERIFY(image.setPicture(red));
+        QCOMPARE(image.image().size(), QSize(40, 30));
+        ds.post();
+        {
+            db::TransactionGuard guard(photos);
+            QCOMPARE(ds.applyUpdates(-1), 0);
+            guard.commit();
+        }
+        const QByteArray stored = photos.scalar(u"SELECT FOTO1 FROM PATR_FOTOS"_qs).toByteArray();
+        QVERIFY(stored.startsWith("BM")); // stored as a bitmap
+        const QImage back = QImage::fromData(stored);
+        QCOMPARE(back.size(), QSize(40, 30));
+        QCOMPARE(QColor(back.pixel(20, 15)), QColor(Qt::red));
+
+        ds.refresh(); // read again from the database
+        QCOMPARE(image.image().size(), QSize(40, 30));
+        QVERIFY(!image.pixmap().isNull());
+        QVERIFY(image.pixmap().width() <= 80 && image.pixmap().height() <= 60);
     }
 
     // ---- grid --------------------------------------------------------------

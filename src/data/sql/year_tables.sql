@@ -10,8 +10,9 @@
 -- year_rules.sql runs after it.
 --
 -- Constraint names start with PK_ and FK_ so that the error translation can
--- recognise a rejected key. No foreign key cascades: the database refuses to
--- delete or change a row that others depend on. CADPAT.BALCO and
+-- recognise a rejected key. The database refuses to delete or change a row
+-- that others depend on (an asset with movements keeps its group and plate;
+-- the asset form shows the translated refusal). CADPAT.BALCO and
 -- CADPAT.BALCO_TCE have no foreign key on purpose, because the charts of
 -- accounts are kept by other modules and assets may carry codes of headings.
 
@@ -184,6 +185,7 @@ CREATE TABLE MOVBEM (
     VALOR      DOUBLE PRECISION,
     COMPRADOR  VARCHAR(120),
     CONSTRAINT PK_MOVBEM PRIMARY KEY (NUMERO),
+    -- an asset with movements keeps its group and plate: the key refuses the change
     CONSTRAINT FK_MOVBEM_CADPAT FOREIGN KEY (NATUR, BEM) REFERENCES CADPAT (NATUR, CHAPA),
     CONSTRAINT FK_MOVBEM_CADPATS FOREIGN KEY (CODLO, DESDO) REFERENCES CADPATS (CODLO, DESDO),
     CONSTRAINT FK_MOVBEM_CADBAI FOREIGN KEY (BAIXA) REFERENCES CADBAI (CODIGO)
