@@ -8,6 +8,9 @@
 #include "TestEnv.h"
 #include "dialogs/DialogService.h"
 #include "db/Query.h"
+#include "widgets/BoundLineEdit.h"
+
+#include <QVBoxLayout>
 
 #include <QTest>
 
@@ -172,6 +175,42 @@ private slots:
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.texts().first().contains(u"Erro de chave estrangeira:"_qs));
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM CADTIP WHERE CODIGO = 1"_qs).toInt(), 1);
+    }
+
+    void smallWindowEditsARegisterThroughTheDataModule()
+    {
+        // a window of bound controls on the module's data source: typed, saved, logged
+        dialogs::ScriptedDialogs script;
+        auto &sit = m_dm->cdsSitua;
+        sit.close();
+        sit.setParam(u"Codigo"_qs, 77);
+        sit.open();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *codigo = new widgets::BoundLineEdit(&window);
+        auto *descricao = new widgets::BoundLineEdit(&window);
+        codigo->setDataSource(&m_dm->dtsSitua, u"CODIGO"_qs);
+        descricao->setDataSource(&m_dm->dtsSitua, u"DESCRICAO"_qs);
+        layout->addWidget(codigo);
+        layout->addWidget(descricao);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        sit.append();
+        codigo->setFocus();
+        QTest::keyClicks(codigo, u"77"_qs);
+        QTest::keyClick(codigo, Qt::Key_Return);
+        descricao->setFocus();
+        QTest::keyClicks(descricao, u"EM USO D'ÁGUA"_qs);
+        QTest::keyClick(descricao, Qt::Key_Return);
+        sit.post();
+        QCOMPARE(m_dm->write(m_dm->Conexao, {&sit}), 0);
+        QVERIFY(script.messages().isEmpty());
+        QCOMPARE(m_dm->Conexao.scalar(u"SELECT DESCRICAO FROM CADSIT WHERE CODIGO = 77"_qs).toString(), u"EM USO D'ÁGUA"_qs);
+        QCOMPARE(m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs).toString(),
+                 u" -> New PK: CODIGO=77\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=77\r\nDESCRICAO=EM USO D'ÁGUA"_qs);
+        QCOMPARE(m_log->BDLog.scalar(u"SELECT USUARIO || '|' || ACAO FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs)
+                     .toString(),
+                 u"patr01|INCLUIU"_qs);
     }
 
     void failedLogEntryRollsTheChangeBack()
