@@ -167,16 +167,9 @@ void Query::invalidate()
         m_statement = nullptr;
         return;
     }
-    Status st(m_connection.client());
-    if (m_cursor) {
-        m_cursor->close(st.get());
-        if (st.failed()) {
-            st.clear();
-            m_cursor->release();
-        }
-        m_cursor = nullptr;
-    }
+    closeCursor();
     finishOwnTransaction(true);
+    Status st(m_connection.client());
     auto releaseMeta = [](Firebird::IMessageMetadata *&m) {
         if (m)
             m->release();
@@ -200,13 +193,7 @@ void Query::invalidate()
 void Query::transactionEnding(Firebird::ITransaction *transaction)
 {
     if (m_cursor && m_runTransaction == transaction && !m_ownTransaction) {
-        Status st(m_connection.client());
-        m_cursor->close(st.get());
-        if (st.failed()) {
-            st.clear();
-            m_cursor->release();
-        }
-        m_cursor = nullptr;
+        closeCursor();
         m_runTransaction = nullptr;
     }
 }
@@ -578,18 +565,7 @@ void Query::execute()
         }
         finishOwnTransaction(true);
     } catch (...) {
-        if (m_cursor) {
-            Status st2(m_connection.client());
-            m_cursor->close(st2.get());
-            if (st2.failed())
-                m_cursor->release();
-            m_cursor = nullptr;
-        }
-        try {
-            finishOwnTransaction(false);
-        } catch (...) {
-        }
-        m_runTransaction = nullptr;
+        abandonRun();
         throw;
     }
 }
@@ -610,16 +586,7 @@ bool Query::next()
         try {
             st.check();
         } catch (...) {
-            Status st2(m_connection.client());
-            m_cursor->close(st2.get());
-            if (st2.failed())
-                m_cursor->release();
-            m_cursor = nullptr;
-            try {
-                finishOwnTransaction(false);
-            } catch (...) {
-            }
-            m_runTransaction = nullptr;
+            abandonRun();
             throw;
         }
     }
@@ -632,18 +599,32 @@ bool Query::next()
     return false;
 }
 
+void Query::closeCursor()
+{
+    if (!m_cursor)
+        return;
+    Status st(m_connection.client());
+    m_cursor->close(st.get());
+    if (st.failed())
+        m_cursor->release(); // the engine dropped it already: just let go
+    m_cursor = nullptr;
+}
+
+void Query::abandonRun()
+{
+    closeCursor();
+    try {
+        finishOwnTransaction(false);
+    } catch (...) {
+        // the failure being reported matters more than the rollback's
+    }
+    m_runTransaction = nullptr;
+}
+
 void Query::close()
 {
     m_singleRowPending = false;
-    if (m_cursor) {
-        Status st(m_connection.client());
-        m_cursor->close(st.get());
-        if (st.failed()) {
-            st.clear();
-            m_cursor->release();
-        }
-        m_cursor = nullptr;
-    }
+    closeCursor();
     finishOwnTransaction(true);
     m_runTransaction = nullptr;
 }

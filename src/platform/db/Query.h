@@ -89,6 +89,9 @@ private:
     void ensureConnection();
     Firebird::ITransaction *transactionForRun();
     void finishOwnTransaction(bool commit);
+    void closeCursor();
+    /// After a failure: closes the cursor and rolls back the query's own transaction.
+    void abandonRun();
     void buildInput();
     void decodeRow();
 
