@@ -4,15 +4,25 @@
 // and run the module.
 #include "AppError.h"
 #include "ErrorReport.h"
+#include "FichaCadastral.h"
 #include "KedoConfig.h"
 #include "Schema.h"
+#include "Session.h"
+#include "Tdm.h"
+#include "UserLayout.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "dialogs/DialogService.h"
+#include "funcoes.h"
+#include "report/Output.h"
+#include "report/Report.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
@@ -38,6 +48,13 @@ const char *const kHelp =
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
     "      Um banco já existente nunca é substituído.\n"
+    "  print card --config DIR --from GGG/CCCCCC --to GGG/CCCCCC [--paper plain|card] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a ficha cadastral dos bens cujo grupo e cuja\n"
+    "      chapa estão nos intervalos dados, sem tela. DIR é a pasta do programa:\n"
+    "      o Kedo.ini dela escolhe o ano e o banco de dados, e os layouts salvos\n"
+    "      na pasta de dados do ano substituem os layouts padrão.\n"
+    "      --paper plain  papel branco, um bem por página (padrão)\n"
+    "      --paper card   ficha 10 x 13\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -86,11 +103,114 @@ int createYear(const QStringList &args)
     return 0;
 }
 
+/// Messages of the program's own routines (connection set-up, layout files)
+/// go to the error output; questions get their default answer.
+class ConsoleDialogs : public dialogs::DialogService
+{
+public:
+    QMessageBox::StandardButton message(const dialogs::MessageRequest &r, QWidget *) override
+    {
+        QString text = r.text;
+        text.replace(u'\r', u'\n');
+        err() << text << "\n";
+        err().flush();
+        if (r.defaultButton != QMessageBox::NoButton)
+            return r.defaultButton;
+        return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+    }
+    int exec(QDialog *) override { return 0; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QColor color(QWidget *, const QColor &) override { return {}; }
+};
+
+/// "GGG/CCCCCC" as a zero-padded group and plate; a part that is not a
+/// number is refused with the conversion's message.
+QPair<QString, QString> assetKey(const QString &text)
+{
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 2)
+        throw AppError(QStringLiteral("Grupo/chapa inválido: %1 (use GGG/CCCCCC)").arg(text));
+    return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
+}
+
+int printCard(const QStringList &args)
+{
+    QString config, from, to, pdf, paper = QStringLiteral("plain");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QStringLiteral("--config") && hasValue)
+            config = args[++i];
+        else if (a == QStringLiteral("--from") && hasValue)
+            from = args[++i];
+        else if (a == QStringLiteral("--to") && hasValue)
+            to = args[++i];
+        else if (a == QStringLiteral("--pdf") && hasValue)
+            pdf = args[++i];
+        else if (a == QStringLiteral("--paper") && hasValue)
+            paper = args[++i];
+        else
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
+    }
+    if (config.isEmpty() || from.isEmpty() || to.isEmpty() || pdf.isEmpty())
+        return usage(QStringLiteral("print card precisa de --config, --from, --to e --pdf."));
+    if (paper != QStringLiteral("plain") && paper != QStringLiteral("card"))
+        return usage(QStringLiteral("Papel inválido: %1 (plain ou card)").arg(paper));
+    if (!QFileInfo(config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
+    QPair<QString, QString> first, last;
+    try {
+        first = assetKey(from);
+        last = assetKey(to);
+    } catch (const AppError &e) {
+        return usage(e.text());
+    }
+
+    // the program folder as the program reads it; Kedo.ini there decides the year and database
+    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+    ConsoleDialogs console;
+    dialogs::DialogService::install(&console);
+    struct Uninstall
+    {
+        ~Uninstall() { dialogs::DialogService::install(nullptr); }
+    } uninstall;
+
+    Tdm data;
+    data.start();
+    if (Session::terminationRequested() || !data.Conexao.isOpen())
+        return 1; // the set-up has said why
+    FichaCadastral ficha(data.Conexao);
+    if (!ficha.open(first.first, first.second, last.first, last.second)) {
+        err() << "Não existem Bens a serem impressos nesse intervalo!\n";
+        return 1;
+    }
+    const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
+    const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
+    std::unique_ptr<report::Report> r = ficha.report(layout);
+    QString why;
+    const bool written = report::writePdf(*r, QFileInfo(pdf).absoluteFilePath(), &why);
+    ficha.close();
+    if (!written) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+    out() << "Impresso: " << QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()) << " (" << r->pageCount()
+          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // printing lays out text, which needs the font system but never a display
+    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
         out() << QString::fromUtf8(kHelp);
@@ -100,6 +220,11 @@ int main(int argc, char **argv)
     try {
         if (command == QStringLiteral("create-year"))
             return createYear(args);
+        if (command == QStringLiteral("print")) {
+            if (args.isEmpty() || args.first() != QStringLiteral("card"))
+                return usage(QStringLiteral("print precisa do documento: card"));
+            return printCard(args.mid(1));
+        }
         return usage(QStringLiteral("Comando desconhecido: %1").arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// Layout templates: a layout written and read back is the same layout and
+// prints the same pages; damaged documents and unknown versions are refused
+// with a reason.
+#include "ReportFixtures.h"
+#include "report/Report.h"
+#include "report/RowSource.h"
+#include "report/Template.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+/// A layout that uses every kind of element and most properties.
+Layout everything()
+{
+    Layout l = fixture::smallPage();
+    l.page.setPaper(u"A4"_qs, true);
+    l.page.marginLeft = 12.5;
+    Element logo;
+    logo.kind = ElementKind::Image;
+    logo.name = u"imgLogo"_qs;
+    logo.imageMode = ImageMode::Stretch;
+    logo.file = u"logo.png"_qs;
+    l.pageHeader.elements.push_back(logo);
+    Element page = fixture::text(ElementKind::SystemVariable, u"sysPage"_qs, u"Pag. %1 de %2"_qs, 100, 0);
+    page.variable = SystemVariable::PageOfPages;
+    page.digits = 2;
+    page.align = Align::Right;
+    l.pageHeader.elements.push_back(page);
+    Element date = fixture::text(ElementKind::SystemVariable, u"sysDate"_qs, QString(), 100, 5);
+    date.variable = SystemVariable::PrintDate;
+    l.pageHeader.elements.push_back(date);
+    Element rule;
+    rule.kind = ElementKind::Line;
+    rule.name = u"linDouble"_qs;
+    rule.lineStyle = LineStyle::Double;
+    rule.weight = 1.5;
+    rule.top = 9;
+    rule.width = 120;
+    l.pageHeader.elements.push_back(rule);
+    Element vertical = rule;
+    vertical.name = u"linDotted"_qs;
+    vertical.vertical = true;
+    vertical.lineStyle = LineStyle::Dotted;
+    l.detail.elements.push_back(vertical);
+    Element memo = fixture::text(ElementKind::Memo, u"memText"_qs, u"ITEM"_qs, 50, 0, 60, 5);
+    memo.stretch = true;
+    memo.richText = true;
+    memo.align = Align::Justify;
+    memo.font = Font{u"Roman 20cpi"_qs, 8, true, true, true};
+    l.detail.elements.push_back(memo);
+    l.detail.growing = true;
+    Element region;
+    region.kind = ElementKind::Region;
+    region.name = u"regExtra"_qs;
+    region.visible = false;
+    l.detail.elements.push_back(region);
+    Element child = fixture::field(u"txtChild"_qs, u"{ITEM}/{G}"_qs, 0, 5);
+    child.parent = region.name;
+    child.clip = false;
+    child.format = u"#,0.00"_qs;
+    l.detail.elements.push_back(child);
+    Group g;
+    g.name = u"Grupo"_qs;
+    g.field = u"G"_qs;
+    g.newPage = true;
+    g.keepTogether = true;
+    g.reprintHeader = true;
+    g.header = Band(BandKind::GroupHeader, u"GrupoHeader"_qs);
+    g.header.height = 8;
+    Element total = fixture::calc(u"calcGroup"_qs, u"VALOR"_qs, CalcScope::Group, true, 0, 0);
+    total.function = CalcFunction::Average;
+    total.group = g.name;
+    g.header.elements.push_back(total);
+    g.footer = Band(BandKind::GroupFooter, u"GrupoFooter"_qs);
+    g.footer.visible = false;
+    l.groups.push_back(g);
+    l.summary.height = 6;
+    l.summary.elements.push_back(fixture::label(u"lblFim"_qs, u"Fim — ação"_qs, 0, 0));
+    return l;
+}
+
+bool samePages(const PageList &a, const PageList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t p = 0; p < a.size(); ++p) {
+        if (a[p].size != b[p].size || a[p].items.size() != b[p].items.size())
+            return false;
+        for (size_t i = 0; i < a[p].items.size(); ++i) {
+            const PageItem &x = a[p].items[i], &y = b[p].items[i];
+            if (x.kind != y.kind || x.rect != y.rect || x.text != y.text || !(x.font == y.font) || x.align != y.align
+                || x.element != y.element || x.lineStyle != y.lineStyle)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestReportTemplate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripKeepsTheLayoutAndItsPages()
+    {
+        const Layout original = everything();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"layout"_qs);
+        QString why;
+        QVERIFY2(Template::save(original, file, &why), qPrintable(why));
+        const std::optional<Layout> loaded = Template::load(file, &why);
+        QVERIFY2(loaded.has_value(), qPrintable(why));
+        QCOMPARE(*loaded, original);
+
+        QList<QVariantList> rows;
+        for (int i = 0; i < 14; ++i)
+            rows.append({i < 8 ? u"A"_qs : u"B"_qs, QString::number(i), i * 1.5});
+        MemoryRowSource source({u"G"_qs, u"ITEM"_qs, u"VALOR"_qs}, rows);
+        Report a(original), b(*loaded);
+        a.setSource(&source);
+        b.setSource(&source);
+        const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4));
+        a.setPrintTime(moment);
+        b.setPrintTime(moment);
+        const PageList pa = a.pages(), pb = b.pages();
+        QVERIFY(pa.size() >= 2);
+        QVERIFY(samePages(pa, pb));
+        // and the pages do depend on the layout: a changed one prints differently
+        Layout moved = *loaded;
+        moved.findElement(u"memText"_qs)->left += 1;
+        Report c(moved);
+        c.setSource(&source);
+        c.setPrintTime(moment);
+        QVERIFY(!samePages(pa, c.pages()));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << Template::toJson(everything()).left(300) << u"conteúdo danificado"_qs;
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << u"conteúdo danificado"_qs;
+        QTest::newRow("empty file") << QByteArray() << u"conteúdo danificado"_qs;
+        QTest::newRow("another document") << QByteArray("{\"format\": \"other\", \"version\": 1}")
+                                          << u"não é um layout de relatório"_qs;
+        QTest::newRow("newer version") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 2}")
+                                       << u"versão de layout desconhecida (2)"_qs;
+        QTest::newRow("no version") << QByteArray("{\"format\": \"patrimonio-layout\"}")
+                                    << u"versão de layout desconhecida (?)"_qs;
+        QTest::newRow("unknown element") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
+                                                       "{\"detail\": {\"elements\": [{\"type\": \"box\"}]}}}")
+                                         << u"valor \"box\" inválido em \"type\""_qs;
+        QTest::newRow("text for a number") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
+                                                         "{\"detail\": {\"elements\": [{\"type\": \"label\", "
+                                                         "\"left\": \"10\"}]}}}")
+                                           << u"número inválido em \"left\""_qs;
+        QTest::newRow("negative height") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
+                                                       "{\"detail\": {\"height\": -3}}}")
+                                         << u"altura negativa"_qs;
+        QTest::newRow("no paper") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
+                                                "{\"width\": 0}}")
+                                  << u"tamanho de papel inválido"_qs;
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, reason);
+        QString why;
+        QVERIFY(!Template::fromJson(json, &why).has_value());
+        QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void missingFileAndUnwritableFolder()
+    {
+        QString why;
+        QVERIFY(!Template::load(u"/nonexistent/folder/bens"_qs, &why).has_value());
+        QVERIFY(!why.isEmpty());
+        why.clear();
+        QVERIFY(!Template::save(everything(), u"/nonexistent/folder/bens"_qs, &why));
+        QVERIFY(!why.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportTemplate)
+#include "tst_reporttemplate.moc"

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// "patrimonio-admin print card": the registration card of a range straight to
+// a PDF file, run as its own process with no display.
+#include "PdfFacts.h"
+#include "TestEnv.h"
+#include "UserLayout.h"
+#include "db/Connection.h"
+#include "report/Template.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out, err;
+};
+
+Run admin(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // no display and no platform chosen for it
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("PATRIMONIO_DIR")); // --config alone says where the program folder is
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ADMIN_PATH), args);
+    Run r;
+    if (!p.waitForStarted() || !p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not run: ") + p.errorString();
+        return r;
+    }
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.code = p.exitCode();
+    return r;
+}
+
+} // namespace
+
+class TestPrintCard : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    QTemporaryDir m_out;
+
+    int assetsIn(const QString &n1, const QString &c1, const QString &n2, const QString &c2)
+    {
+        auto c = m_env->connect(2026);
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM CADPAT WHERE NATUR BETWEEN :N1 AND :N2 "
+                                        "AND CHAPA BETWEEN :C1 AND :C2"),
+                         {{u"N1"_qs, n1}, {u"N2"_qs, n2}, {u"C1"_qs, c1}, {u"C2"_qs, c2}})
+            .toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>(2026);
+        m_env->createYear(2026, {true, 120});
+        // another year in the same folder: Kedo.ini decides which one prints
+        m_env->createYear(2025, {true, 0});
+    }
+
+    void printsTheRangeToPdf_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("plain paper") << u"plain"_qs << QSizeF(612, 792);
+        QTest::newRow("card") << u"card"_qs << QSizeF(130 / 25.4 * 72, 100 / 25.4 * 72);
+    }
+    void printsTheRangeToPdf()
+    {
+        QFETCH(QString, paper);
+        QFETCH(QSizeF, points);
+        const int expected = assetsIn(u"001"_qs, u"000001"_qs, u"001"_qs, u"000050"_qs);
+        QVERIFY(expected > 1);
+        const QString pdf = m_out.filePath(paper + u".pdf"_qs);
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, m_env->folder(), u"--from"_qs, u"001/000001"_qs,
+                             u"--to"_qs, u"001/000050"_qs, u"--paper"_qs, paper, u"--pdf"_qs, pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const PdfFacts facts = PdfFacts::read(pdf);
+        QVERIFY(facts.valid);
+        QCOMPARE(facts.pages, expected);
+        QVERIFY(!facts.mediaBoxes.isEmpty());
+        QCOMPARE(facts.mediaBoxes.first().toSize(), points.toSize()); // whole points
+        QVERIFY(r.out.contains(QString::number(expected) + u" páginas"_qs));
+    }
+
+    void userLayoutFileOfTheYearIsUsed()
+    {
+        // a layout saved for the year (here: on A4 paper) replaces the built-in one
+        report::Layout a4 = report::Template::load(u":/layouts/patprint.json"_qs).value();
+        a4.page.setPaper(u"A4"_qs, false);
+        QVERIFY(report::Template::save(a4, m_env->folder() + u"ARQ2026/patprint"_qs));
+        const QString pdf = m_out.filePath(u"a4.pdf"_qs);
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, m_env->folder(), u"--from"_qs, u"001/000001"_qs,
+                             u"--to"_qs, u"001/000003"_qs, u"--pdf"_qs, pdf});
+        QFile::remove(m_env->folder() + u"ARQ2026/patprint"_qs);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const PdfFacts facts = PdfFacts::read(pdf);
+        QCOMPARE(facts.pages, assetsIn(u"001"_qs, u"000001"_qs, u"001"_qs, u"000003"_qs));
+        QCOMPARE(facts.mediaBoxes.first().toSize(), QSize(595, 842));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters in a group") << QStringList{u"0a1/000001"_qs, u"001/000050"_qs} << 2
+                                            << u"'0a1' não é um valor inteiro válido"_qs;
+        QTest::newRow("letters in a plate") << QStringList{u"001/000001"_qs, u"001/00x050"_qs} << 2
+                                            << u"'00x050' não é um valor inteiro válido"_qs;
+        QTest::newRow("no plate") << QStringList{u"001"_qs, u"001/000050"_qs} << 2 << u"Grupo/chapa inválido: 001"_qs;
+        QTest::newRow("empty range") << QStringList{u"001/900000"_qs, u"001/900010"_qs} << 1
+                                     << u"Não existem Bens a serem impressos nesse intervalo!"_qs;
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, range);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString pdf = m_out.filePath(u"bad.pdf"_qs);
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, m_env->folder(), u"--from"_qs, range[0], u"--to"_qs,
+                             range[1], u"--pdf"_qs, pdf});
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void missingYearDatabaseIsTold()
+    {
+        QTemporaryDir other;
+        QFile kedo(other.filePath(u"Kedo.ini"_qs));
+        QVERIFY(kedo.open(QIODevice::WriteOnly));
+        kedo.write("[KEDO]\r\nAno=2031\r\nServidor=\r\nCaminho_Base_Dados=" + other.path().toUtf8() + "/\r\n");
+        kedo.close();
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, other.path(), u"--from"_qs, u"001/000001"_qs,
+                             u"--to"_qs, u"001/000050"_qs, u"--pdf"_qs, other.filePath(u"x.pdf"_qs)});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"Base de Dados do sistema não encontrada"_qs), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintCard)
+#include "tst_printcard.moc"

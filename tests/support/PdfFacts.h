@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QRegularExpression>
+#include <QSizeF>
+
+/// What a test can tell of a PDF file without a PDF reader: whether it is
+/// whole, its page count and its page sizes (points).
+struct PdfFacts
+{
+    bool valid = false;
+    int pages = 0;
+    QList<QSizeF> mediaBoxes;
+
+    static PdfFacts read(const QString &path)
+    {
+        PdfFacts f;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return f;
+        const QByteArray pdf = file.readAll();
+        f.valid = pdf.startsWith("%PDF-1.") && pdf.trimmed().endsWith("%%EOF") && pdf.contains("/Type /Catalog");
+        const QString text = QString::fromLatin1(pdf);
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+        f.pages = static_cast<int>(text.count(page));
+        static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+        for (auto it = box.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            f.mediaBoxes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        }
+        return f;
+    }
+};
