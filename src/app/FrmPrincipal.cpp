@@ -2,8 +2,14 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "FrmPrincipal.h"
 
+#include "CadSituacaoBem.h"
+#include "CadTipoBai.h"
+#include "CadTipoBem.h"
 #include "ErrorReport.h"
+#include "FocusColour.h"
+#include "ImpBens.h"
 #include "KedoConfig.h"
+#include "Navigation.h"
 #include "Session.h"
 #include "SessionLog.h"
 #include "Tdm.h"
@@ -13,21 +19,68 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QShowEvent>
+#include <QDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
 
 TFrmPrincipal_Patrimonio *FrmPrincipal_Patrimonio = nullptr;
 
 namespace {
 const QString kDesignCaption = QStringLiteral("MÓDULO PATRIMÔNIO");
+const QString kTitle = QStringLiteral("Patrimônio");
+const QColor kTeal(0, 128, 128);
 
 QLocale brazil()
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
+
+/// The banner: a gradient from teal to colour 10987091, top to bottom; the
+/// close button stays 46 pixels from its right edge.
+class Banner : public QFrame
+{
+public:
+    using QFrame::QFrame;
+    QToolButton *closeButton = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, kTeal);
+        g.setColorAt(1, FocusColour::fromBgr(10987091));
+        p.fillRect(rect(), g);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        if (closeButton)
+            closeButton->move(width() - 46, (height() - closeButton->height()) / 2);
+    }
+};
+
+template <class Window>
+QWidget *makeWindow(QWidget *parent)
+{
+    return new Window(parent);
+}
+
 } // namespace
 
 TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, QWidget *parent)
@@ -51,6 +104,31 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, Q
         bar->addWidget(label);
         m_panels[i] = label;
     }
+
+    buildTasks();
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Central"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildBanner(central, layout);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(buildShortcutBar(central));
+    m_frame = new QWidget(central);
+    m_frame->setObjectName(QStringLiteral("ClientArea"));
+    m_frameLayout = new QVBoxLayout(m_frame);
+    m_frameLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_frame, 1);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+    buildMenu();
+    buildPopup();
+
+    m_focusColour = new FocusColour(this);
+    Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
+    setNavigationEnabled(Navigation::enabled());
+
     FrmPrincipal_Patrimonio = this;
     // an error here is reported and the rest of the creation step is skipped
     guarded([this] { FormCreate(); });
@@ -58,9 +136,425 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, Q
 
 TFrmPrincipal_Patrimonio::~TFrmPrincipal_Patrimonio()
 {
+    Navigation::setHandler({});
+    guarded([this] { destroyFramed(); });
     guarded([this] { m_log.message(Session::userName(), QStringLiteral("SAIU - MÓDULO PATRIMONIO"), kLogActionMessage); });
     if (FrmPrincipal_Patrimonio == this)
         FrmPrincipal_Patrimonio = nullptr;
+}
+
+// ---- the tasks ----------------------------------------------------------------
+
+void TFrmPrincipal_Patrimonio::buildTasks()
+{
+    using K = TaskKind;
+    const auto framed = [](const QString &title, std::function<QWidget *(QWidget *)> make = {}) {
+        return Task{title, K::Framed, std::move(make)};
+    };
+    const Task modal{QString(), K::Modal, {}};
+    m_tasks = {
+        {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"))},
+        {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
+        {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
+        {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
+        {QStringLiteral("grupos"), framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"))},
+        {QStringLiteral("unidades"), framed(QStringLiteral("Cadastro de Unidades"))},
+        {QStringLiteral("subunidades"), framed(QStringLiteral("Cadastro de Setores / SubUnidades"))},
+        {QStringLiteral("tiposbens"),
+         framed(QStringLiteral("Cadastro de Tipos de Bens"), makeWindow<registers::TFrmCadTipoBem>)},
+        {QStringLiteral("situacoes"),
+         framed(QStringLiteral("Cadastro de Situações de Bens"), makeWindow<registers::TFrmCadSituacaoBem>)},
+        {QStringLiteral("fornecedores"), framed(QStringLiteral("Cadastro de Fornecedores"))},
+        {QStringLiteral("tiposbaixa"),
+         framed(QStringLiteral("Cadastro de Tipos de Baixa"), makeWindow<registers::TFrmCadTipoBai>)},
+        {QStringLiteral("ficha"), Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
+        {QStringLiteral("requisicoes"), modal},
+        {QStringLiteral("totalanual"), modal},
+        {QStringLiteral("termo"), modal},
+        {QStringLiteral("histmov"), modal},
+        {QStringLiteral("histreaval"), modal},
+        {QStringLiteral("histchapa"), modal},
+        {QStringLiteral("numeros"), modal},
+        {QStringLiteral("indices"), modal},
+        {QStringLiteral("corfoco"), modal},
+        {QStringLiteral("atucad"), modal},
+        {QStringLiteral("acertar"), modal},
+    };
+}
+
+bool TFrmPrincipal_Patrimonio::taskAvailable(const QString &id) const
+{
+    const auto it = m_tasks.constFind(id);
+    return it != m_tasks.constEnd() && it->create;
+}
+
+void TFrmPrincipal_Patrimonio::openTask(const QString &id)
+{
+    if (!taskAvailable(id))
+        return;
+    const Task &task = m_tasks[id];
+    switch (task.kind) {
+    case TaskKind::Framed:
+        openFramed(task);
+        break;
+    case TaskKind::Modal:
+        openModal(task);
+        break;
+    case TaskKind::ModalReplacingFramed: {
+        // menus and buttons stay off while the window is open; the frame is left empty
+        Navigation::setEnabled(false);
+        const auto restore = qScopeGuard([] { Navigation::setEnabled(true); });
+        destroyFramed();
+        openModal(task);
+        break;
+    }
+    }
+}
+
+void TFrmPrincipal_Patrimonio::destroyFramed()
+{
+    if (!m_task)
+        return;
+    if (m_task->isVisible())
+        m_task->close(); // its own closing rules
+    delete m_task.data();
+}
+
+void TFrmPrincipal_Patrimonio::openFramed(const Task &task)
+{
+    Titulo->setText(task.title);
+    destroyFramed();
+    setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] { setUpdatesEnabled(true); });
+    QWidget *w = task.create(nullptr);
+    w->setParent(m_frame, Qt::Widget);
+    w->setProperty("framedTask", true);
+    m_frameLayout->addWidget(w);
+    m_task = w;
+    w->show();
+}
+
+void TFrmPrincipal_Patrimonio::openModal(const Task &task)
+{
+    std::unique_ptr<QWidget> w(task.create(this));
+    if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+        dialogs::DialogService::instance().exec(dialog);
+}
+
+// ---- navigation -----------------------------------------------------------------
+
+bool TFrmPrincipal_Patrimonio::available(const QObject *control) const
+{
+    const QString task = control->property("task").toString();
+    return task.isEmpty() || taskAvailable(task);
+}
+
+void TFrmPrincipal_Patrimonio::setNavigationEnabled(bool enabled)
+{
+    for (const QPointer<QObject> &control : std::as_const(m_navigation)) {
+        if (!control)
+            continue;
+        const bool on = enabled && available(control);
+        if (auto *action = qobject_cast<QAction *>(control))
+            action->setEnabled(on);
+        else if (auto *w = qobject_cast<QWidget *>(control))
+            w->setEnabled(on);
+    }
+}
+
+// ---- the window's parts -----------------------------------------------------------
+
+QToolButton *TFrmPrincipal_Patrimonio::bannerButton(QWidget *parent, const QString &name, const QString &hint,
+                                                     int icon, void (TFrmPrincipal_Patrimonio::*handler)())
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->setAutoRaise(true); // flat
+    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    b->setFixedSize(36, 36);
+    connect(b, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    m_navigation.append(b);
+    return b;
+}
+
+void TFrmPrincipal_Patrimonio::buildBanner(QWidget *central, QVBoxLayout *layout)
+{
+    auto *banner = new Banner(central);
+    banner->setObjectName(QStringLiteral("Panel1"));
+    banner->setFixedHeight(41);
+    auto *row = new QHBoxLayout(banner);
+    row->setContentsMargins(2, 0, 52, 0);
+    auto *left = new QWidget(banner);
+    left->setObjectName(QStringLiteral("Panel3"));
+    auto *leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(0, 0, 0, 0);
+    SpeedButton12 = bannerButton(left, QStringLiteral("SpeedButton12"), QStringLiteral("Exibir Botões de Atalho"),
+                                 QStyle::SP_ArrowRight, &TFrmPrincipal_Patrimonio::SpeedButton12Click);
+    SpeedButton13 = bannerButton(left, QStringLiteral("SpeedButton13"), QStringLiteral("Ocultar Botões de Atalho"),
+                                 QStyle::SP_ArrowLeft, &TFrmPrincipal_Patrimonio::SpeedButton13Click);
+    QToolButton *calc = bannerButton(left, QStringLiteral("SpeedButton7"), QStringLiteral("Calculadora"),
+                                     QStyle::SP_ComputerIcon, &TFrmPrincipal_Patrimonio::SpeedButton7Click);
+    SpeedButton12->hide();
+    leftRow->addWidget(SpeedButton12);
+    leftRow->addWidget(SpeedButton13);
+    leftRow->addWidget(calc);
+    row->addWidget(left);
+    Titulo = new QLabel(kTitle, banner);
+    Titulo->setObjectName(QStringLiteral("Titulo"));
+    QFont f = Titulo->font();
+    f.setBold(true);
+    f.setPixelSize(24);
+    Titulo->setFont(f);
+    Titulo->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(Titulo, 1);
+    SpeedButton14 = bannerButton(banner, QStringLiteral("SpeedButton14"), QStringLiteral("Fechar"),
+                                 QStyle::SP_TitleBarCloseButton, &TFrmPrincipal_Patrimonio::SpeedButton14Click);
+    banner->closeButton = SpeedButton14;
+    layout->addWidget(banner);
+
+    txtAspa = new QLineEdit(QStringLiteral("'"), central);
+    txtAspa->setObjectName(QStringLiteral("txtAspa"));
+    txtAspa->hide();
+}
+
+QToolButton *TFrmPrincipal_Patrimonio::speedButton(QWidget *parent, const QString &name, const QString &caption,
+                                                    const QString &task)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAccessibleName(caption);
+    b->setProperty("task", task);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    // the caption never widens the bar
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setMinimumSize(0, 44);
+    connect(b, &QToolButton::clicked, this, [this, task] { guarded([this, task] { openTask(task); }); });
+    m_navigation.append(b);
+    return b;
+}
+
+QWidget *TFrmPrincipal_Patrimonio::buildShortcutBar(QWidget *parent)
+{
+    RzGroupBar1 = new QToolBox(parent);
+    RzGroupBar1->setObjectName(QStringLiteral("RzGroupBar1"));
+    RzGroupBar1->setFixedWidth(105);
+    RzGroupBar1->setStyleSheet(QStringLiteral(
+        "QToolBox::tab { background: #008080; color: white; font-weight: bold; }"
+        "QToolButton { color: white; font-weight: bold; font-size: 8pt; background: #008080; border: 1px solid #006060; }"
+        "QToolButton:disabled { color: #a0c8c8; }"));
+    const auto group = [this](const QString &name, const QString &caption,
+                              const QList<std::array<QString, 3>> &buttons) {
+        auto *page = new QWidget(RzGroupBar1);
+        page->setObjectName(name);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(2, 2, 2, 2);
+        for (const auto &[button, text, task] : buttons)
+            column->addWidget(speedButton(page, button, text, task));
+        column->addStretch();
+        RzGroupBar1->addItem(page, caption);
+        // the group fills the bar: no scroll bar takes its narrow width
+        for (QWidget *p = page->parentWidget(); p && p != RzGroupBar1; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
+    };
+    group(QStringLiteral("RzGroup1"), QStringLiteral("Patrimônio"),
+          {{QStringLiteral("SpeedButton10"), QStringLiteral("Patrimônio"), QStringLiteral("bens")},
+           {QStringLiteral("SpeedButton15"), QStringLiteral("Movimentação"), QStringLiteral("movimentacao")},
+           {QStringLiteral("SpeedButton16"), QStringLiteral("Ficha"), QStringLiteral("ficha")}});
+    group(QStringLiteral("RzGroup2"), QStringLiteral("Cadastros"),
+          {{QStringLiteral("SpeedButton5"), QStringLiteral("Grupos"), QStringLiteral("grupos")},
+           {QStringLiteral("SpeedButton9"), QStringLiteral("Unidades"), QStringLiteral("unidades")},
+           {QStringLiteral("SpeedButton11"), QStringLiteral("SubUnidade"), QStringLiteral("subunidades")},
+           {QStringLiteral("SpeedButton2"), QStringLiteral("Tipos de Bens"), QStringLiteral("tiposbens")},
+           {QStringLiteral("SpeedButton3"), QStringLiteral("Situação Bens"), QStringLiteral("situacoes")},
+           {QStringLiteral("SpeedButton4"), QStringLiteral("Fornecedores"), QStringLiteral("fornecedores")},
+           {QStringLiteral("SpeedButton1"), QStringLiteral("Tipos de Baixa"), QStringLiteral("tiposbaixa")}});
+    RzGroupBar1->setCurrentIndex(0); // "Patrimônio" open at start
+    return RzGroupBar1;
+}
+
+QAction *TFrmPrincipal_Patrimonio::menuItem(QMenu *menu, const QString &name, const QString &caption,
+                                            const QString &task)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setProperty("task", task);
+    connect(a, &QAction::triggered, this, [this, task] { guarded([this, task] { openTask(task); }); });
+    m_navigation.append(a);
+    return a;
+}
+
+void TFrmPrincipal_Patrimonio::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menu"));
+    const QString style = QStringLiteral(
+        "QMenu::item:selected { background: #008080; color: white; } QMenuBar::item:selected { background: #008080; color: white; }");
+    bar->setStyleSheet(style);
+    const auto top = [bar](const QString &name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    QMenu *m = top(QStringLiteral("Despesa1"), QStringLiteral("&Patrimônio   "));
+    menuItem(m, QStringLiteral("MenuItem1"), QStringLiteral("&Bens Patrimoniais"), QStringLiteral("bens"));
+    menuItem(m, QStringLiteral("Movimentao1"), QStringLiteral("&Movimentação"), QStringLiteral("movimentacao"));
+    menuItem(m, QStringLiteral("LanarDepreciaoGeral1"), QStringLiteral("&Lançar Reavaliação Geral"),
+             QStringLiteral("reavaliacao"));
+    menuItem(m, QStringLiteral("FichaCadastral1"), QStringLiteral("Imprime &Ficha de Cadastro de Bem Patrimonial"),
+             QStringLiteral("ficha"));
+    menuItem(m, QStringLiteral("CadastrapRequisio1"), QStringLiteral("Cadastra pelas &Requisições do Módulo Compras"),
+             QStringLiteral("requisicoes"));
+
+    m = top(QStringLiteral("CadastrosAuxiliares1"), QStringLiteral("&Cadastros Auxiliares      "));
+    menuItem(m, QStringLiteral("Grupos1"), QStringLiteral("&Grupos"), QStringLiteral("grupos"));
+    menuItem(m, QStringLiteral("UnidadeSetor1"), QStringLiteral("&Unidades"), QStringLiteral("unidades"));
+    menuItem(m, QStringLiteral("Setores1"), QStringLiteral("&Setores / SubUnidades"), QStringLiteral("subunidades"));
+    menuItem(m, QStringLiteral("Tipo1"), QStringLiteral("&Tipos de Bens"), QStringLiteral("tiposbens"));
+    menuItem(m, QStringLiteral("Situao1"), QStringLiteral("Sit&uações de Bens"), QStringLiteral("situacoes"));
+    menuItem(m, QStringLiteral("Fornecedores1"), QStringLiteral("&Fornecedores"), QStringLiteral("fornecedores"));
+    menuItem(m, QStringLiteral("TiposdeBaixas1"), QStringLiteral("Tipos de &Baixa"), QStringLiteral("tiposbaixa"));
+
+    m = top(QStringLiteral("Listagem1"), QStringLiteral("&Relatórios   "));
+    menuItem(m, QStringLiteral("ListaBensporCodPatrimonial1"), QStringLiteral("Relação de Bens Patrimoniais"),
+             QStringLiteral("relacao"));
+    m->addSeparator();
+    menuItem(m, QStringLiteral("TotalizaoAnual1"), QStringLiteral("Totalização Anual"), QStringLiteral("totalanual"));
+    menuItem(m, QStringLiteral("TermodeResponsabilidade1"), QStringLiteral("Termo de Responsabilidade"),
+             QStringLiteral("termo"));
+    menuItem(m, QStringLiteral("HistricodeMovimentaodosBensPatrimoniais1"),
+             QStringLiteral("&Histórico de Movimentação dos Bens Patrimoniais"), QStringLiteral("histmov"));
+    menuItem(m, QStringLiteral("HistricodeReavaliaes1"), QStringLiteral("Histórico de Reavaliações"),
+             QStringLiteral("histreaval"));
+    menuItem(m, QStringLiteral("HistricodeAlteraodeChapa1"), QStringLiteral("Histórico de Alteração de Chapa"),
+             QStringLiteral("histchapa"));
+    m->addSeparator();
+    menuItem(m, QStringLiteral("RelaodeNmerosDisponiveis1"), QStringLiteral("Relação de Números Disponiveis"),
+             QStringLiteral("numeros"));
+
+    m = top(QStringLiteral("Parmetros1"), QStringLiteral("&Parâmetros"));
+    QMenu *sistema = m->addMenu(QStringLiteral("&Sistema"));
+    sistema->setObjectName(QStringLiteral("Sistema1"));
+    menuItem(sistema, QStringLiteral("CordoFoco1"), QStringLiteral("&Cor do Foco"), QStringLiteral("corfoco"));
+    menuItem(sistema, QStringLiteral("Indices1"), QStringLiteral("&Índices"), QStringLiteral("indices"));
+
+    m = top(QStringLiteral("Utilitrios1"), QStringLiteral("Utilitários"));
+    menuItem(m, QStringLiteral("AtuCad"), QStringLiteral("Atualizar Cadastros (Exercício Anterior)"),
+             QStringLiteral("atucad"));
+    m->addSeparator();
+    menuItem(m, QStringLiteral("AcertarRegistroComBasenoAnoAnterior1"),
+             QStringLiteral("Acertar Registro Com Base no Ano Anterior"), QStringLiteral("acertar"));
+    m->addSeparator();
+    QAction *resize = menuItem(m, QStringLiteral("Visualizarem800x6001"), QStringLiteral("Visualizar em 800x600"), {});
+    connect(resize, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Visualizarem800x6001Click);
+
+    QAction *sair = bar->addAction(QStringLiteral("&Sair     "));
+    sair->setObjectName(QStringLiteral("MenuItem3"));
+    connect(sair, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Sair);
+    m_navigation.append(sair);
+}
+
+void TFrmPrincipal_Patrimonio::buildPopup()
+{
+    m_pop = new QMenu(this);
+    m_pop->setObjectName(QStringLiteral("pop"));
+    m_pop->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #008080; color: white; }"));
+    const auto sub = [this](const QString &name, const QString &caption) {
+        QMenu *m = m_pop->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    QMenu *m = sub(QStringLiteral("popPatrimonio"), QStringLiteral("Patrimônio"));
+    menuItem(m, QStringLiteral("popGrupos"), QStringLiteral("Grupos"), QStringLiteral("grupos"));
+    menuItem(m, QStringLiteral("popBens"), QStringLiteral("Bens Patrimoniais"), QStringLiteral("bens"));
+    menuItem(m, QStringLiteral("popMovimentacao"), QStringLiteral("Movimentação"), QStringLiteral("movimentacao"));
+    menuItem(m, QStringLiteral("popReavaliacao"), QStringLiteral("Lançar Depreciação Geral"),
+             QStringLiteral("reavaliacao"));
+    menuItem(m, QStringLiteral("popFicha"), QStringLiteral("Imprime Ficha de Cadastro de Bem Patrimonial"),
+             QStringLiteral("ficha"));
+    // opens the requisition window as its main-menu twin does
+    menuItem(m, QStringLiteral("popRequisicoes"), QStringLiteral("Cadastra pelas Requisições do Módulo Compras"),
+             QStringLiteral("requisicoes"));
+    m = sub(QStringLiteral("popCadastros"), QStringLiteral("Cadastros Auxiliares"));
+    menuItem(m, QStringLiteral("popUnidades"), QStringLiteral("Unidades"), QStringLiteral("unidades"));
+    menuItem(m, QStringLiteral("popSetores"), QStringLiteral("&Setores / SubUnidades"), QStringLiteral("subunidades"));
+    menuItem(m, QStringLiteral("popTiposBens"), QStringLiteral("Tipos de Bens"), QStringLiteral("tiposbens"));
+    menuItem(m, QStringLiteral("popSituacoes"), QStringLiteral("Situações de Bens"), QStringLiteral("situacoes"));
+    menuItem(m, QStringLiteral("popFornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("fornecedores"));
+    menuItem(m, QStringLiteral("popTiposBaixa"), QStringLiteral("Tipos de Baixa"), QStringLiteral("tiposbaixa"));
+    m = sub(QStringLiteral("popRelatorios"), QStringLiteral("Relatórios"));
+    menuItem(m, QStringLiteral("popRelacao"), QStringLiteral("Relação de Bens Patrimoniais"), QStringLiteral("relacao"));
+    m->addSeparator();
+    menuItem(m, QStringLiteral("popTotalizacao"), QStringLiteral("Totalização Anual"), QStringLiteral("totalanual"));
+    menuItem(m, QStringLiteral("popTermo"), QStringLiteral("Termo de Responsabilidade"), QStringLiteral("termo"));
+    menuItem(m, QStringLiteral("popHistMov"), QStringLiteral("Histórico de Movimentação dos Bens Patrimoniais"),
+             QStringLiteral("histmov"));
+    m_pop->addSeparator();
+    QAction *sair = menuItem(m_pop, QStringLiteral("popSair"), QStringLiteral("Sair do Sistema"), {});
+    connect(sair, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Sair);
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_pop->popup(mapToGlobal(pos)); });
+}
+
+// ---- handlers -----------------------------------------------------------------------
+
+void TFrmPrincipal_Patrimonio::SpeedButton14Click()
+{
+    if (!m_task || !m_task->isVisible()) {
+        Sair();
+        return;
+    }
+    destroyFramed();
+    Titulo->setText(kTitle);
+    SpeedButton14->show();
+    SpeedButton12Click();
+}
+
+void TFrmPrincipal_Patrimonio::SpeedButton12Click()
+{
+    RzGroupBar1->show();
+    SpeedButton13->show();
+    SpeedButton12->hide();
+}
+
+void TFrmPrincipal_Patrimonio::SpeedButton13Click()
+{
+    RzGroupBar1->hide();
+    SpeedButton13->hide();
+    SpeedButton12->show();
+}
+
+void TFrmPrincipal_Patrimonio::SpeedButton7Click()
+{
+    m_calculator.open(this);
+}
+
+void TFrmPrincipal_Patrimonio::Visualizarem800x6001Click()
+{
+    showNormal();
+    resize(800, 600);
+    QCoreApplication::processEvents();
+}
+
+void TFrmPrincipal_Patrimonio::Sair()
+{
+    // the loop ends when it next gets control; destroying the window writes the exit entry
+    Session::requestTermination();
+}
+
+void TFrmPrincipal_Patrimonio::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && RzGroupBar1)
+        RzGroupBar1->update(); // the bar redraws its groups
 }
 
 void TFrmPrincipal_Patrimonio::FormCreate()

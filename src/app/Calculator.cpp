@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "Calculator.h"
+
+#include "dialogs/DialogService.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+
+namespace {
+
+/// Calculators that bring their window forward when started again.
+bool raisesWhenStartedAgain(const QString &program)
+{
+    const QString name = QFileInfo(program).fileName();
+    return name == u"gnome-calculator" || name == u"qalculate-gtk";
+}
+
+} // namespace
+
+QStringList Calculator::candidates()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+}
+
+QString Calculator::installed()
+{
+    for (const QString &name : candidates()) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QString Calculator::noneInstalledMessage()
+{
+    return QStringLiteral("Nenhuma calculadora está instalada neste computador.\r"
+                          "Instale uma calculadora (por exemplo, gnome-calculator ou galculator) e tente novamente.");
+}
+
+bool Calculator::running() const
+{
+    return m_pid > 0 && ::kill(static_cast<pid_t>(m_pid), 0) == 0;
+}
+
+void Calculator::open(QWidget *parent)
+{
+    if (running()) {
+        // bring the running calculator forward
+        if (raisesWhenStartedAgain(m_program)) {
+            QProcess::startDetached(m_program, {});
+        } else if (const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl")); !wmctrl.isEmpty()) {
+            QProcess::startDetached(wmctrl, {QStringLiteral("-x"), QStringLiteral("-a"), QFileInfo(m_program).fileName()});
+        }
+        return;
+    }
+    const QString program = installed();
+    if (program.isEmpty()) {
+        dialogs::message(noneInstalledMessage(), QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton, parent);
+        return;
+    }
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {}, {}, &pid)) {
+        dialogs::message(QStringLiteral("Não foi possível iniciar a calculadora ") + program + u'.',
+                         QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                         parent);
+        return;
+    }
+    m_program = program;
+    m_pid = pid;
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "FrmCad.h"
+#include "FrmPesq.h"
+
+/// The registers of tables keyed by an integer CODIGO with a DESCRICAO of 30
+/// characters (asset types, write-off types, asset situations): they differ
+/// only in their table, texts and data module dataset.
+namespace registers {
+
+struct CodeDescriptionTexts
+{
+    QString table;          ///< "CADTIP"
+    QString name;           ///< "FrmCadTipoBem"
+    QString caption;        ///< "Cadastro de Tipos de Bens"
+    QString newKeySql;      ///< "select max(codigo) as Ultimo from cadtip\r\n"
+    QString deleteQuestion; ///< "Deseja excluir Tipo de Bem ?"
+    QString reportSubject;  ///< "Tipos de Bens", as in "Relação de Tipos de Bens por ordem de Código"
+};
+
+RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
+                                       db::DataSource &source, std::function<TFrmPesq *(QWidget *)> search);
+
+struct CodeDescriptionSearchTexts
+{
+    QString table;        ///< "cadtip"
+    QString name;         ///< "FrmPesqTipBem"
+    QString caption;      ///< " Pesquisa Tipos de Bens"
+    QString startingWith; ///< "Descrição começando com"
+    QString orderTail = QStringLiteral(" order by descricao");
+};
+
+SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad);
+
+} // namespace registers

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "FrmPesq.h"
+
+#include "ErrorReport.h"
+#include "FrmCad.h"
+#include "Tdm.h"
+#include "dialogs/DialogService.h"
+#include "funcoes.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/StripedGrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace registers {
+
+namespace {
+
+/// Every letter typed in the search text becomes upper case.
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QPushButton *pushButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false); // Enter belongs to the text box and the grid
+    return b;
+}
+
+} // namespace
+
+QString onlyNumbersMessage()
+{
+    return QStringLiteral("Informe somente números para o código.");
+}
+
+SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
+                                         const QString &orderTail)
+{
+    const QString select = QStringLiteral("select codigo, descricao from ") + table;
+    SearchStatement s;
+    switch (criterion) {
+    case 0: {
+        const QString code = text.trimmed();
+        if (code.isEmpty()) {
+            s.sql = select + QStringLiteral(" order by codigo");
+            break;
+        }
+        bool ok = false;
+        const qlonglong value = code.toLongLong(&ok);
+        if (!ok) {
+            s.refusal = onlyNumbersMessage();
+            break;
+        }
+        // a number beyond the column's range simply finds nothing
+        s.sql = select + QStringLiteral("  where codigo=cast(:CODIGO as bigint)");
+        s.params = {{QStringLiteral("CODIGO"), value}};
+        break;
+    }
+    case 1:
+    case 2:
+        s.sql = select + QStringLiteral("  where (Upper(descricao) like :TEXTO) ") + orderTail;
+        s.params = {{QStringLiteral("TEXTO"), (criterion == 2 ? QStringLiteral("%") : QString()) + text
+                                                  + QStringLiteral("%")}};
+        break;
+    default:
+        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        break;
+    }
+    return s;
+}
+
+TFrmPesq::TFrmPesq(SearchConfig config, QWidget *parent)
+    : QDialog(parent)
+    , m_config(std::move(config))
+    , m_query(dm->Conexao)
+    , m_source(&m_query)
+{
+    setObjectName(m_config.name);
+    m_query.setObjectName(QStringLiteral("Query1"));
+    m_source.setObjectName(QStringLiteral("DataSource1"));
+    m_query.setPacketRecords(30);
+    setWindowTitle(m_config.caption);
+    // a fixed single border with only the close button
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    buildUi();
+}
+
+TFrmPesq::~TFrmPesq() = default;
+
+void TFrmPesq::buildUi()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    outer->addWidget(box);
+    auto *layout = new QVBoxLayout(box);
+
+    RadioGroup1 = new widgets::RadioGroup(box);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setTitle(QStringLiteral(" Opções de Pesquisa: "));
+    QStringList captions;
+    for (const Criterion &c : m_config.criteria)
+        captions.append(c.caption);
+    RadioGroup1->setItems(captions);
+    RadioGroup1->setColumns(m_config.criteriaColumns);
+    RadioGroup1->setItemIndex(captions.size() > 1 ? 1 : 0);
+    connect(RadioGroup1, &widgets::RadioGroup::itemClicked, this, [this] { guarded([this] { RadioGroup1Click(); }); });
+    layout->addWidget(RadioGroup1);
+
+    auto *searchRow = new QHBoxLayout;
+    MaskEdit1 = new QLineEdit(box);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setAccessibleName(QStringLiteral("Texto da pesquisa"));
+    MaskEdit1->setValidator(new UpperCaseValidator(MaskEdit1));
+    QPalette p = MaskEdit1->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
+    MaskEdit1->setPalette(p);
+    MaskEdit1->installEventFilter(this);
+    BitBtn3 = pushButton(QStringLiteral("BitBtn3"), QStringLiteral("&Pesquisar"), box);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    searchRow->addWidget(MaskEdit1, 1);
+    searchRow->addWidget(BitBtn3);
+    layout->addLayout(searchRow);
+
+    DBGrid1 = new widgets::StripedGrid(box);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_model = new widgets::DataSetModel(&m_source, DBGrid1);
+    m_model->setColumns(m_config.grid);
+    DBGrid1->setModel(m_model);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    connect(DBGrid1, &widgets::StripedGrid::chosen, this, &QDialog::accept);
+    layout->addWidget(DBGrid1, 1);
+
+    auto *bottom = new QHBoxLayout;
+    BitBtn4 = pushButton(QStringLiteral("BitBtn4"), QStringLiteral("&Novo"), box);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
+    bottom->addWidget(BitBtn4);
+    bottom->addStretch();
+    static const std::array<std::tuple<const char *, QString, void (db::ClientDataSet::*)()>, 4> steps{{
+        {"|<", QStringLiteral("Primeiro"), &db::ClientDataSet::first},
+        {"<", QStringLiteral("Anterior"), &db::ClientDataSet::prior},
+        {">", QStringLiteral("Próximo"), &db::ClientDataSet::next},
+        {">|", QStringLiteral("Último"), &db::ClientDataSet::last},
+    }};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto &[glyph, hint, step] = steps[i];
+        auto *b = pushButton(m_config.navigation[i], QString::fromLatin1(glyph), box);
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        connect(b, &QPushButton::clicked, this, [this, step] { guarded([this, step] { move(step); }); });
+        bottom->addWidget(b);
+    }
+    bottom->addStretch();
+    auto *ok = pushButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), box);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *cancel = pushButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancela"), box);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    layout->addLayout(bottom);
+
+    setFixedSize(560, 430);
+}
+
+void TFrmPesq::hideNovo()
+{
+    BitBtn4->hide();
+}
+
+QVariant TFrmPesq::result(const QString &column) const
+{
+    if (!m_query.isActive() || m_query.isEmpty() || m_query.recNo() < 0 || m_query.fieldIndex(column) < 0)
+        return {};
+    return m_query.value(column);
+}
+
+void TFrmPesq::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); });
+    }
+}
+
+void TFrmPesq::FormShow()
+{
+    BitBtn3->setFocus();
+    MaskEdit1->setFocus();
+}
+
+void TFrmPesq::RadioGroup1Click()
+{
+    const int i = RadioGroup1->itemIndex();
+    if (i < 0 || i >= m_config.criteria.size())
+        return;
+    const Criterion &c = m_config.criteria[i];
+    MaskEdit1->setInputMask(c.mask);
+    if (!c.keepText)
+        MaskEdit1->clear();
+    if (c.focusText)
+        MaskEdit1->setFocus();
+}
+
+void TFrmPesq::BitBtn3Click()
+{
+    // a refused value changes nothing: the last result stays as it was
+    const SearchStatement s = m_config.statement(RadioGroup1->itemIndex(), MaskEdit1->text());
+    if (!s.refusal.isEmpty()) {
+        dialogs::message(s.refusal, QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
+        MaskEdit1->setFocus();
+        return;
+    }
+    m_query.close();
+    m_query.setCommandText(s.sql);
+    for (const auto &[name, value] : s.params)
+        m_query.setParam(name, value);
+    m_query.open();
+    DBGrid1->setFocus();
+}
+
+void TFrmPesq::BitBtn4Click()
+{
+    if (!m_config.createRegister)
+        return;
+    std::unique_ptr<TFrmCad> cad(m_config.createRegister(this));
+    cad->setTag(2);
+    cad->setOpener(this);
+    addBorderIcons(cad.get());
+    dialogs::DialogService::instance().exec(cad.get());
+    cad.reset();
+    MaskEdit1->setFocus();
+}
+
+void TFrmPesq::showSaved(const QString &key)
+{
+    RadioGroup1->setItemIndex(0);
+    RadioGroup1Click();
+    MaskEdit1->setText(key);
+    BitBtn3Click();
+}
+
+void TFrmPesq::move(void (db::ClientDataSet::*step)())
+{
+    if (m_query.isActive())
+        (m_query.*step)();
+}
+
+bool TFrmPesq::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MaskEdit1) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // the focus stays in the text box: its exit handler does not run first
+                guarded([this] { BitBtn3Click(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            guarded([this] { MaskEdit1Exit(); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace registers

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "db/ClientDataSet.h"
+#include "db/DataSource.h"
+#include "widgets/DataSetModel.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace widgets {
+class RadioGroup;
+class StripedGrid;
+} // namespace widgets
+
+namespace registers {
+
+class TFrmCad;
+
+/// One search criterion: its caption and what choosing it does to the text box.
+struct Criterion
+{
+    QString caption;
+    QString mask;          ///< input mask put on the text box ("" removes it)
+    bool keepText = false; ///< the text box keeps its text (otherwise emptied)
+    bool focusText = true; ///< the text box gets the focus
+};
+
+/// The statement a search runs: its text and the values bound to it. A
+/// refusal (a value that cannot be what the criterion needs) runs nothing.
+struct SearchStatement
+{
+    QString sql;
+    db::Params params;
+    QString refusal; ///< the user's message; non-empty: nothing is run
+};
+
+/// What makes one member of the search family.
+struct SearchConfig
+{
+    QString name;    ///< objectName of the window ("FrmPesqTipBem")
+    QString caption; ///< window caption, beginning with a blank
+    QList<Criterion> criteria;
+    int criteriaColumns = 2;
+    QList<widgets::DataSetModel::Column> grid;
+    /// Names of the first, previous, next and last buttons.
+    std::array<QString, 4> navigation{QStringLiteral("BitBtn10"), QStringLiteral("BitBtn9"),
+                                      QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
+    /// The statement for criterion @p criterion and the text as typed.
+    std::function<SearchStatement(int criterion, const QString &text)> statement;
+    /// The member's register, opened by "&Novo"; null: "&Novo" does nothing.
+    std::function<TFrmCad *(QWidget *parent)> createRegister;
+};
+
+/// The search-form family: a modal window in which the user finds a record
+/// of an auxiliary table and hands it to the window that opened it.
+///
+/// Calling contract: create, optionally hideNovo()/setTag(), show modally
+/// (dialogs::DialogService::instance().exec), and after Accepted read the
+/// chosen row with result(column) (any case); then free the window. When no
+/// search was run or nothing was found the values are null (0 and "" as
+/// number and text).
+///
+/// Values typed by the user are bound to the statements as parameters.
+class TFrmPesq : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmPesq(SearchConfig config, QWidget *parent = nullptr);
+    ~TFrmPesq() override;
+
+    const SearchConfig &config() const { return m_config; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    void hideNovo();
+
+    /// The result dataset; its current row is the result.
+    db::ClientDataSet &Query1() { return m_query; }
+    /// A column of the chosen row; null when there is none.
+    QVariant result(const QString &column) const;
+    using QDialog::result;
+
+    /// What the register opened by "&Novo" does after saving: selects the
+    /// first criterion (as a click would), puts @p key in the text box and
+    /// runs the search.
+    void showSaved(const QString &key);
+
+    // handlers
+    void FormShow();
+    void RadioGroup1Click();
+    void BitBtn3Click(); ///< "&Pesquisar"
+    void BitBtn4Click(); ///< "&Novo"
+
+protected:
+    /// Leaving the text box (padding of masked codes in some members).
+    virtual void MaskEdit1Exit() {}
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QLineEdit *MaskEdit1 = nullptr;
+    widgets::RadioGroup *RadioGroup1 = nullptr;
+
+private:
+    void buildUi();
+    void move(void (db::ClientDataSet::*step)());
+
+    SearchConfig m_config;
+    db::ClientDataSet m_query;
+    db::DataSource m_source;
+    widgets::DataSetModel *m_model = nullptr;
+    widgets::StripedGrid *DBGrid1 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+    int m_tag = 0;
+    bool m_shown = false;
+};
+
+/// The search statements of the tables keyed by an integer CODIGO with a
+/// DESCRICAO (asset types, write-off types, situations): code, description
+/// starting with, description containing. @p orderTail ends the description
+/// searches (" order by descricao").
+SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
+                                         const QString &orderTail = QStringLiteral(" order by descricao"));
+
+/// The message for letters typed where a number is searched.
+QString onlyNumbersMessage();
+
+} // namespace registers

@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The main window's frame: opening tasks from the menus, the pop-up menu and
+// the shortcut bar, the close button, navigation during an edit, the focus
+// colour and the calculator button, over the real window offscreen.
+#include "Calculator.h"
+#include "FocusColour.h"
+#include "FrmCad.h"
+#include "FrmPrincipal.h"
+#include "Navigation.h"
+#include "RecordingLog.h"
+#include "Session.h"
+#include "Tdm.h"
+#include "TestEnv.h"
+#include "dialogs/DialogService.h"
+#include "widgets/BoundControl.h"
+#include "widgets/StripedGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBox>
+#include <QToolButton>
+
+namespace {
+
+template <class T = QWidget>
+T *child(QObject *parent, const QString &name)
+{
+    return parent->findChild<T *>(name);
+}
+
+/// Every menu item and speed button the main window's navigation switches.
+QList<QObject *> navigationControls(TFrmPrincipal_Patrimonio &w)
+{
+    QList<QObject *> out;
+    for (QAction *a : w.findChildren<QAction *>())
+        if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu())
+            out.append(a);
+    for (QToolButton *b : w.findChildren<QToolButton *>())
+        if (b->objectName().startsWith(u"SpeedButton"))
+            out.append(b);
+    return out;
+}
+
+bool isEnabled(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->isEnabled();
+    return static_cast<QWidget *>(o)->isEnabled();
+}
+
+void trigger(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        a->trigger();
+    else
+        QTest::mouseClick(static_cast<QWidget *>(o), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Tdm> m_data;
+
+    std::unique_ptr<TFrmPrincipal_Patrimonio> openWindow(RecordingLog &log)
+    {
+        auto w = std::make_unique<TFrmPrincipal_Patrimonio>(*m_data, log);
+        w->resize(1000, 700);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return {};
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>(2026);
+        m_env->createYear(2026);
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        m_data = std::make_unique<Tdm>();
+        m_data->start();
+        m_data->Conexao.execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (1, 'MOVEL')"_qs);
+    }
+    void init()
+    {
+        Session::resetTermination();
+        Navigation::setEnabled(true);
+    }
+    void cleanup()
+    {
+        QCoreApplication::processEvents(); // a pending quit request must not reach the next case
+        Session::resetTermination();
+    }
+
+    void opensTasks_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        const QString tipos = u"Cadastro de Tipos de Bens"_qs;
+        const QString situacoes = u"Cadastro de Situações de Bens"_qs;
+        const QString baixas = u"Cadastro de Tipos de Baixa"_qs;
+        QTest::newRow("menu, asset types") << u"Tipo1"_qs << u"FrmCadTipoBem"_qs << tipos;
+        QTest::newRow("menu, situations") << u"Situao1"_qs << u"FrmCadSituacaoBem"_qs << situacoes;
+        QTest::newRow("menu, write-off types") << u"TiposdeBaixas1"_qs << u"FrmCadTipoBai"_qs << baixas;
+        QTest::newRow("bar, asset types") << u"SpeedButton2"_qs << u"FrmCadTipoBem"_qs << tipos;
+        QTest::newRow("bar, situations") << u"SpeedButton3"_qs << u"FrmCadSituacaoBem"_qs << situacoes;
+        QTest::newRow("bar, write-off types") << u"SpeedButton1"_qs << u"FrmCadTipoBai"_qs << baixas;
+        QTest::newRow("pop-up, asset types") << u"popTiposBens"_qs << u"FrmCadTipoBem"_qs << tipos;
+        QTest::newRow("pop-up, situations") << u"popSituacoes"_qs << u"FrmCadSituacaoBem"_qs << situacoes;
+        QTest::newRow("pop-up, write-off types") << u"popTiposBaixa"_qs << u"FrmCadTipoBai"_qs << baixas;
+    }
+    void opensTasks()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        child<QToolBox>(w.get(), u"RzGroupBar1"_qs)->setCurrentIndex(1); // the "Cadastros" group
+        QObject *c = child<QObject>(w.get(), control);
+        QVERIFY2(c, qPrintable(control));
+        trigger(c);
+        QVERIFY(w->taskWindow());
+        QCOMPARE(w->taskWindow()->objectName(), window);
+        QVERIFY(!w->taskWindow()->isWindow()); // framed, filling the frame
+        QVERIFY(w->taskWindow()->isVisible());
+        QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), title);
+        QVERIFY(script.messages().isEmpty());
+    }
+
+    void openingReplacesTheCurrentTask()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        child<QAction>(w.get(), u"Tipo1"_qs)->trigger();
+        QPointer<QWidget> first = w->taskWindow();
+        // a record shown in the data module's dataset
+        auto *grid = child<widgets::StripedGrid>(first, u"DBGrid1"_qs);
+        child<QTabWidget>(first, u"PG"_qs)->setCurrentIndex(1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QVERIFY(m_data->cdsTipBem.isActive());
+
+        child<QAction>(w.get(), u"Situao1"_qs)->trigger();
+        QVERIFY(!first); // destroyed
+        QVERIFY(!m_data->cdsTipBem.isActive()); // its closing rules ran
+        QCOMPARE(w->taskWindow()->objectName(), u"FrmCadSituacaoBem"_qs);
+        QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), u"Cadastro de Situações de Bens"_qs);
+        QCOMPARE(w->findChildren<registers::TFrmCad *>().size(), 1);
+    }
+
+    void fichaLeavesTheFrameEmpty()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        child<QAction>(w.get(), u"Tipo1"_qs)->trigger();
+        QPointer<QWidget> task = w->taskWindow();
+        bool whileOpen = false;
+        script.onExec([&](QDialog *d) {
+            // the task window is gone and the menus and buttons are off meanwhile
+            whileOpen = d->objectName() == u"FrmImpBens" && !task && !child<QAction>(w.get(), u"Tipo1"_qs)->isEnabled()
+                && !child<QToolButton>(w.get(), u"SpeedButton16"_qs)->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        child<QToolBox>(w.get(), u"RzGroupBar1"_qs)->setCurrentIndex(0);
+        QTest::mouseClick(child<QToolButton>(w.get(), u"SpeedButton16"_qs), Qt::LeftButton);
+        QCOMPARE(script.execCount(), 1);
+        QVERIFY(whileOpen);
+        QVERIFY(!w->taskWindow());
+        QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), u"Cadastro de Tipos de Bens"_qs);
+        QVERIFY(child<QAction>(w.get(), u"Tipo1"_qs)->isEnabled());
+        QVERIFY(child<QAction>(w.get(), u"FichaCadastral1"_qs)->isEnabled());
+    }
+
+    void closeButton()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        auto *close = child<QToolButton>(w.get(), u"SpeedButton14"_qs);
+        child<QAction>(w.get(), u"TiposdeBaixas1"_qs)->trigger();
+        QPointer<QWidget> task = w->taskWindow();
+        // with the bar hidden, closing the task shows it again
+        QTest::mouseClick(child<QToolButton>(w.get(), u"SpeedButton13"_qs), Qt::LeftButton);
+        QVERIFY(!child<QToolBox>(w.get(), u"RzGroupBar1"_qs)->isVisible());
+        QVERIFY(child<QToolButton>(w.get(), u"SpeedButton12"_qs)->isVisible());
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!task);
+        QVERIFY(!Session::terminationRequested()); // a task was open: only it closes
+        QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), u"Patrimônio"_qs);
+        QVERIFY(close->isVisible());
+        QVERIFY(child<QToolBox>(w.get(), u"RzGroupBar1"_qs)->isVisible());
+        QVERIFY(!child<QToolButton>(w.get(), u"SpeedButton12"_qs)->isVisible());
+        QVERIFY(child<QToolButton>(w.get(), u"SpeedButton13"_qs)->isVisible());
+
+        QTest::mouseClick(close, Qt::LeftButton); // no task: the program ends
+        QVERIFY(Session::terminationRequested());
+    }
+
+    void editDisablesNavigation_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("OK") << u"btnOK"_qs;
+        QTest::newRow("Cancelar") << u"btncancelar"_qs;
+    }
+    void editDisablesNavigation()
+    {
+        QFETCH(QString, ending);
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        const QList<QObject *> controls = navigationControls(*w);
+        QVERIFY(controls.size() > 40);
+        // entries whose windows are not part of the program are disabled
+        for (const char *name : {"MenuItem1", "SpeedButton10", "Grupos1", "popBens", "TotalizaoAnual1"})
+            QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
+        QStringList enabledBefore;
+        for (QObject *c : controls)
+            if (isEnabled(c))
+                enabledBefore.append(c->objectName());
+        QVERIFY(enabledBefore.contains(u"Tipo1"_qs));
+        QVERIFY(enabledBefore.contains(u"MenuItem3"_qs));
+        QVERIFY(enabledBefore.contains(u"SpeedButton14"_qs));
+
+        child<QAction>(w.get(), u"Tipo1"_qs)->trigger();
+        QWidget *task = w->taskWindow();
+        QTest::mouseClick(child<QWidget>(task, u"BitBtn1"_qs), Qt::LeftButton); // Incluir
+        for (QObject *c : controls)
+            QVERIFY2(!isEnabled(c), qPrintable(c->objectName()));
+        QTest::keyClicks(child<QLineEdit>(task, u"edtdescricao"_qs), u"Outro"_qs);
+        QTest::mouseClick(child<QWidget>(task, ending), Qt::LeftButton);
+        QStringList enabledAfter;
+        for (QObject *c : controls)
+            if (isEnabled(c))
+                enabledAfter.append(c->objectName());
+        QCOMPARE(enabledAfter, enabledBefore);
+        m_data->Conexao.execute(u"DELETE FROM CADTIP WHERE CODIGO > 1"_qs);
+    }
+
+    void focusColour()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        const QColor yellow(255, 255, 183); // 12058623
+        QCOMPARE(w->focusColour().colour(), yellow);
+        child<QAction>(w.get(), u"Tipo1"_qs)->trigger();
+        QWidget *task = w->taskWindow();
+        QTest::mouseClick(child<QWidget>(task, u"BitBtn1"_qs), Qt::LeftButton);
+        auto *description = child<QLineEdit>(task, u"edtdescricao"_qs);
+        QCOMPARE(QApplication::focusWidget(), description);
+        QCOMPARE(widgets::fillColor(description), yellow);
+
+        // a colour the window gives the control while it is focused is what it gets back
+        widgets::setFillColor(description, QColor(10, 20, 30));
+        QCOMPARE(widgets::fillColor(description), yellow);
+        QTest::keyClick(description, Qt::Key_Down);
+        QVERIFY(QApplication::focusWidget() != description);
+        QCOMPARE(widgets::fillColor(description), QColor(10, 20, 30));
+
+        // a new colour applies at once
+        description->setFocus();
+        w->focusColour().setColour(QColor(200, 230, 255));
+        QCOMPARE(widgets::fillColor(description), QColor(200, 230, 255));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // browse switch: grey and disabled
+        QCOMPARE(widgets::fillColor(description), QColor(232, 232, 232));
+    }
+
+    void calculator()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        QTemporaryDir bin;
+        qputenv("PATH", bin.path().toLocal8Bit());
+        auto *button = child<QToolButton>(w.get(), u"SpeedButton7"_qs);
+        QCOMPARE(button->toolTip(), u"Calculadora"_qs);
+
+        QTest::mouseClick(button, Qt::LeftButton); // none installed
+        QCOMPARE(script.texts(), QStringList{Calculator::noneInstalledMessage()});
+        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+
+        // an installed calculator is started
+        const QString marker = bin.filePath(u"started"_qs);
+        QFile fake(bin.filePath(u"galculator"_qs));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\necho started >> '" + marker.toLocal8Bit() + "'\n");
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(marker));
+        QCOMPARE(script.messages().size(), 1);
+    }
+
+    void resize800x600()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        child<QAction>(w.get(), u"Visualizarem800x6001"_qs)->trigger();
+        QCOMPARE(w->size(), QSize(800, 600));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
