@@ -8,6 +8,7 @@
 #include "Tdm.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -25,6 +26,9 @@ int run(QApplication &app, SessionLog *log)
     int rc = 0;
     {
         auto window = std::make_unique<TFrmPrincipal_Patrimonio>(data, *log);
+        // without a window manager "maximised" means nothing: take the screen's free area first
+        if (auto *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
         window->showMaximized();
         rc = app.exec();
     } // destroying the main window writes the exit entry; the log closes after it
