@@ -2,9 +2,14 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "FrmPrincipal.h"
 
+#include "CadFornecedor.h"
+#include "CadGrupo.h"
+#include "CadIndices.h"
 #include "CadSituacaoBem.h"
+#include "CadSubUnidade.h"
 #include "CadTipoBai.h"
 #include "CadTipoBem.h"
+#include "CadUnidade.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -157,14 +162,17 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
         {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
-        {QStringLiteral("grupos"), framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"))},
-        {QStringLiteral("unidades"), framed(QStringLiteral("Cadastro de Unidades"))},
-        {QStringLiteral("subunidades"), framed(QStringLiteral("Cadastro de Setores / SubUnidades"))},
+        {QStringLiteral("grupos"),
+         framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"), makeWindow<registers::TFrmCadGrupo>)},
+        {QStringLiteral("unidades"), framed(QStringLiteral("Cadastro de Unidades"), makeWindow<registers::TFrmCadUnidade>)},
+        {QStringLiteral("subunidades"),
+         framed(QStringLiteral("Cadastro de Setores / SubUnidades"), makeWindow<registers::TFrmCadSubUnidade>)},
         {QStringLiteral("tiposbens"),
          framed(QStringLiteral("Cadastro de Tipos de Bens"), makeWindow<registers::TFrmCadTipoBem>)},
         {QStringLiteral("situacoes"),
          framed(QStringLiteral("Cadastro de Situações de Bens"), makeWindow<registers::TFrmCadSituacaoBem>)},
-        {QStringLiteral("fornecedores"), framed(QStringLiteral("Cadastro de Fornecedores"))},
+        {QStringLiteral("fornecedores"),
+         framed(QStringLiteral("Cadastro de Fornecedores"), makeWindow<registers::TFrmCadFornecedor>)},
         {QStringLiteral("tiposbaixa"),
          framed(QStringLiteral("Cadastro de Tipos de Baixa"), makeWindow<registers::TFrmCadTipoBai>)},
         {QStringLiteral("ficha"), Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
@@ -175,7 +183,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {QStringLiteral("histreaval"), modal},
         {QStringLiteral("histchapa"), modal},
         {QStringLiteral("numeros"), modal},
-        {QStringLiteral("indices"), modal},
+        {QStringLiteral("indices"), Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {QStringLiteral("corfoco"), modal},
         {QStringLiteral("atucad"), modal},
         {QStringLiteral("acertar"), modal},

@@ -244,6 +244,11 @@ void TFrmPesq::BitBtn3Click()
 
 void TFrmPesq::BitBtn4Click()
 {
+    if (m_config.openRegister) {
+        m_config.openRegister(*this);
+        MaskEdit1->setFocus();
+        return;
+    }
     if (!m_config.createRegister)
         return;
     std::unique_ptr<TFrmCad> cad(m_config.createRegister(this));

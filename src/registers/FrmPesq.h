@@ -21,6 +21,7 @@ class StripedGrid;
 namespace registers {
 
 class TFrmCad;
+class TFrmPesq;
 
 /// One search criterion: its caption and what choosing it does to the text box.
 struct Criterion
@@ -55,6 +56,9 @@ struct SearchConfig
     std::function<SearchStatement(int criterion, const QString &text)> statement;
     /// The member's register, opened by "&Novo"; null: "&Novo" does nothing.
     std::function<TFrmCad *(QWidget *parent)> createRegister;
+    /// Opens the register itself (a window built outside this library),
+    /// handing it this search; when set, it replaces createRegister.
+    std::function<void(TFrmPesq &search)> openRegister;
 };
 
 /// The search-form family: a modal window in which the user finds a record

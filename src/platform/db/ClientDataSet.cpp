@@ -299,6 +299,30 @@ void ClientDataSet::fetchAll()
     fetchMore(-1);
 }
 
+void ClientDataSet::sortBy(const QString &name)
+{
+    ensureBrowse();
+    if (isEditing())
+        post();
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw DbError(QStringLiteral("Campo não encontrado: ") + name);
+    fetchAll();
+    auto less = [column](const Row &a, const Row &b) {
+        const QVariant &x = a.current.at(column);
+        const QVariant &y = b.current.at(column);
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        if (x.typeId() == QMetaType::QString && y.typeId() == QMetaType::QString)
+            return x.toString().compare(y.toString()) < 0;
+        return QVariant::compare(x, y) == QPartialOrdering::Less;
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    emit rowsReset();
+    m_current = -1; // the rows moved under it: signal the new position
+    first();
+}
+
 int ClientDataSet::fieldIndex(const QString &name) const
 {
     return m_index.value(name.toUpper(), -1);

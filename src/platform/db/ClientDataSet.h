@@ -160,6 +160,10 @@ public:
     bool canFetchMore() const { return m_query != nullptr; }
     int fetchMore(int count);
     void fetchAll();
+    /// Orders the rows in memory by field @p name (nulls first, equal values
+    /// keeping their order), after fetching the rest of the open statement so
+    /// that no later row comes out of order; then moves to the first row.
+    void sortBy(const QString &name);
 
     // values of the current row
     QVariant value(const QString &name) const;

@@ -23,9 +23,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        const QColor back = selected                 ? StripedGrid::selectedRowColor()
-                            : index.row() % 2 == 0 ? StripedGrid::oddRowColor()
-                                                   : StripedGrid::evenRowColor();
+        const auto *grid = qobject_cast<const StripedGrid *>(parent());
+        const QColor back = grid ? grid->rowBackground(index.row(), selected) : StripedGrid::oddRowColor();
         painter->fillRect(option.rect, back);
         QStyleOptionViewItem opt = option;
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
@@ -57,6 +56,18 @@ StripedGrid::StripedGrid(QWidget *parent)
         if (index.isValid())
             emit chosen();
     });
+}
+
+QColor StripedGrid::rowBackground(int row, bool selected) const
+{
+    if (selected)
+        return selectedRowColor();
+    if (m_rowColor) {
+        const QColor own = m_rowColor(row);
+        if (own.isValid())
+            return own;
+    }
+    return row % 2 == 0 ? oddRowColor() : evenRowColor();
 }
 
 void StripedGrid::setModel(QAbstractItemModel *model)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QTableView>
+#include <functional>
 
 namespace widgets {
 
@@ -27,6 +28,12 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
 
+    /// A colour of its own for some rows (invalid: the stripes); the selected
+    /// row keeps the selected colour.
+    void setRowColor(std::function<QColor(int row)> hook) { m_rowColor = std::move(hook); }
+    /// The background row @p row (0-based) is painted on.
+    QColor rowBackground(int row, bool selected) const;
+
 signals:
     /// Enter or Return pressed on a row.
     void enterPressed();
@@ -42,6 +49,7 @@ private:
 
     DataSetModel *m_dataModel = nullptr;
     bool m_syncing = false;
+    std::function<QColor(int row)> m_rowColor;
 };
 
 } // namespace widgets

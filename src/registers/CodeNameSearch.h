@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "FrmPesq.h"
+
+/// The searches of tables keyed by a zero-padded text code with a name (asset
+/// groups, units): the code searched as a prefix, padded with zeros when the
+/// text box is left, and the name starting with or containing the text.
+namespace registers {
+
+struct CodeNameSearchTexts
+{
+    QString name;       ///< "FrmPesqGrupo"
+    QString caption;    ///< " Pesquisa Grupos de Bens"
+    QString table;      ///< "cadpatg"
+    QString codeColumn; ///< "natur"
+    QString nameColumn; ///< "nogru"
+    QString nameTitle;  ///< grid title of the name: "Nome do Grupo"
+    int codeLength = 3; ///< digits of the code: its mask and padding
+    QString codeOrder;  ///< ends the code search (" order by codlo"), may be empty
+    QString nameOrder;  ///< ends the name searches (" order by nogru")
+    std::array<QString, 4> navigation{QStringLiteral("BitBtn10"), QStringLiteral("BitBtn9"),
+                                      QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
+};
+
+SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad);
+
+/// A code/name search: leaving the text box with the criterion "Código" pads
+/// the text on the left with "0" to the code's length (also when empty). The
+/// Enter key searches without leaving it, so "4" then finds every code that
+/// starts with 4, while a click on "&Pesquisar" searches "004".
+class TFrmPesqCodeName : public TFrmPesq
+{
+    Q_OBJECT
+public:
+    TFrmPesqCodeName(SearchConfig config, int codeLength, QWidget *parent = nullptr);
+
+protected:
+    void MaskEdit1Exit() override;
+
+private:
+    int m_codeLength;
+};
+
+} // namespace registers

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The asset-group register and search: three-digit numbering from the
+// greatest code, and the code search padded when the text box is left.
+#include "CadGrupo.h"
+#include "PesqGrupo.h"
+#include "RegisterFixture.h"
+#include "dialogs/DialogService.h"
+#include "widgets/RadioGroup.h"
+
+#include <QRadioButton>
+
+using registers::TFrmCadGrupo;
+using registers::TFrmPesqGrupo;
+
+class TestGrupos : public QObject
+{
+    Q_OBJECT
+    RegisterFixture f;
+
+    void addGroups(const QStringList &codes)
+    {
+        for (const QString &code : codes)
+            f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES (:N, :G)"_qs,
+                           {{u"N"_qs, code}, {u"G"_qs, u"GRUPO "_qs + code}});
+    }
+
+    QStringList listed(TFrmPesqGrupo &s)
+    {
+        QStringList out;
+        db::ClientDataSet &q = s.Query1();
+        if (!q.isActive())
+            return out;
+        q.fetchAll();
+        for (int r = 0; r < q.recordCount(); ++r)
+            out.append(q.value(r, q.fieldIndex(u"NATUR"_qs)).toString());
+        return out;
+    }
+
+private slots:
+    void initTestCase() { f.start(); }
+    void init()
+    {
+        f.clear();
+        f.data->cdsCadPatg.close();
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected"); // empty: refused, nothing written
+        QStringList upTo41;
+        for (int i = 1; i <= 41; ++i)
+            upTo41.append(u"%1"_qs.arg(i, 3, 10, QChar(u'0')));
+        QTest::newRow("first group") << QStringList{} << u"001"_qs;
+        QTest::newRow("after 041") << upTo41 << u"042"_qs;
+        QTest::newRow("after 099, a gap below") << QStringList{u"001"_qs, u"099"_qs} << u"100"_qs;
+        QTest::newRow("greatest code not a number") << QStringList{u"001"_qs, u"ABC"_qs} << QString();
+    }
+    void numbering()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        addGroups(existing);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadGrupo> cad(new TFrmCadGrupo);
+        QVERIFY(showActive(cad.get()));
+        QCOMPARE(cad->windowTitle(), u"Cadastro de Grupos de Bens"_qs);
+        click(cad.get(), u"BitBtn1"_qs);
+        auto *code = child<QLineEdit>(cad.get(), u"edtCodigo"_qs);
+        QVERIFY(!code->isEnabled()); // the key is given by the window
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(cad.get(), u"edtdescricao"_qs));
+        QTest::keyClicks(child<QLineEdit>(cad.get(), u"edtdescricao"_qs), u"Novo grupo"_qs);
+        click(cad.get(), u"btnOK"_qs);
+        if (expected.isEmpty()) {
+            // the conversion error is reported and nothing is written
+            QCOMPARE(script.messages().size(), 1);
+            QVERIFY2(script.texts().first().contains(u"ABC"_qs), qPrintable(script.texts().first()));
+            QCOMPARE(f.count(u"CADPATG"_qs), existing.size());
+            QVERIFY(cad->config().record->isEditing());
+        } else {
+            QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+            QCOMPARE(f.count(u"CADPATG"_qs), existing.size() + 1);
+            QCOMPARE(f.db().scalar(u"SELECT NOGRU FROM CADPATG WHERE NATUR = :N"_qs, {{u"N"_qs, expected}}).toString(),
+                     u"Novo grupo"_qs);
+            QCOMPARE(code->text(), expected); // the new group stays shown
+        }
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    void locateReadsNatur()
+    {
+        addGroups({u"001"_qs, u"002"_qs});
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadGrupo> cad(new TFrmCadGrupo);
+        QVERIFY(showActive(cad.get()));
+        script.onExec([](QDialog *d) {
+            auto *s = qobject_cast<TFrmPesqGrupo *>(d);
+            if (!s || !showActive(s))
+                return int(QDialog::Rejected);
+            choose(child<widgets::RadioGroup>(s, u"RadioGroup1"_qs), 0);
+            QTest::keyClicks(child<QLineEdit>(s, u"MaskEdit1"_qs), u"002"_qs);
+            QTest::keyClick(child<QLineEdit>(s, u"MaskEdit1"_qs), Qt::Key_Return);
+            const bool found = s->Query1().recordCount() == 1;
+            click(s, u"BitBtn1"_qs);
+            return found ? s->result() : int(QDialog::Rejected);
+        });
+        click(cad.get(), u"BitBtn5"_qs);
+        QCOMPARE(script.execCount(), 1);
+        QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+        QVERIFY(cad->recordShown());
+        QCOMPARE(child<QLineEdit>(cad.get(), u"edtdescricao"_qs)->text(), u"GRUPO 002"_qs);
+    }
+
+    void searchByCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("4 with Enter: codes starting with 4") << u"4"_qs << true << QStringList{u"400"_qs, u"412"_qs} << u"4"_qs;
+        QTest::newRow("4 with the mouse: padded to 004") << u"4"_qs << false << QStringList{u"004"_qs} << u"004"_qs;
+        QTest::newRow("empty with Enter: all in code order")
+            << QString() << true << QStringList{u"004"_qs, u"040"_qs, u"400"_qs, u"412"_qs} << QString();
+        QTest::newRow("empty with the mouse: 000, nothing") << QString() << false << QStringList{} << u"000"_qs;
+    }
+    void searchByCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, textAfter);
+        addGroups({u"412"_qs, u"004"_qs, u"400"_qs, u"040"_qs});
+        dialogs::ScriptedDialogs script;
+        TFrmPesqGrupo s;
+        QVERIFY(showActive(&s));
+        QCOMPARE(s.windowTitle(), u" Pesquisa Grupos de Bens"_qs);
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 0);
+        auto *text = child<QLineEdit>(&s, u"MaskEdit1"_qs);
+        QCOMPARE(text->inputMask(), u"###"_qs);
+        QTest::keyClicks(text, typed);
+        if (enter)
+            QTest::keyClick(text, Qt::Key_Return);
+        else
+            click(&s, u"BitBtn3"_qs);
+        QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+        QStringList got = listed(s);
+        got.sort(); // the code search has no ordering of its own
+        QCOMPARE(got, expected);
+        if (!enter) // after a search by Enter the focus goes to the grid: padded then
+            QCOMPARE(text->text(), textAfter);
+    }
+
+    void searchByName()
+    {
+        f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'Veiculos leves')"_qs);
+        f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('002', 'VEICULOS PESADOS')"_qs);
+        f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('003', 'Móveis de escritório')"_qs);
+        f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('004', 'Antigos veiculos')"_qs);
+        dialogs::ScriptedDialogs script;
+        TFrmPesqGrupo s;
+        QVERIFY(showActive(&s));
+        auto *text = child<QLineEdit>(&s, u"MaskEdit1"_qs);
+        // the second criterion is chosen when the window opens; typed text is upper case
+        QTest::keyClicks(text, u"vei"_qs);
+        QCOMPARE(text->text(), u"VEI"_qs);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(listed(s), (QStringList{u"002"_qs, u"001"_qs})); // ordered by name
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 2);
+        QVERIFY(text->text().isEmpty());
+        QTest::keyClicks(text, u"CULOS"_qs);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(listed(s), (QStringList{u"004"_qs, u"002"_qs, u"001"_qs}));
+    }
+};
+
+QTEST_MAIN(TestGrupos)
+#include "tst_grupos.moc"

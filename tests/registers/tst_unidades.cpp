@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// Units and sub-units: the typed unit code padded and checked for
+// duplicates, the unit search by prefix, sub-units numbered within their
+// unit, and the sub-unit search by unit part and by the caller's Tag.
+#include "CadSubUnidade.h"
+#include "CadUnidade.h"
+#include "PesqSubUnidade.h"
+#include "PesqUnidade.h"
+#include "RegisterFixture.h"
+#include "dialogs/DialogService.h"
+#include "widgets/RadioGroup.h"
+
+#include <QRadioButton>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+using namespace registers;
+
+namespace {
+
+QStringList column(db::ClientDataSet &q, const QString &name)
+{
+    QStringList out;
+    if (!q.isActive())
+        return out;
+    q.fetchAll();
+    for (int r = 0; r < q.recordCount(); ++r)
+        out.append(q.value(r, q.fieldIndex(name)).toString());
+    return out;
+}
+
+QLineEdit *edit(QWidget *w, const QString &name)
+{
+    return child<QLineEdit>(w, name);
+}
+
+} // namespace
+
+class TestUnidades : public QObject
+{
+    Q_OBJECT
+    RegisterFixture f;
+
+    void addUnit(const QString &code, const QString &name)
+    {
+        f.db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES (:C, :N)"_qs, {{u"C"_qs, code}, {u"N"_qs, name}});
+    }
+    void addSubUnit(const QString &unit, const QString &number, const QString &name)
+    {
+        f.db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET) VALUES (:C, :D, :N)"_qs,
+                       {{u"C"_qs, unit}, {u"D"_qs, number}, {u"N"_qs, name}});
+    }
+
+    /// Includes a sub-unit through the window: the unit typed and left, the name, OK.
+    void includeSubUnit(TFrmCadSubUnidade *cad, const QString &unit, const QString &name)
+    {
+        click(cad, u"BitBtn1"_qs);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(cad, u"edtUnidade"_qs));
+        QVERIFY(!edit(cad, u"edtDesdo"_qs)->isEnabled());
+        QTest::keyClicks(edit(cad, u"edtUnidade"_qs), unit);
+        QTest::keyClick(edit(cad, u"edtUnidade"_qs), Qt::Key_Tab);
+        edit(cad, u"edtNome"_qs)->setFocus();
+        QTest::keyClicks(edit(cad, u"edtNome"_qs), name);
+        click(cad, u"btnOK"_qs);
+    }
+
+private slots:
+    void initTestCase() { f.start(); }
+    void init()
+    {
+        f.clear();
+        for (const char *table : {"MOVBEM", "CADPATS", "CADPATD"})
+            f.db().execute(u"DELETE FROM "_qs + QString::fromLatin1(table));
+        f.data->cdsCadPatd.close();
+        f.data->cdsCadPats.close();
+    }
+
+    void unitCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveField");
+        QTest::addColumn<QString>("saved"); // empty: refused
+        QTest::newRow("12, field left") << u"12"_qs << true << u"000012"_qs;
+        QTest::newRow("12, OK by its accelerator without leaving") << u"12"_qs << false << u"000012"_qs;
+        QTest::newRow("six digits") << u"123456"_qs << true << u"123456"_qs;
+        QTest::newRow("letters, field left") << u"12A"_qs << true << QString();
+        QTest::newRow("letters, OK by its accelerator") << u"12A"_qs << false << QString();
+    }
+    void unitCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveField);
+        QFETCH(QString, saved);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadUnidade> cad(new TFrmCadUnidade);
+        QVERIFY(showActive(cad.get()));
+        click(cad.get(), u"BitBtn1"_qs);
+        QLineEdit *code = edit(cad.get(), u"edtCodigo"_qs);
+        QVERIFY(code->isEnabled() && !code->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), code);
+        // the description first, so that the code is typed last
+        edit(cad.get(), u"edtdescricao"_qs)->setFocus();
+        QTest::keyClicks(edit(cad.get(), u"edtdescricao"_qs), u"Unidade nova"_qs);
+        code->setFocus();
+        QTest::keyClicks(code, typed);
+        if (leaveField) {
+            QTest::keyClick(code, Qt::Key_Tab);
+            // padded when left, or the text stays as typed with a message
+            QCOMPARE(code->text(), saved.isEmpty() ? typed : saved);
+            QCOMPARE(script.messages().size(), saved.isEmpty() ? 1 : 0);
+        }
+        // OK as its accelerator does it: the focus stays in the field
+        child<QAbstractButton>(cad.get(), u"btnOK"_qs)->click();
+        if (saved.isEmpty()) {
+            QVERIFY(!script.messages().isEmpty());
+            QCOMPARE(script.messages().last().caption, u"Atenção"_qs);
+            QVERIFY2(script.texts().last().contains(typed), qPrintable(script.texts().last()));
+            QCOMPARE(f.count(u"CADPATD"_qs), 0);
+            QVERIFY(cad->config().record->isEditing());
+            QCOMPARE(code->text(), typed);
+        } else {
+            QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+            QCOMPARE(f.db().scalar(u"SELECT CODLO FROM CADPATD"_qs).toString(), saved);
+            QCOMPARE(f.count(u"CADPATD"_qs, u"CODLO = '"_qs + saved + u"' AND NOUNI = 'Unidade nova'"_qs), 1);
+            QCOMPARE(f.count(u"CADPATD"_qs), 1);
+        }
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    void duplicateUnitRefused()
+    {
+        addUnit(u"000012"_qs, u"Existente"_qs);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadUnidade> cad(new TFrmCadUnidade);
+        QVERIFY(showActive(cad.get()));
+        click(cad.get(), u"BitBtn1"_qs);
+        QTest::keyClicks(edit(cad.get(), u"edtCodigo"_qs), u"12"_qs);
+        QTest::keyClick(edit(cad.get(), u"edtCodigo"_qs), Qt::Key_Tab);
+        QTest::keyClicks(edit(cad.get(), u"edtdescricao"_qs), u"Outra"_qs);
+        click(cad.get(), u"btnOK"_qs);
+        QCOMPARE(script.texts(), QStringList{u"Código da Unidade já Existe !"_qs});
+        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(cad.get(), u"edtCodigo"_qs));
+        QVERIFY(cad->config().record->isEditing());
+        QCOMPARE(f.count(u"CADPATD"_qs), 1);
+        QCOMPARE(f.db().scalar(u"SELECT NOUNI FROM CADPATD"_qs).toString(), u"Existente"_qs);
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    void unitSearchEnterVersusMouse_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Enter: codes starting with 12") << true << QStringList{u"120000"_qs, u"123456"_qs};
+        QTest::newRow("mouse: the field is left first, 000012") << false << QStringList{u"000012"_qs};
+    }
+    void unitSearchEnterVersusMouse()
+    {
+        QFETCH(bool, enter);
+        QFETCH(QStringList, expected);
+        for (const char *code : {"123456", "000012", "012000", "120000"})
+            addUnit(QString::fromLatin1(code), u"Unidade "_qs + QString::fromLatin1(code));
+        dialogs::ScriptedDialogs script;
+        TFrmPesqUnidade s;
+        QVERIFY(showActive(&s));
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 0);
+        auto *text = edit(&s, u"MaskEdit1"_qs);
+        QCOMPARE(text->inputMask(), u"######"_qs);
+        QTest::keyClicks(text, u"12"_qs);
+        if (enter)
+            QTest::keyClick(text, Qt::Key_Return);
+        else
+            click(&s, u"BitBtn3"_qs);
+        QCOMPARE(column(s.Query1(), u"CODLO"_qs), expected);
+        QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+        QCOMPARE(text->text(), u"000012"_qs); // the focus has left the text box either way
+    }
+
+    void unitSearchTitleClick()
+    {
+        addUnit(u"000001"_qs, u"Zeta"_qs);
+        addUnit(u"000002"_qs, u"Alfa"_qs);
+        addUnit(u"000003"_qs, u"Meio"_qs);
+        dialogs::ScriptedDialogs script;
+        TFrmPesqUnidade s;
+        QVERIFY(showActive(&s));
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 0);
+        QTest::keyClick(edit(&s, u"MaskEdit1"_qs), Qt::Key_Return);
+        QCOMPARE(column(s.Query1(), u"NOUNI"_qs), (QStringList{u"Zeta"_qs, u"Alfa"_qs, u"Meio"_qs}));
+        auto *header = child<QTableView>(&s, u"DBGrid1"_qs)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(column(s.Query1(), u"NOUNI"_qs), (QStringList{u"Alfa"_qs, u"Meio"_qs, u"Zeta"_qs}));
+        QCOMPARE(s.Query1().recNo(), 0);
+    }
+
+    void subUnitNumbering()
+    {
+        addUnit(u"000001"_qs, u"Gabinete"_qs);
+        addUnit(u"000002"_qs, u"Finanças"_qs);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadSubUnidade> cad(new TFrmCadSubUnidade);
+        QVERIFY(showActive(cad.get()));
+        const QList<std::tuple<QString, QString, QString>> steps{
+            {u"000001"_qs, u"Recepcao"_qs, u"001"_qs},
+            {u"000001"_qs, u"Assessoria"_qs, u"002"_qs},
+            {u"000002"_qs, u"Tesouraria"_qs, u"001"_qs}, // each unit counts on its own
+        };
+        for (const auto &[unit, name, number] : steps) {
+            includeSubUnit(cad.get(), unit, name);
+            QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+            QCOMPARE(f.db()
+                         .scalar(u"SELECT NOSET FROM CADPATS WHERE CODLO = :C AND DESDO = :D"_qs,
+                                 {{u"C"_qs, unit}, {u"D"_qs, number}})
+                         .toString(),
+                     name);
+            QCOMPARE(edit(cad.get(), u"edtDesdo"_qs)->text(), number); // read back and shown
+        }
+        // the unit's name beside the field, from the join
+        QCOMPARE(child<QLabel>(cad.get(), u"DBText2"_qs)->text(), u"Finanças"_qs);
+        QCOMPARE(f.count(u"CADPATS"_qs), 3);
+    }
+
+    void subUnitRefusals_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no unit") << QString()
+                                 << u"O campo Unidade é obrigatório. Você deve selecionar uma Unidade!!!"_qs << u"Erro"_qs;
+        QTest::newRow("a 1000th sub-unit") << u"000009"_qs
+                                           << u"A Unidade 000009 já possui 999 SubUnidades.\rNão é possível incluir outra SubUnidade nesta Unidade."_qs
+                                           << u"Atenção"_qs;
+    }
+    void subUnitRefusals()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        addUnit(u"000009"_qs, u"Cheia"_qs);
+        addSubUnit(u"000009"_qs, u"999"_qs, u"Ultima"_qs);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadSubUnidade> cad(new TFrmCadSubUnidade);
+        QVERIFY(showActive(cad.get()));
+        includeSubUnit(cad.get(), unit, u"Mais uma"_qs);
+        QCOMPARE(script.texts(), QStringList{message});
+        QCOMPARE(script.messages().first().caption, caption);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(cad.get(), u"edtUnidade"_qs));
+        QVERIFY(cad->config().record->isEditing());
+        QCOMPARE(f.count(u"CADPATS"_qs), 1);
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    void unknownUnitOffersSearch()
+    {
+        addUnit(u"000001"_qs, u"Gabinete"_qs);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCadSubUnidade> cad(new TFrmCadSubUnidade);
+        QVERIFY(showActive(cad.get()));
+        click(cad.get(), u"BitBtn1"_qs);
+        script.onExec([](QDialog *d) { return qobject_cast<TFrmPesqUnidade *>(d) ? int(QDialog::Rejected) : -1; });
+        QTest::keyClicks(edit(cad.get(), u"edtUnidade"_qs), u"1"_qs); // not padded: no such unit
+        QTest::keyClick(edit(cad.get(), u"edtUnidade"_qs), Qt::Key_Tab);
+        QCOMPARE(script.texts(), QStringList{u"Unidade não Cadastrada !!!"_qs});
+        QCOMPARE(script.messages().first().icon, dialogs::Icon::Information);
+        QCOMPARE(script.execCount(), 1); // the unit search was offered
+        QCOMPARE(edit(cad.get(), u"edtUnidade"_qs)->text(), u"1"_qs);
+        QCOMPARE(child<QLabel>(cad.get(), u"DBText2"_qs)->text(), QString());
+    }
+
+    void subUnitSearchByUnitPart()
+    {
+        addUnit(u"000001"_qs, u"Gabinete"_qs);
+        addUnit(u"000002"_qs, u"Finanças"_qs);
+        addSubUnit(u"000001"_qs, u"001"_qs, u"Recepcao"_qs);
+        addSubUnit(u"000001"_qs, u"002"_qs, u"Assessoria"_qs);
+        addSubUnit(u"000001"_qs, u"003"_qs, u"Juridico"_qs);
+        addSubUnit(u"000002"_qs, u"001"_qs, u"Contabilidade"_qs);
+        dialogs::ScriptedDialogs script;
+        TFrmPesqSubUnidade s;
+        QVERIFY(showActive(&s));
+        QCOMPARE(s.windowTitle(), u" Pesquisa Setor/SubUnidade"_qs);
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 0);
+        auto *text = edit(&s, u"MaskEdit1"_qs);
+        QCOMPARE(text->inputMask(), u"######-###"_qs);
+        QTest::keyClicks(text, u"000001"_qs);
+        QTest::keyClick(text, Qt::Key_Return);
+        // every sub-unit of that unit, ordered by name
+        QCOMPARE(column(s.Query1(), u"NOME"_qs), (QStringList{u"Assessoria"_qs, u"Juridico"_qs, u"Recepcao"_qs}));
+        QCOMPARE(column(s.Query1(), u"UNIDADE"_qs), (QStringList(3, u"000001"_qs)));
+        // both parts, short, left with the mouse: padded to 000001-003
+        text->setFocus();
+        text->clear();
+        QTest::keyClicks(text, u"1     3"_qs);
+        click(&s, u"BitBtn3"_qs);
+        QCOMPARE(text->text(), u"000001-003"_qs);
+        QCOMPARE(column(s.Query1(), u"NOME"_qs), QStringList{u"Juridico"_qs});
+        QCOMPARE(column(s.Query1(), u"NOUNI"_qs), QStringList{u"Gabinete"_qs});
+    }
+
+    void subUnitSearchTag_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("sector");
+        QTest::addColumn<QString>("preset");      // the text searched on showing ("" for none)
+        QTest::addColumn<QStringList>("onShow");  // names listed on showing
+        QTest::addColumn<QStringList>("byName");  // names containing "A"
+        const QStringList all{u"Assessoria"_qs, u"Contabilidade"_qs, u"Tesouraria"_qs};
+        QTest::newRow("0: nothing preset, names anywhere") << 0 << QString() << QString() << QString() << QStringList{} << all;
+        QTest::newRow("1: movement form's unit") << 1 << u"000002"_qs << QString() << u"000002-"_qs
+                                                 << QStringList{u"Contabilidade"_qs, u"Tesouraria"_qs}
+                                                 << QStringList{u"Contabilidade"_qs, u"Tesouraria"_qs};
+        QTest::newRow("2: asset record's unit") << 2 << u"000001"_qs << QString() << u"000001-"_qs
+                                                << QStringList{u"Assessoria"_qs} << QStringList{u"Assessoria"_qs};
+        QTest::newRow("3: report's unit and sector, padded") << 3 << u"2"_qs << u"2"_qs << u"000002-002"_qs
+                                                             << QStringList{u"Tesouraria"_qs} << all;
+        QTest::newRow("4: term's unit, names anywhere") << 4 << u"000001"_qs << QString() << u"000001-"_qs
+                                                        << QStringList{u"Assessoria"_qs} << all;
+    }
+    void subUnitSearchTag()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, unit);
+        QFETCH(QString, sector);
+        QFETCH(QString, preset);
+        QFETCH(QStringList, onShow);
+        QFETCH(QStringList, byName);
+        addUnit(u"000001"_qs, u"Gabinete"_qs);
+        addUnit(u"000002"_qs, u"Finanças"_qs);
+        addSubUnit(u"000001"_qs, u"001"_qs, u"Assessoria"_qs);
+        addSubUnit(u"000002"_qs, u"001"_qs, u"Contabilidade"_qs);
+        addSubUnit(u"000002"_qs, u"002"_qs, u"Tesouraria"_qs);
+        dialogs::ScriptedDialogs script;
+        TFrmPesqSubUnidade s;
+        s.setCaller(tag, unit, sector);
+        QVERIFY(showActive(&s));
+        auto *text = edit(&s, u"MaskEdit1"_qs);
+        QCOMPARE(QApplication::focusWidget(), text);
+        if (preset.isEmpty()) {
+            QVERIFY(!s.Query1().isActive());
+        } else {
+            QCOMPARE(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs)->itemIndex(), 0);
+            QCOMPARE(text->text(), preset);
+        }
+        QCOMPARE(column(s.Query1(), u"NOME"_qs), onShow);
+        choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), 2);
+        text->clear();
+        QTest::keyClicks(text, u"a"_qs);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(column(s.Query1(), u"NOME"_qs), byName);
+        QVERIFY(script.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUnidades)
+#include "tst_unidades.moc"
