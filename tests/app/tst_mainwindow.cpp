@@ -233,13 +233,15 @@ private slots:
         const QList<QObject *> controls = navigationControls(*w);
         QVERIFY(controls.size() > 40);
         // entries whose windows are not part of the program are disabled
-        for (const char *name : {"MenuItem1", "SpeedButton10", "Grupos1", "popBens", "TotalizaoAnual1"})
+        for (const char *name : {"MenuItem1", "SpeedButton10", "Movimentao1", "popBens", "TotalizaoAnual1"})
             QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
         QStringList enabledBefore;
         for (QObject *c : controls)
             if (isEnabled(c))
                 enabledBefore.append(c->objectName());
         QVERIFY(enabledBefore.contains(u"Tipo1"_qs));
+        for (const char *name : {"Grupos1", "UnidadeSetor1", "Setores1", "Fornecedores1", "Indices1", "SpeedButton5"})
+            QVERIFY2(enabledBefore.contains(QString::fromLatin1(name)), name);
         QVERIFY(enabledBefore.contains(u"MenuItem3"_qs));
         QVERIFY(enabledBefore.contains(u"SpeedButton14"_qs));
 
