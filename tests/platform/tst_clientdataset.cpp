@@ -63,8 +63,8 @@ private slots:
 
         TransactionGuard guard(*m_c);
         QCOMPARE(ds->applyUpdates(-1), 0);
-        QCOMPARE(ds->changeCount(), 0);
         guard.commit();
+        QCOMPARE(ds->changeCount(), 0);
         QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 10"_qs).toString(), u"D'ÁGUA ção"_qs);
         QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 2"_qs).toString(), u"ALTERADO"_qs);
         QCOMPARE(count(u"CODIGO = 3"_qs), 0);
@@ -163,6 +163,35 @@ private slots:
         QCOMPARE(ds->applyUpdates(-1), 0);
         guard.commit();
         QCOMPARE(count(u"CODIGO = 30"_qs), 1);
+    }
+
+    void changesWaitForTheirTransaction()
+    {
+        // a save over two datasets: the first writes, the second is rejected,
+        // the caller rolls back — the first one's change must not be lost
+        seed(1);
+        auto first = types();
+        first->append();
+        first->setValue(u"CODIGO"_qs, 40);
+        first->post();
+        auto second = types();
+        second->append();
+        second->setValue(u"CODIGO"_qs, 1); // duplicate key
+        second->post();
+        {
+            TransactionGuard guard(*m_c);
+            QCOMPARE(first->applyUpdates(-1), 0);
+            QCOMPARE(second->applyUpdates(-1), 1);
+        } // rolled back
+        QCOMPARE(count(u"CODIGO = 40"_qs), 0);
+        QCOMPARE(first->changeCount(), 1);
+        // written again and committed: now it leaves the change log
+        TransactionGuard guard(*m_c);
+        QCOMPARE(first->applyUpdates(-1), 0);
+        QCOMPARE(first->changeCount(), 1); // not before the commit
+        guard.commit();
+        QCOMPARE(first->changeCount(), 0);
+        QCOMPARE(count(u"CODIGO = 40"_qs), 1);
     }
 
     void providerHooksAndColumnsNeverWritten()

@@ -5,6 +5,7 @@
 #include "DbError.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -874,30 +875,23 @@ int ClientDataSet::applyUpdates(int maxErrors)
             cancelled.push_back(it);
     }
 
-    // Written rows leave the change log only when their writes stand: with
-    // rejected rows inside the caller's transaction, the caller rolls back,
-    // and every change must still be there to be written again.
-    const bool keep = errors > 0 && m_connection.inTransaction();
+    // Written rows leave the change log only when their writes stand: inside
+    // the caller's transaction that is when it commits; if it rolls back (a
+    // rejected row, a failed audit entry, another dataset of the same save),
+    // every change is still there to be written again.
+    for (const Item &it : written)
+        (it.deleted ? m_deleted[it.index] : m_rows[it.index]).written = true;
     std::vector<size_t> dropDeleted;
-    if (!keep) {
-        for (const Item &it : written) {
-            if (it.deleted) {
-                dropDeleted.push_back(it.index);
-            } else {
-                Row &r = m_rows[it.index];
-                r.original = r.current;
-                r.pending = false;
-                r.kind = ChangeKind::Modified;
-            }
-        }
-    }
     std::vector<Row> restored;
     for (const Item &it : cancelled) {
         if (it.deleted) {
-            dropDeleted.push_back(it.index);
+            m_deleted[it.index].pending = false; // marked: taken out below
             restored.push_back(m_deleted[it.index]);
         }
     }
+    for (size_t i = 0; i < m_deleted.size(); ++i)
+        if (!m_deleted[i].pending)
+            dropDeleted.push_back(i);
     std::vector<size_t> dropInserted;
     for (const Item &it : cancelled)
         if (!it.deleted && m_rows[it.index].kind == ChangeKind::Inserted)
@@ -913,6 +907,23 @@ int ClientDataSet::applyUpdates(int maxErrors)
         r.kind = ChangeKind::Modified;
         m_rows.push_back(std::move(r));
     }
+    if (!m_connection.inTransaction()) {
+        mergeWritten();
+    } else if (!written.empty()) {
+        QPointer<ClientDataSet> self(this);
+        m_connection.onTransactionEnd([self](bool committed) {
+            if (!self)
+                return;
+            if (committed) {
+                self->mergeWritten();
+                return;
+            }
+            for (Row &r : self->m_rows)
+                r.written = false;
+            for (Row &r : self->m_deleted)
+                r.written = false;
+        });
+    }
     if (!restored.empty() || !dropInserted.empty()) {
         if (m_current >= recordCount())
             m_current = recordCount() - 1;
@@ -922,6 +933,20 @@ int ClientDataSet::applyUpdates(int maxErrors)
     }
     emit currentChanged(m_current);
     return errors;
+}
+
+void ClientDataSet::mergeWritten()
+{
+    for (Row &r : m_rows) {
+        if (!r.written)
+            continue;
+        r.original = r.current;
+        r.pending = false;
+        r.written = false;
+        r.kind = ChangeKind::Modified;
+    }
+    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(), [](const Row &r) { return r.written; }),
+                    m_deleted.end());
 }
 
 // ---- Cursor ----------------------------------------------------------------

@@ -235,6 +235,7 @@ private:
         QVariantList current;
         ChangeKind kind = ChangeKind::Modified;
         bool pending = false;   ///< has a change in the log
+        bool written = false;   ///< written in a transaction that has not ended yet
         qint64 sequence = 0;    ///< order of the change
     };
 
@@ -247,6 +248,8 @@ private:
     int applyRow(Row &row, int &errors, int maxErrors, bool &stop, bool deleted);
     void writeRow(RowUpdate &update);
     void setCurrent(int row);
+    /// The written rows leave the change log (their writes stand).
+    void mergeWritten();
 
     Connection &m_connection;
     QString m_sql;

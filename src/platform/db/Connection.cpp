@@ -90,6 +90,7 @@ void Connection::close()
             m_transaction->release();
         st.clear();
         m_transaction = nullptr;
+        transactionEnded(false);
     }
     m_attachment->detach(st.get());
     if (st.failed()) {
@@ -151,6 +152,15 @@ void Connection::commit()
     m_transaction->commit(st.get());
     st.check(); // on failure the transaction stays active: the caller rolls back
     m_transaction = nullptr;
+    transactionEnded(true);
+}
+
+void Connection::transactionEnded(bool committed)
+{
+    auto listeners = std::move(m_endListeners);
+    m_endListeners.clear();
+    for (auto &f : listeners)
+        f(committed);
 }
 
 void Connection::rollback()
@@ -162,10 +172,12 @@ void Connection::rollback()
     auto *tr = m_transaction;
     m_transaction = nullptr;
     tr->rollback(st.get());
-    if (st.failed()) {
+    const bool failed = st.failed();
+    if (failed)
         tr->release();
+    transactionEnded(false);
+    if (failed)
         st.check();
-    }
 }
 
 qint64 Connection::execute(const QString &sql, const Params &params)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -75,6 +76,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_transaction != nullptr; }
+    /// Runs @p f once when the explicit transaction ends (true: committed).
+    void onTransactionEnd(std::function<void(bool committed)> f) { m_endListeners.push_back(std::move(f)); }
 
     /// Executes one statement (no rows expected) and returns the rows affected.
     qint64 execute(const QString &sql, const Params &params = {});
@@ -101,6 +104,7 @@ public:
 private:
     void closeQueries();
     void endingTransaction();
+    void transactionEnded(bool committed);
 
     QString m_name;
     ConnectParams m_params;
@@ -109,6 +113,7 @@ private:
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
     QSet<Query *> m_queries;
+    std::vector<std::function<void(bool)>> m_endListeners;
     bool m_keepConnected = true;
     int m_users = 0;
 };
