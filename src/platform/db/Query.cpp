@@ -243,6 +243,8 @@ void Query::prepare(const QString &sql, bool namedParameters)
     st.check();
 
     m_hasCursor = (m_statement->getFlags(st.get()) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    // a plain select reads in a read-only transaction of its own: ending it costs no write
+    m_readOnly = m_statement->getType(st.get()) == isc_info_sql_stmt_select;
     st.check();
     m_inDeclared = m_statement->getInputMetadata(st.get());
     st.check();
@@ -321,7 +323,7 @@ Firebird::ITransaction *Query::transactionForRun()
 {
     if (auto *tra = m_connection.explicitTransaction())
         return tra;
-    m_ownTransaction = m_connection.beginTransaction(false);
+    m_ownTransaction = m_connection.beginTransaction(m_readOnly);
     return m_ownTransaction;
 }
 

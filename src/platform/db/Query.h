@@ -117,6 +117,7 @@ private:
     qint64 m_rowsAffected = 0;
     bool m_singleRowPending = false;
     bool m_hasCursor = false;
+    bool m_readOnly = false;
 };
 
 } // namespace db
