@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "AssetChecks.h"
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "funcoes.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+
+namespace assets::checks {
+
+namespace {
+
+bool allDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+// Typed codes are bound as long texts: a code longer than its column is
+// simply not registered (bound at the column's width it would be an error).
+struct Lookup
+{
+    const char *sql;
+    bool numeric; ///< the code column is an integer
+};
+
+Lookup lookupOf(Register reg)
+{
+    switch (reg) {
+    case Register::Group:
+        return {"select nogru from cadpatg where natur= cast(:code as varchar(40))", false};
+    case Register::Type:
+        return {"select descricao from cadtip where codigo= :code", true};
+    case Register::Situation:
+        return {"select descricao from cadsit where codigo= :code", true};
+    case Register::Supplier:
+        return {"select nome from desfor where codif= :code", true};
+    case Register::Unit:
+        break;
+    }
+    return {"select nouni from cadpatd where codlo= cast(:code as varchar(40))", false};
+}
+
+} // namespace
+
+Code code(const QString &text, int width)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (!allDigits(t))
+        return {Code::NotANumber, t};
+    return {Code::Ok, width > 0 ? pad(t, width, u'0', u'-') : t};
+}
+
+QString notANumberMessage(const QString &fieldName)
+{
+    return QStringLiteral("O campo [") + fieldName + QStringLiteral("] aceita somente números !!!");
+}
+
+std::optional<QString> name(db::Connection &main, Register reg, const QString &code)
+{
+    const Lookup l = lookupOf(reg);
+    if (l.numeric && !allDigits(code))
+        return std::nullopt;
+    const QVariant value = l.numeric ? QVariant(code.toLongLong()) : QVariant(code);
+    // a registered code always yields a row; its name may be null
+    const QString sql = QString::fromLatin1(l.sql).replace(QStringLiteral("select "), QStringLiteral("select 1 as found, "));
+    db::Query q(main, sql);
+    q.bind(QStringLiteral("code"), value);
+    q.execute();
+    std::optional<QString> result;
+    if (q.next())
+        result = q.value(1).isNull() ? QString() : q.value(1).toString();
+    q.close();
+    return result;
+}
+
+std::optional<QString> subUnitName(db::Connection &main, const QString &unit, const QString &subUnit)
+{
+    db::Query q(main, QStringLiteral("select 1 as found, noset from cadpats where codlo= cast(:unit as varchar(40)) and desdo= cast(:sub as varchar(40))"));
+    q.bind(QStringLiteral("unit"), unit);
+    q.bind(QStringLiteral("sub"), subUnit);
+    q.execute();
+    std::optional<QString> result;
+    if (q.next())
+        result = q.value(1).isNull() ? QString() : q.value(1).toString();
+    q.close();
+    return result;
+}
+
+QString notRegisteredMessage(Register reg)
+{
+    switch (reg) {
+    case Register::Group:
+        return QStringLiteral("Grupo do Bem não Cadastrado ou Inválido !!!");
+    case Register::Type:
+        return QStringLiteral("Tipo não Cadastrado !!!");
+    case Register::Situation:
+        return QStringLiteral("Situação não Cadastrada !!!");
+    case Register::Supplier:
+        return QStringLiteral("Fornecedor não Cadastrado !!!");
+    case Register::Unit:
+        break;
+    }
+    return QStringLiteral("Unidade não Cadastrada !!!");
+}
+
+Account account(db::Connection &main, Chart chart, const QString &code)
+{
+    const QString c = code.trimmed();
+    Account a;
+    a.groupHeading = c.mid(4, 2) == u"00";
+    const bool assetAccount = chart == Chart::Conpla ? (c.startsWith(u"331") || c.startsWith(u"3342")) : c.startsWith(u"142");
+    if (!assetAccount)
+        return a;
+    const QString sql = chart == Chart::Conpla ? QStringLiteral("select 1 as found, titco from conpla where balco= cast(:balco as varchar(40))")
+                                               : QStringLiteral("select 1 as found, titco from conpla_tce where balco= cast(:balco as varchar(40))");
+    db::Query q(main, sql);
+    q.bind(QStringLiteral("balco"), c);
+    q.execute();
+    if (q.next())
+        a.title = q.value(1).isNull() ? QString() : q.value(1).toString();
+    q.close();
+    return a;
+}
+
+std::optional<QDate> parseDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString warrantyEnd(const QDate &acquired, int months)
+{
+    // addMonths keeps the day when it exists and takes the month's last day otherwise
+    return acquired.addMonths(months).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<double> latestMovementValue(db::Connection &main, const QString &natur, const QString &chapa)
+{
+    const QVariant v = main.scalar(QStringLiteral("SELECT FIRST 1 VALOR FROM MOVBEM WHERE NATUR = :natur AND BEM = :bem "
+                                                  "ORDER BY DATA DESC"),
+                                   {{QStringLiteral("natur"), natur}, {QStringLiteral("bem"), chapa}});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+bool realEstateAccount(const QString &balco)
+{
+    return balco.left(4) == u"3312";
+}
+
+QByteArray photoBitmap(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("O arquivo \"") + path
+                + QStringLiteral("\" não é uma imagem que possa ser lida.\rEscolha um arquivo de foto (JPG).");
+        return {};
+    }
+    if (image.width() > kMaxPhotoSide || image.height() > kMaxPhotoSide)
+        image = image.scaled(kMaxPhotoSide, kMaxPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace assets::checks

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "AssetFields.h"
+
+#include "AssetChecks.h"
+#include "AssetSave.h"
+#include "Tdm.h"
+#include "dialogs/DialogService.h"
+
+namespace assets {
+
+using namespace checks;
+
+namespace {
+
+struct FieldInfo
+{
+    const char *column;
+    int width;
+    const char *label; ///< named in the not-a-number message
+};
+
+FieldInfo info(AssetFields::Field f)
+{
+    using F = AssetFields::Field;
+    switch (f) {
+    case F::Group: return {"NATUR", 3, "Grupo"};
+    case F::Account: return {"BALCO", 0, "Código Patrimonial"};
+    case F::TceAccount: return {"BALCO_TCE", 0, "Código do TCE"};
+    case F::Type: return {"TIP", 0, "Tipo do Bem"};
+    case F::Situation: return {"SITUACAO", 0, "Situação do Bem"};
+    case F::Supplier: return {"CODIF", 0, "Fornecedor"};
+    case F::Unit: return {"CODLO", 6, "Unidade"};
+    case F::SubUnit: break;
+    }
+    return {"DESDO", 3, "Sub-Unidade"};
+}
+
+Register registerOf(AssetFields::Field f)
+{
+    using F = AssetFields::Field;
+    switch (f) {
+    case F::Group: return Register::Group;
+    case F::Type: return Register::Type;
+    case F::Situation: return Register::Situation;
+    case F::Supplier: return Register::Supplier;
+    default: return Register::Unit;
+    }
+}
+
+void notice(const QString &text)
+{
+    dialogs::message(text, QStringLiteral("Atenção"), dialogs::Icon::Information);
+}
+
+} // namespace
+
+AssetFields::AssetFields(Tdm &dm, AssetSearches searches)
+    : m_dm(dm)
+    , m_searches(std::move(searches))
+{
+}
+
+AssetFields::Outcome AssetFields::leave(Field field, const QString &typed)
+{
+    const FieldInfo fi = info(field);
+    const Code c = code(typed, fi.width);
+    if (c.status == Code::Empty) {
+        if (field == Field::SubUnit)
+            clearSubUnit();
+        return Outcome::Accepted;
+    }
+    if (c.status == Code::NotANumber) {
+        notice(notANumberMessage(QString::fromUtf8(fi.label)));
+        return Outcome::Refused;
+    }
+    m_dm.cdsCadPat.setValue(QString::fromLatin1(fi.column), c.value);
+    return lookUp(field, c.value);
+}
+
+AssetFields::Outcome AssetFields::lookUp(Field field, const QString &code)
+{
+    auto &pat = m_dm.cdsCadPat;
+    std::optional<QString> name;
+    QString message;
+    if (field == Field::Account || field == Field::TceAccount) {
+        const Account a = account(m_dm.Conexao, field == Field::Account ? Chart::Conpla : Chart::ConplaTce, code);
+        name = a.title;
+        if (!a.title)
+            message = kAccountNotFound;
+        else if (a.groupHeading)
+            message = kGroupHeading;
+        store(field, code, a.groupHeading ? std::nullopt : name);
+        if (!message.isEmpty() || a.groupHeading) {
+            notice(message);
+            if (const auto chosen = search(field)) {
+                pat.setValue(QString::fromLatin1(info(field).column), *chosen);
+                lookUp(field, *chosen);
+            }
+            return Outcome::Searched;
+        }
+        return Outcome::Accepted;
+    }
+    if (field == Field::SubUnit) {
+        name = subUnitName(m_dm.Conexao, pat.text(QStringLiteral("CODLO")), code);
+        message = notRegisteredMessage(Register::Unit);
+    } else {
+        name = checks::name(m_dm.Conexao, registerOf(field), code);
+        message = notRegisteredMessage(registerOf(field));
+    }
+    store(field, code, name);
+    if (name)
+        return Outcome::Accepted;
+    notice(message);
+    if (const auto chosen = search(field)) {
+        const FieldInfo fi = info(field);
+        const Code c = checks::code(*chosen, fi.width);
+        if (c.status == Code::Ok) {
+            pat.setValue(QString::fromLatin1(fi.column), c.value);
+            store(field, c.value, field == Field::SubUnit
+                                      ? subUnitName(m_dm.Conexao, pat.text(QStringLiteral("CODLO")), c.value)
+                                      : checks::name(m_dm.Conexao, registerOf(field), c.value));
+        }
+    }
+    return Outcome::Searched;
+}
+
+void AssetFields::store(Field field, const QString &code, const std::optional<QString> &name)
+{
+    auto &pat = m_dm.cdsCadPat;
+    const QString n = name.value_or(QString());
+    switch (field) {
+    case Field::Group:
+        m_groupName = n;
+        pat.setValue(QStringLiteral("NOGRU"), n);
+        break;
+    case Field::Account: pat.setValue(QStringLiteral("TITCO"), n); break;
+    case Field::TceAccount: pat.setValue(QStringLiteral("TITCO_TCE"), n); break;
+    case Field::Type: pat.setValue(QStringLiteral("TIPO"), n); break;
+    case Field::Situation: pat.setValue(QStringLiteral("TIPSITU"), n); break;
+    case Field::Supplier: pat.setValue(QStringLiteral("NOME"), n); break;
+    case Field::Unit:
+        pat.setValue(QStringLiteral("UNIORIG"), n);
+        // only a new asset: an altered one keeps the location its movements gave it
+        if (including && name) {
+            pat.setValue(QStringLiteral("CODLO_ATUAL"), code);
+            pat.setValue(QStringLiteral("UNIATU"), n);
+        }
+        break;
+    case Field::SubUnit:
+        pat.setValue(QStringLiteral("SUBORIG"), n);
+        if (including && name) {
+            pat.setValue(QStringLiteral("DESDO_ATUAL"), code);
+            pat.setValue(QStringLiteral("SUBATU"), n);
+        }
+        break;
+    }
+}
+
+std::optional<QString> AssetFields::search(Field field)
+{
+    const auto run = [](const std::function<std::optional<QString>()> &f) {
+        return f ? f() : std::optional<QString>();
+    };
+    switch (field) {
+    case Field::Group: return run(m_searches.group);
+    case Field::Account: return run(m_searches.account);
+    case Field::TceAccount: return run(m_searches.tceAccount);
+    case Field::Type: return run(m_searches.type);
+    case Field::Situation: return run(m_searches.situation);
+    case Field::Supplier: return run(m_searches.supplier);
+    case Field::Unit: return run(m_searches.unit);
+    case Field::SubUnit: break;
+    }
+    return m_searches.subUnit ? m_searches.subUnit(m_dm.cdsCadPat.text(QStringLiteral("CODLO"))) : std::nullopt;
+}
+
+AssetFields::PlateOutcome AssetFields::leavePlate(const QString &typed)
+{
+    auto &pat = m_dm.cdsCadPat;
+    const QString group = pat.text(QStringLiteral("NATUR")).trimmed();
+    if (!including || group.isEmpty() || typed.trimmed().isEmpty())
+        return PlateOutcome::Accepted;
+    const Code c = code(typed, 6);
+    if (c.status != Code::Ok || c.value.size() > 6) {
+        notice(notANumberMessage(QStringLiteral("Chapa")));
+        return PlateOutcome::Refused;
+    }
+    pat.setValue(QStringLiteral("CHAPA"), c.value);
+    // by group and plate whatever the plate key mode
+    if (!plateTaken(m_dm.Conexao, PlateKeyMode::GroupPlate, {group, c.value}))
+        return PlateOutcome::Accepted;
+    const auto answer = dialogs::message(
+        QStringLiteral("Já existe um Bem Patrimonial cadastrado com esse código. Deseja visualizá-lo? "),
+        QStringLiteral("Aviso"), dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes ? PlateOutcome::ShowExisting : PlateOutcome::KeepEditing;
+}
+
+bool AssetFields::leavePreviousGroup(const QString &typed)
+{
+    const Code c = code(typed, 3);
+    if (c.status == Code::Empty)
+        return true;
+    if (c.status == Code::NotANumber) {
+        notice(notANumberMessage(QStringLiteral("Chapa Anterior")));
+        return false;
+    }
+    m_dm.cdsCadPat.setValue(QStringLiteral("NATURANT"), c.value);
+    if (checks::name(m_dm.Conexao, Register::Group, c.value))
+        return true;
+    notice(notRegisteredMessage(Register::Group));
+    return false;
+}
+
+bool AssetFields::leavePreviousPlate(const QString &typed)
+{
+    const Code c = code(typed, 6);
+    if (c.status == Code::Empty)
+        return true;
+    if (c.status == Code::NotANumber || c.value.size() > 6) {
+        notice(notANumberMessage(QStringLiteral("Chapa Anterior")));
+        return false;
+    }
+    m_dm.cdsCadPat.setValue(QStringLiteral("CHAPAANT"), c.value);
+    return true;
+}
+
+void AssetFields::leaveWarranty()
+{
+    auto &pat = m_dm.cdsCadPat;
+    const QVariant acquired = pat.value(QStringLiteral("DATAE"));
+    const QVariant months = pat.value(QStringLiteral("PERGARAN"));
+    if (acquired.isNull() || months.isNull() || !acquired.toDate().isValid())
+        return;
+    pat.setValue(QStringLiteral("DTGARAN"), warrantyEnd(acquired.toDate(), months.toInt()));
+}
+
+void AssetFields::leaveAcquisitionValue()
+{
+    auto &pat = m_dm.cdsCadPat;
+    const auto latest =
+        latestMovementValue(m_dm.Conexao, pat.text(QStringLiteral("NATUR")), pat.text(QStringLiteral("CHAPA")));
+    pat.setValue(QStringLiteral("VATO3"), latest ? QVariant(*latest) : pat.value(QStringLiteral("VATO1")));
+}
+
+void AssetFields::clearSubUnit()
+{
+    auto &pat = m_dm.cdsCadPat;
+    if (!pat.isEditing())
+        return;
+    pat.clearValue(QStringLiteral("DESDO"));
+    pat.clearValue(QStringLiteral("DESDO_ATUAL"));
+    pat.clearValue(QStringLiteral("SUBORIG"));
+    pat.clearValue(QStringLiteral("SUBATU"));
+}
+
+} // namespace assets

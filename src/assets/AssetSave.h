@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Tdm;
+class TdmLog;
+
+namespace db {
+class Connection;
+}
+
+namespace assets {
+
+/// Group and plate of an asset.
+struct AssetKey
+{
+    QString natur;
+    QString chapa;
+    bool operator==(const AssetKey &) const = default;
+};
+
+/// Whether a plate identifies an asset in the whole register ("C") or only
+/// within its group (any other value of key ind of section indice in
+/// corfoco.ini). Read afresh at every use.
+enum class PlateKeyMode { Plate, GroupPlate };
+PlateKeyMode plateKeyMode();
+
+/// The next free plate: the highest plate (of the register in mode Plate, of
+/// @p group otherwise) plus one, six digits; "000001" when there is none.
+/// Throws AppError when the highest stored plate is not a number.
+QString nextPlate(db::Connection &main, PlateKeyMode mode, const QString &group);
+
+/// Whether @p key is already used by another asset: in mode Plate any asset
+/// with the plate, otherwise the same group and plate. @p self (the asset
+/// being altered) never counts as a duplicate of itself.
+bool plateTaken(db::Connection &main, PlateKeyMode mode, const AssetKey &key,
+                const std::optional<AssetKey> &self = std::nullopt);
+
+/// The audit court's account code is required in SP, RO and PA from fiscal year 2008.
+bool tceAccountRequired(const QString &state, int fiscalYear);
+
+/// The record lifecycle of the asset form over the data module: the save
+/// with its checks in their fixed order, the plate-change history and the
+/// write over the main, photo and log connections; and the deletion.
+/// Messages go through the dialog service. The window binds its controls to
+/// dm.cdsCadPat and dm.cdsFotos and calls these.
+class AssetSave
+{
+public:
+    enum class Mode { Including, Altering };
+    enum class Outcome {
+        Saved,   ///< written and committed; the datasets show the saved asset
+        Refused, ///< a check failed; the record stays in edit (see focus)
+        Failed   ///< the write failed; everything rolled back
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::Refused;
+        QString focus; ///< objectName of the control to focus after a refusal
+    };
+
+    AssetSave(Tdm &dm, TdmLog *log);
+
+    /// Incluir: a blank asset (origin "C", the group when exactly one is
+    /// registered) or, when @p basedOnPrevious, a copy of every column of the
+    /// remembered asset (else the last one by group and plate); either way
+    /// with an empty photo row of its own. Returns the control to focus.
+    QString include(bool basedOnPrevious);
+
+    /// Alterar: takes the shown group, plate and description as the old values.
+    void captureOldValues();
+    const AssetKey &oldKey() const { return m_oldKey; }
+
+    /// The save of the edited asset (the window's "&OK").
+    Result save(Mode mode);
+
+    /// Deletes the shown asset and its photo row, unless it has movements
+    /// (then it says so and deletes nothing). True when deleted.
+    bool removeShown();
+
+    /// Opens cdsCadPat and cdsFotos on @p key.
+    void show(const AssetKey &key);
+
+    /// The group and plate of the last asset saved or located.
+    std::optional<AssetKey> remembered;
+
+private:
+    Result refuse(const QString &text, int icon, const QString &focus);
+    bool write();
+
+    Tdm &m_dm;
+    TdmLog *m_log;
+    AssetKey m_oldKey;
+    QString m_oldDescription;
+};
+
+} // namespace assets

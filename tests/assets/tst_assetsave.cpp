@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The asset record's lifecycle over a real year database, its photo database
+// and its audit log: plate numbering and duplicate checks in both plate key
+// modes, the audit court's account rule, the plate-change history, the
+// all-or-nothing write and the deletion.
+#include "AssetSave.h"
+#include "Dados_Log.h"
+#include "Session.h"
+#include "Tdm.h"
+#include "TestEnv.h"
+#include "dialogs/DialogService.h"
+
+#include <QTest>
+
+using assets::AssetKey;
+using assets::AssetSave;
+
+class TestAssetSave : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TdmLog> m_log;
+    std::unique_ptr<dialogs::ScriptedDialogs> m_dialogs;
+
+    db::Connection &main() { return m_dm->Conexao; }
+
+    void clearRegister()
+    {
+        m_dm->cdsCadPat.close();
+        m_dm->cdsFotos.close();
+        m_dm->cdsHisPatChapa.close();
+        main().execute(u"DELETE FROM MOVBEM"_qs);
+        main().execute(u"DELETE FROM HISPATCHAPA"_qs);
+        main().execute(u"DELETE FROM CADPAT"_qs);
+        m_dm->ConFotos.execute(u"DELETE FROM PATR_FOTOS"_qs);
+        m_dialogs->clear();
+    }
+    void setMode(const QString &ind) { m_env->writeFile(u"corfoco.ini"_qs, "[indice]\r\nind=" + ind.toLatin1() + "\r\n"); }
+    void setEntity(const QString &state, int year)
+    {
+        main().execute(u"UPDATE CADCLI SET EST = :e, MEXER = :m"_qs, {{u"e"_qs, state}, {u"m"_qs, year}});
+    }
+    void insertRaw(const QString &natur, const QString &chapa)
+    {
+        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES (:n, :c, 'BASE')"_qs,
+                       {{u"n"_qs, natur}, {u"c"_qs, chapa}});
+    }
+    /// A blank new asset filled as a clerk would, with a photo.
+    void fillNew(AssetSave &save, const QString &natur, const QString &chapa, const QString &discr)
+    {
+        save.include(false);
+        auto &pat = m_dm->cdsCadPat;
+        pat.setValue(u"NATUR"_qs, natur);
+        pat.setValue(u"CHAPA"_qs, chapa);
+        pat.setValue(u"DISCR"_qs, discr);
+        pat.setValue(u"DATAE"_qs, u"10/03/2026"_qs);
+        pat.setValue(u"NOTA"_qs, u"123"_qs);
+        pat.setValue(u"BALCO_TCE"_qs, u"142110300"_qs);
+        m_dm->cdsFotos.setValue(u"FOTO1"_qs, QByteArray("BMpicture"));
+    }
+    int count(db::Connection &c, const QString &sql, const db::Params &p = {}) { return c.scalar(sql, p).toInt(); }
+    int assets(const QString &natur, const QString &chapa)
+    {
+        return count(main(), u"SELECT COUNT(*) FROM CADPAT WHERE NATUR = :n AND CHAPA = :c"_qs,
+                     {{u"n"_qs, natur}, {u"c"_qs, chapa}});
+    }
+    int photos(const QString &natur, const QString &chapa)
+    {
+        return count(m_dm->ConFotos, u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = :n AND CHAPA = :c"_qs,
+                     {{u"n"_qs, natur}, {u"c"_qs, chapa}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>(2026);
+        m_env->createYear(2026, {true, 0});
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        m_dm = std::make_unique<Tdm>();
+        m_dm->start();
+        m_log = std::make_unique<TdmLog>();
+        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_qs, QString()));
+        m_log->useForKeyLookups(m_dm->Conexao);
+        // the log refuses the photo entries of operator "falhalog": a failure
+        // that comes after the asset and history rows were written
+        m_log->BDLog.execute(u"CREATE EXCEPTION E_LOG_FORA 'log fora do ar'"_qs);
+        m_log->BDLog.execute(u"CREATE TRIGGER LOG_FORA FOR LOG BEFORE INSERT AS BEGIN "
+                             "IF (NEW.USUARIO = 'falhalog' AND NEW.TABELA = 'PATR_FOTOS') THEN EXCEPTION E_LOG_FORA; END"_qs);
+        m_dialogs = std::make_unique<dialogs::ScriptedDialogs>();
+        dialogs::DialogService::install(m_dialogs.get());
+    }
+    void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
+    void init()
+    {
+        clearRegister();
+        setMode(u"GC"_qs);
+        setEntity(u"SP"_qs, 2026);
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("natur");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("tce");
+        QTest::addColumn<QString>("saved"); // the stored plate; empty when refused
+        QTest::addColumn<QString>("message");
+        const QString done = u"Inclusão concluida!"_qs, taken = u"Chapa já Existe !"_qs;
+        const QString tceMsg = u"O Campo [Código Patrimonial / Natureza (Código do TCE)] deve ser informada!"_qs;
+        const QStringList example{u"001/000057"_qs, u"002/000900"_qs};
+        const QString t = u"142110300"_qs;
+        QTest::newRow("empty register, GC") << u"GC"_qs << QStringList() << u"001"_qs << "" << "SP" << 2026 << t << "000001" << done;
+        QTest::newRow("empty register, C") << u"C"_qs << QStringList() << u"001"_qs << "" << "SP" << 2026 << t << "000001" << done;
+        QTest::newRow("GC counts within the group") << u"GC"_qs << example << u"001"_qs << "" << "SP" << 2026 << t << "000058" << done;
+        QTest::newRow("C counts the whole register") << u"C"_qs << example << u"001"_qs << "" << "SP" << 2026 << t << "000901" << done;
+        QTest::newRow("typed plate padded") << u"GC"_qs << QStringList() << u"001"_qs << "57" << "SP" << 2026 << t << "000057" << done;
+        QTest::newRow("C: plate of another group") << u"C"_qs << QStringList{u"002/000057"_qs} << u"001"_qs << "57" << "SP" << 2026 << t << "" << taken;
+        QTest::newRow("GC: plate of another group") << u"GC"_qs << QStringList{u"002/000057"_qs} << u"001"_qs << "57" << "SP" << 2026 << t << "000057" << done;
+        QTest::newRow("GC: same group and plate") << u"GC"_qs << QStringList{u"001/000057"_qs} << u"001"_qs << "000057" << "SP" << 2026 << t << "" << taken;
+        QTest::newRow("plate not a number") << u"GC"_qs << QStringList() << u"001"_qs << "5A" << "SP" << 2026 << t << "" << "A Chapa deve conter somente números, no máximo 6 !!!";
+        QTest::newRow("plate too long") << u"GC"_qs << QStringList() << u"001"_qs << "1234567" << "SP" << 2026 << t << "" << "A Chapa deve conter somente números, no máximo 6 !!!";
+        QTest::newRow("TCE: SP 2008 without code") << u"GC"_qs << QStringList() << u"001"_qs << "" << "SP" << 2008 << "" << "" << tceMsg;
+        QTest::newRow("TCE: PA 2026 without code") << u"GC"_qs << QStringList() << u"001"_qs << "" << "PA" << 2026 << "" << "" << tceMsg;
+        QTest::newRow("TCE: SP 2007 optional") << u"GC"_qs << QStringList() << u"001"_qs << "" << "SP" << 2007 << "" << "000001" << done;
+        QTest::newRow("TCE: MG optional") << u"GC"_qs << QStringList() << u"001"_qs << "" << "MG" << 2026 << "" << "000001" << done;
+    }
+    void save()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, natur);
+        QFETCH(QString, typed);
+        QFETCH(QString, state);
+        QFETCH(int, year);
+        QFETCH(QString, tce);
+        QFETCH(QString, saved);
+        QFETCH(QString, message);
+        setMode(mode);
+        setEntity(state, year);
+        for (const QString &k : existing)
+            insertRaw(k.section(u'/', 0, 0), k.section(u'/', 1));
+        const int before = count(main(), u"SELECT COUNT(*) FROM CADPAT"_qs);
+
+        AssetSave save(*m_dm, m_log.get());
+        fillNew(save, natur, typed, u"CADEIRA D'ÁGUA GIRATÓRIA"_qs);
+        m_dm->cdsCadPat.setValue(u"BALCO_TCE"_qs, tce);
+        const auto result = save.save(AssetSave::Mode::Including);
+
+        QVERIFY(!m_dialogs->messages().isEmpty());
+        QCOMPARE(m_dialogs->messages().last().text, message);
+        if (saved.isEmpty()) {
+            QCOMPARE(result.outcome, AssetSave::Outcome::Refused);
+            QCOMPARE(count(main(), u"SELECT COUNT(*) FROM CADPAT"_qs), before);
+            QVERIFY(m_dm->cdsCadPat.isEditing()); // the record stays in edit
+            return;
+        }
+        QCOMPARE(result.outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(assets(natur, saved), 1);
+        QCOMPARE(photos(natur, saved), 1);
+        QCOMPARE(main().scalar(u"SELECT DISCR FROM CADPAT WHERE NATUR = :n AND CHAPA = :c"_qs,
+                               {{u"n"_qs, natur}, {u"c"_qs, saved}})
+                     .toString(),
+                 u"CADEIRA D'ÁGUA GIRATÓRIA"_qs);
+        // the window now shows the saved asset
+        QCOMPARE(m_dm->cdsCadPat.text(u"CHAPA"_qs), saved);
+        QCOMPARE(save.remembered, (std::optional<AssetKey>{AssetKey{natur, saved}}));
+    }
+
+    void basedOnPreviousIsRefusedUntilThePlateChanges()
+    {
+        AssetSave save(*m_dm, m_log.get());
+        fillNew(save, u"001"_qs, u"10"_qs, u"MESA"_qs);
+        m_dm->cdsCadPat.setValue(u"VATO1"_qs, u"150,50"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
+
+        save.include(true);
+        auto &pat = m_dm->cdsCadPat;
+        QCOMPARE(pat.text(u"CHAPA"_qs), u"000010"_qs); // every column copied, the plate too
+        QCOMPARE(pat.value(u"VATO1"_qs).toDouble(), 150.5);
+        QVERIFY(m_dm->cdsFotos.value(u"FOTO1"_qs).isNull()); // no photo copied
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Refused);
+        QCOMPARE(m_dialogs->messages().last().text, u"Chapa já Existe !"_qs);
+        pat.setValue(u"CHAPA"_qs, QString());
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(assets(u"001"_qs, u"000011"_qs), 1);
+        QCOMPARE(main().scalar(u"SELECT VATO1 FROM CADPAT WHERE CHAPA = '000011'"_qs).toDouble(), 150.5);
+        QCOMPARE(photos(u"001"_qs, u"000010"_qs), 1); // the base keeps its photo
+    }
+
+    void plateChangeWritesOneHistoryRow()
+    {
+        AssetSave save(*m_dm, m_log.get());
+        fillNew(save, u"001"_qs, u"10"_qs, u"MESA D'ÁGUA"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
+
+        // a description-only change writes no history row
+        save.show({u"001"_qs, u"000010"_qs});
+        m_dm->cdsCadPat.edit();
+        save.captureOldValues();
+        m_dm->cdsCadPat.setValue(u"DISCR"_qs, u"MESA GRANDE"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Altering).outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(m_dialogs->messages().last().text, u"Alteração concluida!"_qs);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_qs), 0);
+        QVERIFY(main().scalar(u"SELECT NATURANT FROM CADPAT WHERE CHAPA = '000010'"_qs).isNull());
+
+        // the plate: one row with the captured values; the asset remembers its previous key
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        save.show({u"001"_qs, u"000010"_qs});
+        m_dm->cdsCadPat.edit();
+        save.captureOldValues();
+        m_dm->cdsCadPat.setValue(u"CHAPA"_qs, u"000011"_qs);
+        m_dm->cdsCadPat.setValue(u"DISCR"_qs, u"MESA NOVA"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Altering).outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(assets(u"001"_qs, u"000010"_qs), 0);
+        QCOMPARE(main().scalar(u"SELECT NATURANT || '/' || CHAPAANT FROM CADPAT WHERE CHAPA = '000011'"_qs).toString(),
+                 u"001/000010"_qs);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_qs), 1);
+        db::Query h(main(), u"SELECT * FROM HISPATCHAPA"_qs);
+        h.execute();
+        QVERIFY(h.next());
+        const auto col = [&h](const char *n) { return h.value(QString::fromLatin1(n)).toString(); };
+        QCOMPARE(col("NATURORIG") + u'/' + col("CHAPAORIG") + u'/' + col("DESCRORIG"), u"001/000010/MESA D'ÁGUA"_qs);
+        QCOMPARE(col("NATURANT") + u'/' + col("CHAPAANT") + u'/' + col("DESCRANT"), u"001/000010/MESA GRANDE"_qs);
+        QCOMPARE(col("NATURATU") + u'/' + col("CHAPAATU") + u'/' + col("DESCRATU"), u"001/000011/MESA NOVA"_qs);
+        QCOMPARE(col("USUARIO"), u"patr01"_qs);
+        const QDateTime at = h.value(u"DATA"_qs).toDateTime();
+        QVERIFY2(at >= before && at <= QDateTime::currentDateTime() && at.time().msec() == 0, qPrintable(at.toString()));
+        h.close();
+        // the photo row follows its asset
+        QCOMPARE(photos(u"001"_qs, u"000011"_qs), 1);
+        QCOMPARE(photos(u"001"_qs, u"000010"_qs), 0);
+
+        // mode C: changing the group and keeping the plate does not collide with the asset itself
+        setMode(u"C"_qs);
+        save.show({u"001"_qs, u"000011"_qs});
+        m_dm->cdsCadPat.edit();
+        save.captureOldValues();
+        m_dm->cdsCadPat.setValue(u"NATUR"_qs, u"002"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Altering).outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(assets(u"002"_qs, u"000011"_qs), 1);
+        // ... but does with another asset's plate
+        insertRaw(u"003"_qs, u"000500"_qs);
+        save.show({u"002"_qs, u"000011"_qs});
+        m_dm->cdsCadPat.edit();
+        save.captureOldValues();
+        m_dm->cdsCadPat.setValue(u"CHAPA"_qs, u"000500"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Altering).outcome, AssetSave::Outcome::Refused);
+        QCOMPARE(m_dialogs->messages().last().text, u"Chapa já Existe !"_qs);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_qs), 2);
+    }
+
+    void logFailureLeavesNothing()
+    {
+        AssetSave save(*m_dm, m_log.get());
+        fillNew(save, u"001"_qs, u"10"_qs, u"MESA"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
+        const int logRows = count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_qs);
+
+        Session::setArguments({u"ok"_qs, QString(), u"falhalog"_qs});
+        // a new asset: neither it, nor its photo, nor a log entry remains
+        fillNew(save, u"001"_qs, u"20"_qs, u"ARMÁRIO"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Failed);
+        QCOMPARE(assets(u"001"_qs, u"000020"_qs), 0);
+        QCOMPARE(photos(u"001"_qs, u"000020"_qs), 0);
+        QVERIFY(!save.remembered);
+        // the data module told why; no completion message
+        QVERIFY2(m_dialogs->messages().last().text.contains(u"Operação Cancelada"_qs),
+                 qPrintable(m_dialogs->messages().last().text));
+
+        // a plate change: the asset keeps its key, no history row, the photo stays with it
+        save.show({u"001"_qs, u"000010"_qs});
+        m_dm->cdsCadPat.edit();
+        m_dm->cdsFotos.edit();
+        save.captureOldValues();
+        m_dm->cdsCadPat.setValue(u"CHAPA"_qs, u"000030"_qs);
+        m_dm->cdsFotos.setValue(u"FOTO2"_qs, QByteArray("BMother"));
+        QCOMPARE(save.save(AssetSave::Mode::Altering).outcome, AssetSave::Outcome::Failed);
+        QCOMPARE(assets(u"001"_qs, u"000010"_qs), 1);
+        QCOMPARE(assets(u"001"_qs, u"000030"_qs), 0);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_qs), 0);
+        QCOMPARE(photos(u"001"_qs, u"000010"_qs), 1);
+        QCOMPARE(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_qs), logRows);
+        QVERIFY(!m_dm->Conexao.inTransaction() && !m_dm->ConFotos.inTransaction() && !m_log->BDLog.inTransaction());
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("withMovement");
+        QTest::newRow("with a movement: refused") << true;
+        QTest::newRow("without movements: asset and photo gone") << false;
+    }
+    void deletion()
+    {
+        QFETCH(bool, withMovement);
+        AssetSave save(*m_dm, m_log.get());
+        fillNew(save, u"001"_qs, u"10"_qs, u"MESA"_qs);
+        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
+        if (withMovement)
+            main().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) "
+                           "VALUES (1, '001', '000010', '2026-03-11', 'R', 10)"_qs);
+        save.show({u"001"_qs, u"000010"_qs});
+        QCOMPARE(save.removeShown(), !withMovement);
+        QCOMPARE(assets(u"001"_qs, u"000010"_qs), withMovement ? 1 : 0);
+        QCOMPARE(photos(u"001"_qs, u"000010"_qs), withMovement ? 1 : 0);
+        if (withMovement)
+            QCOMPARE(m_dialogs->messages().last().text,
+                     u"Este Bem não pode ser excluido, existem Movimentações relacionadas a ele!"_qs);
+    }
+};
+
+QTEST_MAIN(TestAssetSave)
+#include "tst_assetsave.moc"
