@@ -53,16 +53,16 @@ QString onlyNumbersMessage()
     return QStringLiteral("Informe somente números para o código.");
 }
 
-SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
-                                         const QString &orderTail)
+SearchStatement codeTextStatement(const QString &select, const QString &codeColumn, const QString &textColumn,
+                                  int criterion, const QString &text, const QString &emptyCodeOrder,
+                                  const QString &codeTail, const QString &textTail)
 {
-    const QString select = QStringLiteral("select codigo, descricao from ") + table;
     SearchStatement s;
     switch (criterion) {
     case 0: {
         const QString code = text.trimmed();
         if (code.isEmpty()) {
-            s.sql = select + QStringLiteral(" order by codigo");
+            s.sql = select + emptyCodeOrder;
             break;
         }
         bool ok = false;
@@ -72,13 +72,13 @@ SearchStatement codeDescriptionStatement(const QString &table, int criterion, co
             break;
         }
         // a number beyond the column's range simply finds nothing
-        s.sql = select + QStringLiteral("  where codigo=cast(:CODIGO as bigint)");
+        s.sql = select + QStringLiteral(" where ") + codeColumn + QStringLiteral("=cast(:CODIGO as bigint)") + codeTail;
         s.params = {{QStringLiteral("CODIGO"), value}};
         break;
     }
     case 1:
     case 2:
-        s.sql = select + QStringLiteral("  where (Upper(descricao) like :TEXTO) ") + orderTail;
+        s.sql = select + QStringLiteral(" where (Upper(") + textColumn + QStringLiteral(") like :TEXTO) ") + textTail;
         s.params = {{QStringLiteral("TEXTO"), (criterion == 2 ? QStringLiteral("%") : QString()) + text
                                                   + QStringLiteral("%")}};
         break;
@@ -87,6 +87,14 @@ SearchStatement codeDescriptionStatement(const QString &table, int criterion, co
         break;
     }
     return s;
+}
+
+SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
+                                         const QString &orderTail)
+{
+    return codeTextStatement(QStringLiteral("select codigo, descricao from ") + table, QStringLiteral("codigo"),
+                             QStringLiteral("descricao"), criterion, text, QStringLiteral(" order by codigo"), QString(),
+                             orderTail);
 }
 
 TFrmPesq::TFrmPesq(SearchConfig config, QWidget *parent)

@@ -132,6 +132,14 @@ private:
 SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
                                          const QString &orderTail = QStringLiteral(" order by descricao"));
 
+/// The three usual criteria over @p select: 0 the integer @p codeColumn
+/// (all rows in @p emptyCodeOrder when the text is empty; letters refused),
+/// 1 @p textColumn starting with, 2 containing the text. @p codeTail and
+/// @p textTail end the code and text statements (their order).
+SearchStatement codeTextStatement(const QString &select, const QString &codeColumn, const QString &textColumn,
+                                  int criterion, const QString &text, const QString &emptyCodeOrder,
+                                  const QString &codeTail, const QString &textTail);
+
 /// The message for letters typed where a number is searched.
 QString onlyNumbersMessage();
 

@@ -8,36 +8,10 @@ namespace registers {
 
 SearchStatement fornecedorStatement(int criterion, const QString &text)
 {
-    const QString select = QStringLiteral("select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor ");
-    SearchStatement s;
-    switch (criterion) {
-    case 0: {
-        const QString code = text.trimmed();
-        if (code.isEmpty()) {
-            s.sql = select + QStringLiteral(" order by Codigo ");
-            break;
-        }
-        bool ok = false;
-        const qlonglong value = code.toLongLong(&ok);
-        if (!ok) {
-            s.refusal = onlyNumbersMessage();
-            break;
-        }
-        s.sql = select + QStringLiteral(" where Codif=cast(:CODIGO as bigint) order by Nome ");
-        s.params = {{QStringLiteral("CODIGO"), value}};
-        break;
-    }
-    case 1:
-    case 2:
-        s.sql = select + QStringLiteral(" where (Upper(nome) like :TEXTO)  order by Nome ");
-        s.params = {{QStringLiteral("TEXTO"),
-                     (criterion == 2 ? QStringLiteral("%") : QString()) + text + QStringLiteral("%")}};
-        break;
-    default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
-        break;
-    }
-    return s;
+    return codeTextStatement(QStringLiteral("select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor "),
+                             QStringLiteral("Codif"), QStringLiteral("nome"), criterion, text,
+                             QStringLiteral(" order by Codigo "), QStringLiteral(" order by Nome "),
+                             QStringLiteral(" order by Nome "));
 }
 
 namespace {
