@@ -8,8 +8,23 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <pthread.h>
 
 namespace {
+
+/// The program keeps SIGTERM and SIGINT blocked (the event loop reads them);
+/// a started program inherits the mask, so it is lifted while one starts.
+bool startDetached(const QString &program, const QStringList &args, qint64 *pid = nullptr)
+{
+    sigset_t signals, previous;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &signals, &previous);
+    const bool ok = QProcess::startDetached(program, args, {}, pid);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ok;
+}
 
 /// Calculators that bring their window forward when started again.
 bool raisesWhenStartedAgain(const QString &program)
@@ -52,9 +67,9 @@ void Calculator::open(QWidget *parent)
     if (running()) {
         // bring the running calculator forward
         if (raisesWhenStartedAgain(m_program)) {
-            QProcess::startDetached(m_program, {});
+            startDetached(m_program, {});
         } else if (const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl")); !wmctrl.isEmpty()) {
-            QProcess::startDetached(wmctrl, {QStringLiteral("-x"), QStringLiteral("-a"), QFileInfo(m_program).fileName()});
+            startDetached(wmctrl, {QStringLiteral("-x"), QStringLiteral("-a"), QFileInfo(m_program).fileName()});
         }
         return;
     }
@@ -65,7 +80,7 @@ void Calculator::open(QWidget *parent)
         return;
     }
     qint64 pid = 0;
-    if (!QProcess::startDetached(program, {}, {}, &pid)) {
+    if (!startDetached(program, {}, &pid)) {
         dialogs::message(QStringLiteral("Não foi possível iniciar a calculadora ") + program + u'.',
                          QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton,
                          parent);
