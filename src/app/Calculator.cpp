@@ -16,11 +16,11 @@ namespace {
 /// a started program inherits the mask, so it is lifted while one starts.
 bool startDetached(const QString &program, const QStringList &args, qint64 *pid = nullptr)
 {
-    sigset_t signals, previous;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_UNBLOCK, &signals, &previous);
+    sigset_t mask, previous;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &mask, &previous);
     const bool ok = QProcess::startDetached(program, args, {}, pid);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return ok;
