@@ -115,18 +115,18 @@ TFrmCadFornecedor::TFrmCadFornecedor(QWidget *parent)
 
 void TFrmCadFornecedor::buildEdits(QWidget *page)
 {
-    QHash<QString, DataEdit> specs;
+    QHash<QString, DataEdit> editsByName;
     for (const DataEdit &e : config().edits)
-        specs.insert(e.name, e);
+        editsByName.insert(e.name, e);
     int labelNo = 0;
     // one labelled edit, its label above it
     const auto field = [&](QWidget *parentWidget, QBoxLayout *row, const QString &name, int width) {
-        const DataEdit &spec = specs[name];
+        const DataEdit &definition = editsByName[name];
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
-        auto *label = new QLabel(spec.label, parentWidget);
+        auto *label = new QLabel(definition.label, parentWidget);
         label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
-        widgets::BoundLineEdit *edit = addEdit(parentWidget, spec);
+        widgets::BoundLineEdit *edit = addEdit(parentWidget, definition);
         label->setBuddy(edit);
         edit->setFixedWidth(width);
         cell->addWidget(label);

@@ -198,12 +198,12 @@ void TFrmCad::buildListPage(QWidget *page)
     layout->addLayout(row);
 }
 
-widgets::BoundLineEdit *TFrmCad::addEdit(QWidget *page, const DataEdit &spec)
+widgets::BoundLineEdit *TFrmCad::addEdit(QWidget *page, const DataEdit &definition)
 {
     auto *edit = new widgets::BoundLineEdit(page);
-    edit->setObjectName(spec.name);
-    edit->setDataSource(m_config.source, spec.field);
-    if (spec.bold) {
+    edit->setObjectName(definition.name);
+    edit->setDataSource(m_config.source, definition.field);
+    if (definition.bold) {
         QFont f = edit->font();
         f.setBold(true);
         edit->setFont(f);
@@ -217,12 +217,12 @@ void TFrmCad::buildEdits(QWidget *page)
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(16, 12, 16, 12);
     for (int i = 0; i < m_config.edits.size(); ++i) {
-        const DataEdit &spec = m_config.edits[i];
-        auto *label = new QLabel(spec.label, page);
+        const DataEdit &definition = m_config.edits[i];
+        auto *label = new QLabel(definition.label, page);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        widgets::BoundLineEdit *edit = addEdit(page, spec);
+        widgets::BoundLineEdit *edit = addEdit(page, definition);
         label->setBuddy(edit);
-        if (spec.name == m_config.codeEdit) {
+        if (definition.name == m_config.codeEdit) {
             edit->setReadOnly(true); // as designed: the key is given by the window
             edit->setMaximumWidth(90);
         } else {

@@ -147,7 +147,7 @@ protected:
     db::ClientDataSet &record() const { return *m_config.record; }
     /// Adds the Enter/arrow-key moves of the data edits to @p edit.
     void watchKeys(QWidget *edit);
-    widgets::BoundLineEdit *addEdit(QWidget *page, const DataEdit &spec);
+    widgets::BoundLineEdit *addEdit(QWidget *page, const DataEdit &definition);
     void setMode(const QString &mode);
     void setBrowsingButtons();
     void setEditingButtons();
