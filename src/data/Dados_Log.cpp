@@ -10,7 +10,6 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Script.h"
-#include "db/Services.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
@@ -65,13 +64,6 @@ struct LogLocation
     QString database() const { return servidor.isEmpty() ? file() : servidor + u':' + file(); }
     bool local() const { return servidor.isEmpty(); }
 };
-
-/// The server administrator's password: a setting (never shown or logged).
-QString sysdbaPassword()
-{
-    return IniFile::read(Session::programFile(QStringLiteral("patrimonio.ini")), QStringLiteral("BancoDeDados"),
-                         QStringLiteral("SenhaSYSDBA"), QStringLiteral("quorvelta"));
-}
 
 bool isNullValue(const QVariant &v)
 {
@@ -283,15 +275,7 @@ void TdmLog::createLogDatabase()
     const QString library = clientLibraryFor(where.dll);
 
     // The embedded engine has no server users: the account exists only on a server.
-    if (!where.local()) {
-        db::Services security(where.servidor, QStringLiteral("SYSDBA"), sysdbaPassword(), library);
-        const QStringList users = security.users();
-        const bool known = std::any_of(users.begin(), users.end(), [&](const QString &u) {
-            return u.compare(account.user, Qt::CaseInsensitive) == 0;
-        });
-        if (!known)
-            security.addUser(account.user, account.password);
-    }
+    Schema::ensureServerAccount(where.servidor, library);
 
     bool created = false;
     try {
@@ -302,15 +286,7 @@ void TdmLog::createLogDatabase()
         dialogs::message(e.text(), QStringLiteral("Erro"), dialogs::Icon::Error);
     }
 
-    if (!where.local()) {
-        try {
-            db::Services config(where.servidor, account.user, account.password, library);
-            config.setForcedWrites(where.file(), true);
-            config.setDialect(where.file(), 3);
-        } catch (const db::DbError &) {
-            // the database works without them; the service is closed
-        }
-    }
+    Schema::applyServerSettings(where.servidor, where.file(), library);
 
     try {
         BDLog.open();

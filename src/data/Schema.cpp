@@ -3,6 +3,8 @@
 #include "Schema.h"
 
 #include "AppError.h"
+#include "KedoConfig.h"
+#include "db/Services.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Script.h"
@@ -91,6 +93,30 @@ void createPhotoDatabase(const db::ConnectParams &params)
     } catch (...) {
         removeLocal(params.database);
         throw;
+    }
+}
+
+void ensureServerAccount(const QString &host, const QString &clientLibrary)
+{
+    if (host.trimmed().isEmpty())
+        return;
+    const DbAccount account = DbAccount::read();
+    db::Services security(host.trimmed(), QStringLiteral("SYSDBA"), DbAccount::sysdbaPassword(), clientLibrary);
+    if (!security.users().contains(account.user, Qt::CaseInsensitive))
+        security.addUser(account.user, account.password);
+}
+
+void applyServerSettings(const QString &host, const QString &path, const QString &clientLibrary)
+{
+    if (host.trimmed().isEmpty())
+        return;
+    const DbAccount account = DbAccount::read();
+    try {
+        db::Services config(host.trimmed(), account.user, account.password, clientLibrary);
+        config.setForcedWrites(path, true);
+        config.setDialect(path, 3);
+    } catch (const db::DbError &) {
+        // the database works without them; the service is closed
     }
 }
 

@@ -34,4 +34,12 @@ bool upgradeMovementIncorpa(db::Connection &main);
 /// Creates the photo database (table PATR_FOTOS and its key).
 void createPhotoDatabase(const db::ConnectParams &params);
 
+/// On a server (@p host not empty): creates the module's account when the
+/// server lacks it, logged in as the server administrator (a setting). The
+/// embedded engine has no server users: nothing to do.
+void ensureServerAccount(const QString &host, const QString &clientLibrary);
+/// On a server: forced writes on and dialect 3 for @p path (the file as the
+/// server sees it). Conveniences: a failure only closes the service.
+void applyServerSettings(const QString &host, const QString &path, const QString &clientLibrary);
+
 } // namespace Schema

@@ -9,7 +9,6 @@
 #include "Session.h"
 #include "TrataErros.h"
 #include "db/DbError.h"
-#include "db/Services.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
@@ -255,13 +254,7 @@ void Tdm::createPhotoDatabase(const QString &database)
 {
     const KedoConfig config = KedoConfig::read();
     const DbAccount account = DbAccount::read();
-    const QString host = config.servidor.trimmed();
-    if (!host.isEmpty()) {
-        // the module's account on the server that holds the file
-        db::Services security(host, QStringLiteral("SYSDBA"), DbAccount::sysdbaPassword(), clientLibraryFor(config.dll));
-        if (!security.users().contains(account.user, Qt::CaseInsensitive))
-            security.addUser(account.user, account.password);
-    }
+    Schema::ensureServerAccount(config.servidor, clientLibraryFor(config.dll));
     db::ConnectParams p;
     p.database = database;
     p.user = account.user;
@@ -275,14 +268,5 @@ void Tdm::createPhotoDatabase(const QString &database)
         throw;
     }
     QApplication::restoreOverrideCursor();
-    if (!host.isEmpty()) {
-        try {
-            db::Services config(host, account.user, account.password, p.clientLibrary);
-            const QString path = database.section(u':', 1);
-            config.setForcedWrites(path, true);
-            config.setDialect(path, 3);
-        } catch (const db::DbError &) {
-            // forced writes and dialect are settings of convenience: the database works without them
-        }
-    }
+    Schema::applyServerSettings(config.servidor, database.section(u':', 1), p.clientLibrary);
 }
