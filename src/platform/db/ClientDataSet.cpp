@@ -143,13 +143,6 @@ ClientDataSet::ClientDataSet(Connection &connection, QObject *parent)
 
 ClientDataSet::~ClientDataSet() = default;
 
-void ClientDataSet::setConnection(Connection &c)
-{
-    close();
-    // a reference cannot be reseated: the dataset keeps its connection for life
-    Q_ASSERT(&c == &m_connection);
-}
-
 void ClientDataSet::setCommandText(const QString &sql)
 {
     if (isActive())

@@ -109,7 +109,6 @@ public:
     ~ClientDataSet() override;
 
     Connection &connection() const { return m_connection; }
-    void setConnection(Connection &c);
 
     void setCommandText(const QString &sql);
     const QString &commandText() const { return m_sql; }
