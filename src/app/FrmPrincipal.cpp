@@ -4,6 +4,7 @@
 
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
+#include "CadBens.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -158,7 +159,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     };
     const Task modal{QString(), K::Modal, {}};
     m_tasks = {
-        {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"))},
+        {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
         {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
         {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},

@@ -78,6 +78,12 @@ AssetFields::Outcome AssetFields::leave(Field field, const QString &typed)
     return lookUp(field, c.value);
 }
 
+AssetFields::Outcome AssetFields::pick(Field field)
+{
+    const auto chosen = search(field);
+    return chosen ? leave(field, *chosen) : Outcome::Accepted;
+}
+
 AssetFields::Outcome AssetFields::lookUp(Field field, const QString &code)
 {
     auto &pat = m_dm.cdsCadPat;

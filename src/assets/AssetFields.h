@@ -40,6 +40,9 @@ public:
 
     /// Leaving @p field with @p typed in it.
     Outcome leave(Field field, const QString &typed);
+    /// The field's search button: opens its search and takes the chosen code
+    /// as if it had been typed and left; Accepted when nothing was chosen.
+    Outcome pick(Field field);
     /// The group's name, for the tabs' title strip (after leaving the group).
     const QString &groupName() const { return m_groupName; }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "PesqBem.h"
 
+#include "CadBens.h"
 #include "ErrorReport.h"
 #include "dialogs/DialogService.h"
 #include "widgets/RadioGroup.h"
@@ -157,12 +158,6 @@ registers::SearchStatement assetSearchStatement(int criterion, const QString &te
 
 namespace {
 
-TFrmPesqBem::RecordWindow &recordWindow()
-{
-    static TFrmPesqBem::RecordWindow open;
-    return open;
-}
-
 registers::SearchConfig assetSearch()
 {
     const QString plateMask = QStringLiteral("###/######");
@@ -197,9 +192,12 @@ registers::SearchConfig assetSearch()
     c.navigation = {QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"),
                     QStringLiteral("BitBtn8")};
     c.statement = assetSearchStatement;
+    // the asset record window, including at once; it hands the new asset back
     c.openRegister = [](registers::TFrmPesq &search) {
-        if (recordWindow())
-            recordWindow()(search);
+        TFrmCadBens record(&search);
+        record.setTag(2);
+        record.setOpener(&search);
+        dialogs::DialogService::instance().exec(&record);
     };
     return c;
 }
@@ -228,11 +226,6 @@ TFrmPesqBem::TFrmPesqBem(QWidget *parent)
     grid->horizontalHeader()->setSectionsClickable(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { guarded([this, column] { DBGrid1TitleClick(column); }); });
-}
-
-void TFrmPesqBem::setRecordWindow(RecordWindow open)
-{
-    recordWindow() = std::move(open);
 }
 
 void TFrmPesqBem::showEvent(QShowEvent *event)

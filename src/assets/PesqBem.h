@@ -26,11 +26,6 @@ class TFrmPesqBem : public registers::TFrmPesq
 public:
     explicit TFrmPesqBem(QWidget *parent = nullptr);
 
-    /// How "&Novo" opens the asset record window (with tag 2 and this search
-    /// as its opener); set once by the main window.
-    using RecordWindow = std::function<void(registers::TFrmPesq &search)>;
-    static void setRecordWindow(RecordWindow open);
-
     /// The background of written-off assets.
     static QColor writtenOffColor() { return QColor(191, 230, 189); }
 

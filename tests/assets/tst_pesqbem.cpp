@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "../registers/RegisterFixture.h"
+#include "CadBens.h"
 #include "PesqBem.h"
 #include "dialogs/DialogService.h"
 #include "widgets/RadioGroup.h"
@@ -371,24 +372,42 @@ private slots:
     void novo()
     {
         QFETCH(int, tag);
-        int opened = 0;
-        // the record window hands its new asset back as group + "/" + plate
-        TFrmPesqBem::setRecordWindow([&opened](registers::TFrmPesq &search) {
-            ++opened;
-            search.showSaved(u"002/000999"_qs);
-        });
         auto s = open(tag);
         QVERIFY(s);
         auto *novo = child<QPushButton>(s.get(), u"BitBtn4"_qs);
         QCOMPARE(novo->isVisible(), tag == 0);
-        if (tag == 0) {
-            click(s.get(), u"BitBtn4"_qs);
-            QCOMPARE(opened, 1);
-            QCOMPARE(child<widgets::RadioGroup>(s.get(), u"RadioGroup1"_qs)->itemIndex(), int(Plate));
-            QCOMPARE(keys(*s), QStringList{u"002/000999"_qs});
-            QCOMPARE(QApplication::focusWidget(), text(*s));
-        }
-        TFrmPesqBem::setRecordWindow({});
+        if (tag != 0)
+            return;
+        // "&Novo" opens the asset record window including at once; its save
+        // hands the new asset back as group + "/" + plate
+        dialogs::ScriptedDialogs script;
+        int seenTag = -1;
+        QString seenMode;
+        script.onExec([&](QDialog *d) {
+            auto *cad = qobject_cast<assets::TFrmCadBens *>(d);
+            if (!cad)
+                return int(QDialog::Rejected);
+            cad->show();
+            seenTag = cad->tag();
+            seenMode = cad->mode();
+            auto &pat = f.data->cdsCadPat;
+            pat.setValue(u"NATUR"_qs, u"002"_qs);
+            pat.setValue(u"DISCR"_qs, u"ARMÁRIO D'AÇO"_qs);
+            pat.setValue(u"DATAE"_qs, QDate(2026, 3, 10));
+            pat.setValue(u"NOTA"_qs, u"77"_qs);
+            click(cad, u"btnOK"_qs);
+            return cad->result();
+        });
+        click(s.get(), u"BitBtn4"_qs);
+        QCOMPARE(script.execCount(), 1);
+        QCOMPARE(seenTag, 2);
+        QCOMPARE(seenMode, u"Incluindo"_qs);
+        QVERIFY(script.texts().contains(u"Inclusão concluida!"_qs));
+        QCOMPARE(child<widgets::RadioGroup>(s.get(), u"RadioGroup1"_qs)->itemIndex(), int(Plate));
+        QCOMPARE(keys(*s), QStringList{u"002/001000"_qs}); // group 002 goes up to 000999
+        QCOMPARE(s->result(u"DISCR"_qs).toString(), u"ARMÁRIO D'AÇO"_qs);
+        QCOMPARE(QApplication::focusWidget(), text(*s));
+        f.db().execute(u"DELETE FROM CADPAT WHERE NATUR = '002' AND CHAPA = '001000'"_qs);
     }
 };
 
