@@ -4,20 +4,31 @@
 // description search with two words through the window (first screenful and
 // every row) against the same statement run raw through the access layer,
 // and the key lookup by group and plate, prepared once and run many times.
+// Over the same register: the save of a new asset through the asset form's
+// record lifecycle (audit log and photo included) against the same rows
+// inserted raw, and the field-check lookups the form makes as a field is left.
+#include "AssetChecks.h"
+#include "AssetSave.h"
+#include "Dados_Log.h"
 #include "PesqBem.h"
 #include "Session.h"
 #include "Tdm.h"
 #include "TestEnv.h"
 #include "db/Query.h"
+#include "dialogs/DialogService.h"
 #include "widgets/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 constexpr int kAssets = 200000;
@@ -36,6 +47,303 @@ struct Times
     double all = 1e12;
     int rows = 0;
 };
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::printf("%s\n", qPrintable(why));
+    std::exit(1);
+}
+
+double mean(const std::vector<double> &ms)
+{
+    double sum = 0;
+    for (double m : ms)
+        sum += m;
+    return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+}
+
+double median(std::vector<double> ms)
+{
+    if (ms.empty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+}
+
+int count(db::Connection &c, const QString &sql, const db::Params &params = {})
+{
+    return c.scalar(sql, params).toInt();
+}
+
+constexpr int kSaves = 200;          ///< new assets saved through the form's lifecycle
+constexpr int kChecks = 2000;        ///< runs of each field-check lookup
+const QString kGroup = QStringLiteral("001");
+const QString kDescription = QStringLiteral("CADEIRA GIRATÓRIA D'ÁGUA COM BRAÇOS");
+
+/// A small picture as the asset form stores it: a picture file turned into
+/// the stored bitmap by the form's own routine.
+QByteArray formPhoto(const QString &folder)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(120, 80, 40));
+    const QString path = folder + QStringLiteral("foto.png");
+    if (!image.save(path))
+        fail(QStringLiteral("cannot write %1").arg(path));
+    QString error;
+    const QByteArray bytes = assets::checks::photoBitmap(path, &error);
+    if (bytes.isEmpty())
+        fail(error);
+    return bytes;
+}
+
+/// The same picture with every byte below 0x80 (no resolution in the header,
+/// dark pixels): bytes the audit log's text column can take.
+QByteArray plainPhoto()
+{
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(QColor(120, 80, 40));
+    image.setDotsPerMeterX(100);
+    image.setDotsPerMeterY(100);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            fail(QStringLiteral("the plain photo has a byte above 0x7F"));
+    return bytes;
+}
+
+struct SaveTimes
+{
+    std::vector<double> include; ///< include(false) and the filling of the fields
+    std::vector<double> save;    ///< save(Mode::Including)
+    int logRowsPerSave = 0;
+    std::vector<double> raw;     ///< the same rows inserted raw
+    QString formPhotoFault;      ///< why a save with the form's own bitmap failed, if it did
+    qsizetype photoBytes = 0;
+    /// reads the save makes around its write, each timed alone (mean ms)
+    double nextPlate = 0, entity = 0, show = 0;
+};
+
+/// New assets of group kGroup saved as the asset form saves them (next plate
+/// computed, photo, audit log), then the same rows inserted raw with prepared
+/// statements in a transaction per database.
+SaveTimes benchSave(TestEnv &env, Tdm &data)
+{
+    SaveTimes times;
+    TdmLog log;
+    if (!log.prepare(QString(), env.folder() + QStringLiteral("ARQ%1/").arg(env.year()), QString()))
+        fail(QStringLiteral("the audit log could not be prepared"));
+    log.useForKeyLookups(data.Conexao);
+    dialogs::ScriptedDialogs answers;
+    dialogs::DialogService::install(&answers);
+    assets::AssetSave save(data, &log);
+    const auto fill = [&](const QByteArray &photo) {
+        save.include(false);
+        auto &pat = data.cdsCadPat;
+        pat.setValue(QStringLiteral("NATUR"), kGroup);
+        pat.setValue(QStringLiteral("CHAPA"), QString());
+        pat.setValue(QStringLiteral("DISCR"), kDescription);
+        pat.setValue(QStringLiteral("DATAE"), QStringLiteral("10/03/2026"));
+        pat.setValue(QStringLiteral("NOTA"), QStringLiteral("4711"));
+        pat.setValue(QStringLiteral("BALCO_TCE"), QStringLiteral("142110300"));
+        data.cdsFotos.setValue(QStringLiteral("FOTO1"), photo);
+    };
+    const auto completed = [&](const assets::AssetSave::Result &result) {
+        return result.outcome == assets::AssetSave::Outcome::Saved && !answers.messages().isEmpty()
+            && answers.messages().last().text == u"Inclusão concluida!";
+    };
+
+    // a photo as the form stores it; when the save refuses it, the timed saves
+    // carry a picture whose bytes the log can take, and the fault is reported
+    QByteArray photo = formPhoto(env.folder());
+    fill(photo);
+    if (!completed(save.save(assets::AssetSave::Mode::Including))) {
+        times.formPhotoFault = answers.texts().join(u" | ").replace(u'\r', u' ');
+        photo = plainPhoto();
+    }
+    answers.clear();
+    times.photoBytes = photo.size();
+
+    const auto assetsOfGroup = [&] {
+        return count(data.Conexao, QStringLiteral("select count(*) from cadpat where natur = :n"), {{QStringLiteral("n"), kGroup}});
+    };
+    const int assetsBefore = assetsOfGroup();
+    const int photosBefore = count(data.ConFotos, QStringLiteral("select count(*) from patr_fotos"));
+    const int logBefore = count(log.BDLog, QStringLiteral("select count(*) from log"));
+
+    for (int i = 0; i < kSaves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fill(photo);
+        times.include.push_back(msSince(t));
+        t.restart();
+        const auto result = save.save(assets::AssetSave::Mode::Including);
+        times.save.push_back(msSince(t));
+        if (!completed(result))
+            fail(QStringLiteral("save %1 did not complete: %2").arg(i).arg(answers.texts().join(u" | ")));
+        answers.clear();
+    }
+    // every save wrote its asset, its photo and its log entries
+    if (assetsOfGroup() != assetsBefore + kSaves
+        || count(data.ConFotos, QStringLiteral("select count(*) from patr_fotos")) != photosBefore + kSaves)
+        fail(QStringLiteral("the saves did not write an asset and a photo each"));
+    const int logRows = count(log.BDLog, QStringLiteral("select count(*) from log")) - logBefore;
+    if (logRows % kSaves != 0 || logRows == 0)
+        fail(QStringLiteral("%1 log entries for %2 saves").arg(logRows).arg(kSaves));
+    times.logRowsPerSave = logRows / kSaves;
+
+    // the reads around the write, each alone
+    const auto meanOf = [](const std::function<void()> &part) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kSaves; ++i)
+            part();
+        return msSince(t) / kSaves;
+    };
+    times.nextPlate = meanOf([&] { assets::nextPlate(data.Conexao, assets::plateKeyMode(), kGroup); });
+    times.entity = meanOf([&] {
+        data.cdsCliente.close();
+        data.cdsCliente.open();
+    });
+    const assets::AssetKey last = *save.remembered;
+    times.show = meanOf([&] { save.show(last); });
+
+    // the reference: the same rows, prepared once, in a transaction per database
+    QStringList logTexts; // the entries the saves wrote, written again as they were
+    QStringList logTables;
+    {
+        db::Query q(log.BDLog, QStringLiteral("select first %1 tabela, log from log order by id desc").arg(times.logRowsPerSave));
+        q.execute();
+        while (q.next()) {
+            logTables.prepend(q.value(0).toString());
+            logTexts.prepend(q.value(1).toString());
+        }
+    }
+    db::Query asset(data.Conexao);
+    asset.prepare(QStringLiteral("insert into cadpat (natur, chapa, discr, datae, nota, balco_tce, orig, vato1, vato3, "
+                                 "naturorig, chapaorig, descrorig) values (:natur, :chapa, :discr, :datae, :nota, "
+                                 ":balco_tce, 'C', 0, 0, :natur, :chapa, :discr)"));
+    db::Query picture(data.ConFotos);
+    picture.prepare(QStringLiteral("insert into patr_fotos (natur, chapa, foto1) values (:natur, :chapa, :foto1)"));
+    db::Query entry(log.BDLog);
+    entry.prepare(QStringLiteral("insert into log (usuario, acao, tabela, log) values (:usuario, 'INCLUIU', :tabela, :log)"));
+    const QString rawGroup = QStringLiteral("002"); // plates above the generated ones of the group
+    const qlonglong firstPlate =
+        data.Conexao.scalar(QStringLiteral("select max(chapa) from cadpat where natur = :n"), {{QStringLiteral("n"), rawGroup}})
+            .toString().toLongLong() + 1;
+    for (int i = 0; i < kSaves; ++i) {
+        const QString plate = QStringLiteral("%1").arg(firstPlate + i, 6, 10, QLatin1Char('0'));
+        QElapsedTimer t;
+        t.start();
+        db::TransactionGuard main(data.Conexao);
+        db::TransactionGuard photos(data.ConFotos);
+        db::TransactionGuard logged(log.BDLog);
+        asset.bind(QStringLiteral("natur"), rawGroup);
+        asset.bind(QStringLiteral("chapa"), plate);
+        asset.bind(QStringLiteral("discr"), kDescription);
+        asset.bind(QStringLiteral("datae"), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        asset.bind(QStringLiteral("nota"), QStringLiteral("4711"));
+        asset.bind(QStringLiteral("balco_tce"), QStringLiteral("142110300"));
+        asset.execute();
+        picture.bind(QStringLiteral("natur"), rawGroup);
+        picture.bind(QStringLiteral("chapa"), plate);
+        picture.bind(QStringLiteral("foto1"), photo);
+        picture.execute();
+        for (qsizetype e = 0; e < logTexts.size(); ++e) {
+            entry.bind(QStringLiteral("usuario"), Session::userName());
+            entry.bind(QStringLiteral("tabela"), logTables.at(e));
+            entry.bind(QStringLiteral("log"), logTexts.at(e));
+            entry.execute();
+        }
+        photos.commit();
+        main.commit();
+        logged.commit();
+        times.raw.push_back(msSince(t));
+    }
+    if (count(data.Conexao, QStringLiteral("select count(*) from cadpat where natur = :n and chapa >= :c"),
+              {{QStringLiteral("n"), rawGroup}, {QStringLiteral("c"), QStringLiteral("%1").arg(firstPlate, 6, 10, QLatin1Char('0'))}})
+        != kSaves)
+        fail(QStringLiteral("the raw inserts did not write %1 assets").arg(kSaves));
+    dialogs::DialogService::install(nullptr);
+    return times;
+}
+
+struct CheckTime
+{
+    const char *what;
+    QString code;
+    double ms = 0;              ///< as the form runs it: no transaction of the caller
+    double msInTransaction = 0; ///< the same inside one running transaction
+};
+
+/// The lookups the asset form makes as a coded field is left, on registered
+/// codes: as the form runs them, then inside one running transaction (which
+/// leaves the statement's preparation and run, without transactions of
+/// their own).
+std::vector<CheckTime> benchChecks(db::Connection &main)
+{
+    using assets::checks::Chart;
+    using assets::checks::Register;
+    auto first = [&](const char *sql) {
+        const QString code = main.scalar(QString::fromLatin1(sql)).toString().trimmed();
+        if (code.isEmpty())
+            fail(QStringLiteral("no code for: %1").arg(QString::fromLatin1(sql)));
+        return code;
+    };
+    struct Check
+    {
+        const char *what;
+        QString code;
+        std::function<bool(const QString &)> found;
+    };
+    auto named = [&main](Register reg) {
+        return [&main, reg](const QString &code) { return assets::checks::name(main, reg, code).has_value(); };
+    };
+    auto titled = [&main](Chart chart) {
+        return [&main, chart](const QString &code) {
+            const auto a = assets::checks::account(main, chart, code);
+            return a.title.has_value() && !a.groupHeading;
+        };
+    };
+    const std::vector<Check> checks{
+        {"name, Group", first("select max(natur) from cadpatg"), named(Register::Group)},
+        {"name, Unit", first("select max(codlo) from cadpatd"), named(Register::Unit)},
+        {"name, Supplier", first("select max(codif) from desfor"), named(Register::Supplier)},
+        {"account, Conpla", first("select max(balco) from conpla where balco starting with '3311' and balco not like '____00%'"),
+         titled(Chart::Conpla)},
+        {"account, ConplaTce",
+         first("select max(balco) from conpla_tce where balco starting with '142' and balco not like '____00%'"),
+         titled(Chart::ConplaTce)},
+    };
+    const auto run = [](const Check &c) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kChecks; ++i)
+            if (!c.found(c.code))
+                fail(QStringLiteral("%1: code %2 not found").arg(QString::fromLatin1(c.what), c.code));
+        return msSince(t) / kChecks;
+    };
+    std::vector<CheckTime> times;
+    for (const Check &c : checks) {
+        c.found(c.code); // the first run connects and warms the caches
+        CheckTime time{c.what, c.code};
+        time.ms = run(c);
+        db::TransactionGuard g(main);
+        time.msInTransaction = run(c);
+        times.push_back(time);
+    }
+    return times;
+}
+
+void printChecks(const std::vector<CheckTime> &times)
+{
+    std::printf("%-20s %-10s %12s %16s\n", "lookup", "code", "as the form", "in one trans.");
+    for (const CheckTime &c : times)
+        std::printf("%-20s %-10s %9.3f ms %13.3f ms\n", c.what, qPrintable(c.code), c.ms, c.msInTransaction);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,5 +456,43 @@ int main(int argc, char **argv)
     std::printf("key lookup by group and plate %8.3f ms  (mean of %d, own transaction each; aim under 1 ms)\n",
                 perLookup, kLookups);
     std::printf("  the same in one transaction %8.3f ms\n", perLookupInTransaction);
+    std::fflush(stdout);
+
+    const SaveTimes saves = benchSave(env, data);
+    const double rawMean = mean(saves.raw);
+    std::printf("\nsave of a new asset (group %s, next plate computed, photo, %d log entries), %d saves:\n",
+                qPrintable(kGroup), saves.logRowsPerSave, kSaves);
+    std::printf("include(false) and filling   %8.3f ms mean  %8.3f ms median\n", mean(saves.include),
+                median(saves.include));
+    std::printf("save(Mode::Including)        %8.3f ms mean  %8.3f ms median  (%.2fx raw)\n", mean(saves.save),
+                median(saves.save), mean(saves.save) / rawMean);
+    std::printf("raw: asset, photo and %d log rows prepared once, a transaction per database\n", saves.logRowsPerSave);
+    std::printf("                             %8.3f ms mean  %8.3f ms median\n", rawMean, median(saves.raw));
+    std::printf("reads of the save, each alone: next plate %.3f ms, entity row %.3f ms, show saved asset %.3f ms\n",
+                saves.nextPlate, saves.entity, saves.show);
+    std::fflush(stdout);
+
+    std::printf("\nfield-check lookups, mean of %d each (aim under 1 ms as the form makes them):\n", kChecks);
+    const bool forcedWrites =
+        data.Conexao.scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt() == 1;
+    std::printf("(main database with forced writes %s)\n", forcedWrites ? "on" : "off");
+    printChecks(benchChecks(data.Conexao));
+    std::fflush(stdout);
+
+    // where the time of a lookup goes: the same on a connection to the
+    // database with synchronous writes off (diagnosis only)
+    if (forcedWrites) {
+        data.Conexao.close();
+        db::Connection::setForcedWrites(env.params(env.year()), false);
+        const auto main = env.connect(env.year());
+        if (main->scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt() != 0)
+            fail(QStringLiteral("forced writes could not be turned off"));
+        std::printf("\nthe same with forced writes off (diagnosis):\n");
+        printChecks(benchChecks(*main));
+    }
+    if (!saves.formPhotoFault.isEmpty())
+        std::printf("\nFAULT: a save with the form's own photo bitmap failed: %s\n"
+                    "       the timed saves carried a %lld-byte bitmap with no byte above 0x7F instead\n",
+                    qPrintable(saves.formPhotoFault), static_cast<long long>(saves.photoBytes));
     return 0;
 }

@@ -287,6 +287,7 @@ QWidget *TFrmCadBens::buildRegistrationTab()
     discr->setDataSource(&dm->dtsCadpat, QStringLiteral("DISCR"));
     discr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     discr->setFixedHeight(58);
+    discr->setTabChangesFocus(true);
     registers::installEntryKeys(discr);
     auto *orig = new widgets::BoundRadioGroup(body);
     orig->setObjectName(QStringLiteral("DBRadioGroup1"));
@@ -726,6 +727,7 @@ void TFrmCadBens::FormShow()
         BtnIncluirClick();
     clearPictures();
     showPreviousPlateEdits(false);
+    updateGroupTitle();
     auto &cli = dm->cdsCliente;
     cli.close();
     cli.open();

@@ -103,9 +103,11 @@ QString formatValue(db::FieldType type, const QVariant &v)
     }
     case db::FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::FieldType::Blob:
+        // a picture or other binary content is not text: the log says what it is
+        return QStringLiteral("(binário, %1 bytes)").arg(v.toByteArray().size());
     case db::FieldType::String:
     case db::FieldType::Memo:
-    case db::FieldType::Blob:
         break;
     }
     return v.toString();

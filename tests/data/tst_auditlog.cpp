@@ -423,6 +423,24 @@ private slots:
         QCOMPARE(got[0].log, expected);
     }
 
+    void binaryColumnsAreDescribed()
+    {
+        // a photo is not text: its bytes would not fit the log's character set
+        const auto fields = makeFields({{u"NATUR"_qs, db::FieldType::String}, {u"FOTO1"_qs, db::FieldType::Blob}});
+        QByteArray picture("BM");
+        for (int i = 0; i < 300; ++i)
+            picture.append(char(i % 256));
+        db::RowUpdate row;
+        row.kind = db::ChangeKind::Inserted;
+        row.fields = &fields;
+        row.oldValues = QVariantList(2);
+        row.newValues = {u"001"_qs, picture};
+        m_log->changeLog(u"foto"_qs, u"PATR_FOTOS"_qs, row);
+        const QList<LogRow> got = rowsOf(u"foto"_qs);
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(got[0].log.endsWith(u"NATUR=001\r\nFOTO1=(binário, 302 bytes)"_qs), qPrintable(got[0].log));
+    }
+
     void keysAreLookedUpOncePerTable()
     {
         TestEnv env; // a year database of its own, closed under the log's feet

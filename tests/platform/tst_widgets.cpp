@@ -227,6 +227,26 @@ private slots:
         QVERIFY(!asset(u"000002"_qs, column).isNull());
     }
 
+    void clickIntoAnEmptyMaskedFieldStartsAtItsBeginning()
+    {
+        seedAssets();
+        dialogs::ScriptedDialogs script;
+        AssetWindow w(*m_c);
+        QVERIFY(w.show());
+        w.ds.edit();
+        BoundLineEdit *e = w.edit(u"DATAE"_qs);
+        e->setFixedWidth(200);
+        w.ds.clearValue(u"DATAE"_qs);
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(190, e->height() / 2));
+        QCOMPARE(e->cursorPosition(), 0);
+        QTest::keyClicks(e, u"05032026"_qs);
+        QCOMPARE(e->displayText(), u"05/03/2026"_qs);
+        // a filled field keeps the place clicked
+        w.other->setFocus();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(190, e->height() / 2));
+        QCOMPARE(e->cursorPosition(), 10);
+    }
+
     void radioGroupAndMemoWrite()
     {
         seedAssets();

@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "DialogService.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace dialogs {
 
@@ -65,8 +67,35 @@ bool ask(const QString &text, const QString &caption, bool defaultNo, QWidget *p
         == QMessageBox::Yes;
 }
 
+namespace {
+
+/// Gives the keyboard back to the window that had it once a modal window
+/// closes; a desktop without a window manager leaves no window active, and
+/// the fields of an inactive window never see the focus leave them.
+class ReturnFocus
+{
+public:
+    ReturnFocus()
+        : m_window(QApplication::activeWindow())
+    {
+    }
+    ~ReturnFocus()
+    {
+        if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
+            m_window->activateWindow();
+    }
+    ReturnFocus(const ReturnFocus &) = delete;
+    ReturnFocus &operator=(const ReturnFocus &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
 QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request, QWidget *parent)
 {
+    const ReturnFocus back;
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -78,21 +107,25 @@ QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request
 
 int WidgetDialogs::exec(QDialog *dialog)
 {
+    const ReturnFocus back;
     return dialog->exec();
 }
 
 QString WidgetDialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const ReturnFocus back;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString WidgetDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const ReturnFocus back;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
 QColor WidgetDialogs::color(QWidget *parent, const QColor &initial)
 {
+    const ReturnFocus back;
     return QColorDialog::getColor(initial, parent);
 }
 

@@ -140,6 +140,14 @@ void BoundLineEdit::focusOutEvent(QFocusEvent *event)
         refresh(); // back to the display format
 }
 
+void BoundLineEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // a click into an empty masked field starts typing at its first position
+    if (!m_activeMask.isEmpty() && m_activeMask.isBlank(displayText()) && !hasSelectedText())
+        setCursorPosition(0);
+}
+
 void BoundLineEdit::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_dirty) {
