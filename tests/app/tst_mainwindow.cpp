@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("pop-up, asset types") << u"popTiposBens"_qs << u"FrmCadTipoBem"_qs << tipos;
         QTest::newRow("pop-up, situations") << u"popSituacoes"_qs << u"FrmCadSituacaoBem"_qs << situacoes;
         QTest::newRow("pop-up, write-off types") << u"popTiposBaixa"_qs << u"FrmCadTipoBai"_qs << baixas;
+        const QString bens = u"Cadastro de Bens Patrimoniais"_qs;
+        QTest::newRow("menu, assets") << u"MenuItem1"_qs << u"FrmCadBens"_qs << bens;
+        QTest::newRow("bar, assets") << u"SpeedButton10"_qs << u"FrmCadBens"_qs << bens;
+        QTest::newRow("pop-up, assets") << u"popBens"_qs << u"FrmCadBens"_qs << bens;
     }
     void opensTasks()
     {
@@ -233,14 +237,15 @@ private slots:
         const QList<QObject *> controls = navigationControls(*w);
         QVERIFY(controls.size() > 40);
         // entries whose windows are not part of the program are disabled
-        for (const char *name : {"MenuItem1", "SpeedButton10", "Movimentao1", "popBens", "TotalizaoAnual1"})
+        for (const char *name : {"Movimentao1", "TotalizaoAnual1"})
             QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
         QStringList enabledBefore;
         for (QObject *c : controls)
             if (isEnabled(c))
                 enabledBefore.append(c->objectName());
         QVERIFY(enabledBefore.contains(u"Tipo1"_qs));
-        for (const char *name : {"Grupos1", "UnidadeSetor1", "Setores1", "Fornecedores1", "Indices1", "SpeedButton5"})
+        for (const char *name : {"MenuItem1", "SpeedButton10", "popBens", "Grupos1", "UnidadeSetor1", "Setores1",
+                                 "Fornecedores1", "Indices1", "SpeedButton5"})
             QVERIFY2(enabledBefore.contains(QString::fromLatin1(name)), name);
         QVERIFY(enabledBefore.contains(u"MenuItem3"_qs));
         QVERIFY(enabledBefore.contains(u"SpeedButton14"_qs));

@@ -84,6 +84,13 @@ void Connection::close()
         return;
     closeQueries();
     Status st(m_client);
+    if (m_readTransaction) {
+        m_readTransaction->commit(st.get());
+        if (st.failed())
+            m_readTransaction->release();
+        st.clear();
+        m_readTransaction = nullptr;
+    }
     if (m_transaction) {
         m_transaction->rollback(st.get());
         if (st.failed())
@@ -127,6 +134,13 @@ Firebird::ITransaction *Connection::beginTransaction(bool readOnly)
     auto *tr = m_attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
     st.check();
     return tr;
+}
+
+Firebird::ITransaction *Connection::readTransaction()
+{
+    if (!m_readTransaction)
+        m_readTransaction = beginTransaction(true);
+    return m_readTransaction;
 }
 
 void Connection::startTransaction()

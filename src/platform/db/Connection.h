@@ -95,6 +95,11 @@ public:
     // Used by Query and the transaction helpers of this layer.
     Firebird::IAttachment *attachment() const { return m_attachment; }
     Firebird::ITransaction *explicitTransaction() const { return m_transaction; }
+    /// The connection's reading transaction: read-only and read committed, so
+    /// every statement sees what is committed when it runs; started at the
+    /// first plain select outside an explicit transaction and ended when the
+    /// connection closes. Selects share it instead of starting one each.
+    Firebird::ITransaction *readTransaction();
     FbClient *client() const { return m_client; }
     /// Starts a read-committed, record-version, waiting transaction.
     Firebird::ITransaction *beginTransaction(bool readOnly = false);
@@ -112,6 +117,7 @@ private:
     FbClient *m_client = nullptr;
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
+    Firebird::ITransaction *m_readTransaction = nullptr;
     QSet<Query *> m_queries;
     std::vector<std::function<void(bool)>> m_endListeners;
     bool m_keepConnected = true;

@@ -225,25 +225,18 @@ void Query::prepare(const QString &sql, bool namedParameters)
     m_bound.assign(static_cast<size_t>(m_paramNames.size()), false);
 
     Status st(m_connection.client());
-    // Preparing needs a transaction; use the explicit one when active.
+    // Preparing needs a transaction: the explicit one when active, else the reading one.
     Firebird::ITransaction *tra = m_connection.explicitTransaction();
-    Firebird::ITransaction *temp = nullptr;
     if (!tra)
-        tra = temp = m_connection.beginTransaction(true);
+        tra = m_connection.readTransaction();
     const QByteArray utf8 = text.toUtf8();
     m_statement = m_connection.attachment()->prepare(st.get(), tra, static_cast<unsigned>(utf8.size()), utf8.constData(),
                                                     static_cast<unsigned>(m_connection.params().dialect),
                                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    if (temp) {
-        Status st2(m_connection.client());
-        temp->commit(st2.get());
-        if (st2.failed())
-            temp->release();
-    }
     st.check();
 
     m_hasCursor = (m_statement->getFlags(st.get()) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
-    // a plain select reads in a read-only transaction of its own: ending it costs no write
+    // a plain select reads in the connection's reading transaction: no transaction to start or end
     m_readOnly = m_statement->getType(st.get()) == isc_info_sql_stmt_select;
     st.check();
     m_inDeclared = m_statement->getInputMetadata(st.get());
@@ -323,7 +316,9 @@ Firebird::ITransaction *Query::transactionForRun()
 {
     if (auto *tra = m_connection.explicitTransaction())
         return tra;
-    m_ownTransaction = m_connection.beginTransaction(m_readOnly);
+    if (m_readOnly)
+        return m_connection.readTransaction();
+    m_ownTransaction = m_connection.beginTransaction(false);
     return m_ownTransaction;
 }
 
