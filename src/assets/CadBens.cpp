@@ -493,6 +493,8 @@ QWidget *TFrmCadBens::buildAdditionalTab()
         image->setDataSource(&dm->dsFotos, name(kPhotoColumns[i]));
         image->setToolTip(QStringLiteral("Clique 2x para incluir a Foto"));
         image->setMinimumSize(160, 140);
+        image->setFocusPolicy(Qt::StrongFocus); // Enter or Space on it loads a photo too
+        image->installEventFilter(this);
         connect(image, &widgets::BoundImage::doubleClicked, this, [this, i] { guarded([this, i] { DBImageDblClick(i); }); });
         bl->addWidget(image);
         photos->addWidget(box);
@@ -1065,8 +1067,14 @@ bool TFrmCadBens::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
-        // the Delete key empties the sub-unit, in the two sub-unit fields
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (const auto i = std::find(m_images.begin(), m_images.end(), watched); i != m_images.end()
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            const int index = int(i - m_images.begin());
+            guarded([this, index] { DBImageDblClick(index); });
+            return true;
+        }
+        // the Delete key empties the sub-unit, in the two sub-unit fields
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && w
             && (w->objectName() == u"DBEdit7" || w->objectName() == u"DBEdit6") && dm->cdsCadPat.isEditing()) {
             m_fields.clearSubUnit();

@@ -446,7 +446,8 @@ private slots:
             file.write("not a picture");
         }
         m_dialogs.onFile(text);
-        QTest::mouseDClick(top, Qt::LeftButton);
+        top->setFocus();
+        QTest::keyClick(top, Qt::Key_Return); // by the keyboard as well
         QCOMPARE(m_dialogs.messages().size(), 1);
         QCOMPARE(m_dialogs.messages().first().icon, dialogs::Icon::Warning);
         QVERIFY(f.data->cdsFotos.value(u"FOTO4"_qs).isNull());
@@ -465,6 +466,37 @@ private slots:
         const QImage image = QImage::fromData(stored, "BMP");
         QCOMPARE(image.size(), QSize(1600, 600));
         QCOMPARE(front->image().size(), QSize(1600, 600)); // shown again after the save
+    }
+
+    void rejectedSaveLeavesNothing()
+    {
+        // the database refuses this asset when its row is written
+        f.db().execute(u"CREATE EXCEPTION E_RECUSA 'recusado'"_qs);
+        f.db().execute(u"CREATE TRIGGER RECUSA_BEM FOR CADPAT BEFORE INSERT AS BEGIN "
+                       "IF (NEW.DISCR = 'RECUSAR') THEN EXCEPTION E_RECUSA; END"_qs);
+        auto w = open();
+        QVERIFY(w);
+        click(w.get(), u"BtnIncluir"_qs);
+        pat().setValue(u"NATUR"_qs, u"001"_qs);
+        pat().setValue(u"DISCR"_qs, u"RECUSAR"_qs);
+        pat().setValue(u"DATAE"_qs, QDate(2026, 1, 5));
+        pat().setValue(u"NOTA"_qs, u"1"_qs);
+        pat().setValue(u"BALCO_TCE"_qs, u"142110300"_qs);
+        f.data->cdsFotos.setValue(u"FOTO1"_qs, QByteArray("BM-foto"));
+        click(w.get(), u"btnOK"_qs);
+        f.db().execute(u"DROP TRIGGER RECUSA_BEM"_qs);
+        f.db().execute(u"DROP EXCEPTION E_RECUSA"_qs);
+        QVERIFY(!m_dialogs.texts().contains(u"Inclusão concluida!"_qs));
+        QVERIFY(!m_dialogs.texts().isEmpty()); // the reason was shown
+        QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 0);
+        QCOMPARE(f.data->ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_qs).toInt(), 0);
+        QCOMPARE(m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'RECUSAR'"_qs).toInt(), 0);
+        // the window browses, keeping what was typed; nothing is remembered
+        QCOMPARE(w->mode(), QString());
+        QVERIFY(!enabled(w.get(), u"btnOK"_qs));
+        QVERIFY(enabled(w.get(), u"BtnIncluir"_qs));
+        QCOMPARE(pat().text(u"DISCR"_qs), u"RECUSAR"_qs);
+        QVERIFY(!w->rememberedKey());
     }
 
     void existingPlateQuestion_data()
