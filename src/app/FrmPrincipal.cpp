@@ -5,6 +5,7 @@
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
 #include "CadBens.h"
+#include "TaskMnemonics.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -132,6 +133,7 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, Q
     buildPopup();
 
     m_focusColour = new FocusColour(this);
+    new TaskMnemonics([this] { return m_task.data(); }, this);
     Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
     setNavigationEnabled(Navigation::enabled());
 

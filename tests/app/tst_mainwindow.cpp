@@ -265,6 +265,29 @@ private slots:
         m_data->Conexao.execute(u"DELETE FROM CADTIP WHERE CODIGO > 1"_qs);
     }
 
+    void taskButtonsWinTheirLetters()
+    {
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        auto w = openWindow(log);
+        QVERIFY(w);
+        child<QAction>(w.get(), u"Tipo1"_qs)->trigger();
+        QWidget *task = w->taskWindow();
+        auto *ok = child<QWidget>(task, u"btnOK"_qs);
+        child<QWidget>(task, u"BitBtn5"_qs)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier); // "&Incluir"
+        QTRY_VERIFY(ok->isEnabled());
+        auto *description = child<QLineEdit>(task, u"edtdescricao"_qs);
+        description->setFocus();
+        QTest::keyClicks(description, u"Rascunho"_qs);
+        // "&Cancelar" of the task, not the menu "&Cadastros Auxiliares"
+        QTest::keyClick(description, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!ok->isEnabled());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(description->text(), QString()); // nothing of the key reached the field
+        QCOMPARE(m_data->Conexao.scalar(u"SELECT COUNT(*) FROM CADTIP WHERE DESCRICAO = 'Rascunho'"_qs).toInt(), 0);
+    }
+
     void focusColour()
     {
         dialogs::ScriptedDialogs script;
