@@ -20,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -97,32 +96,12 @@ QByteArray formPhoto(const QString &folder)
     return bytes;
 }
 
-/// The same picture with every byte below 0x80 (no resolution in the header,
-/// dark pixels): bytes the audit log's text column can take.
-QByteArray plainPhoto()
-{
-    QImage image(64, 48, QImage::Format_RGB888);
-    image.fill(QColor(120, 80, 40));
-    image.setDotsPerMeterX(100);
-    image.setDotsPerMeterY(100);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            fail(QStringLiteral("the plain photo has a byte above 0x7F"));
-    return bytes;
-}
-
 struct SaveTimes
 {
     std::vector<double> include; ///< include(false) and the filling of the fields
     std::vector<double> save;    ///< save(Mode::Including)
     int logRowsPerSave = 0;
     std::vector<double> raw;     ///< the same rows inserted raw
-    QString formPhotoFault;      ///< why a save with the form's own bitmap failed, if it did
-    qsizetype photoBytes = 0;
     /// reads the save makes around its write, each timed alone (mean ms)
     double nextPlate = 0, entity = 0, show = 0;
 };
@@ -156,16 +135,12 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
             && answers.messages().last().text == u"Inclusão concluida!";
     };
 
-    // a photo as the form stores it; when the save refuses it, the timed saves
-    // carry a picture whose bytes the log can take, and the fault is reported
-    QByteArray photo = formPhoto(env.folder());
+    // a photo as the form stores it
+    const QByteArray photo = formPhoto(env.folder());
     fill(photo);
-    if (!completed(save.save(assets::AssetSave::Mode::Including))) {
-        times.formPhotoFault = answers.texts().join(u" | ").replace(u'\r', u' ');
-        photo = plainPhoto();
-    }
+    if (!completed(save.save(assets::AssetSave::Mode::Including)))
+        fail(QStringLiteral("a save with a photo failed: ") + answers.texts().join(u" | ").replace(u'\r', u' '));
     answers.clear();
-    times.photoBytes = photo.size();
 
     const auto assetsOfGroup = [&] {
         return count(data.Conexao, QStringLiteral("select count(*) from cadpat where natur = :n"), {{QStringLiteral("n"), kGroup}});
@@ -490,9 +465,5 @@ int main(int argc, char **argv)
         std::printf("\nthe same with forced writes off (diagnosis):\n");
         printChecks(benchChecks(*main));
     }
-    if (!saves.formPhotoFault.isEmpty())
-        std::printf("\nFAULT: a save with the form's own photo bitmap failed: %s\n"
-                    "       the timed saves carried a %lld-byte bitmap with no byte above 0x7F instead\n",
-                    qPrintable(saves.formPhotoFault), static_cast<long long>(saves.photoBytes));
     return 0;
 }

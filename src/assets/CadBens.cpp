@@ -6,6 +6,7 @@
 #include "Dados_Log.h"
 #include "EntryKeys.h"
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "ImpBens.h"
 #include "PesqBem.h"
 #include "PesqFornecedor.h"
@@ -48,8 +49,6 @@ namespace {
 
 const QString kIncluindo = QStringLiteral("Incluindo");
 const QString kAlterando = QStringLiteral("Alterando");
-const QColor kKeyGrey(232, 232, 232);
-const QColor kKeyYellow(255, 255, 183);
 const char *const kPhotoColumns[5] = {"FOTO1", "FOTO2", "FOTO3", "FOTO4", "FOTO5"};
 
 QString name(const char *n)
@@ -60,12 +59,7 @@ QString name(const char *n)
 QPushButton *pushButton(QWidget *parent, const char *objectName, const QString &text,
                         QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name(objectName));
-    b->setAutoDefault(false); // Enter belongs to the data edits
-    if (icon != QStyle::SP_CustomBase)
-        b->setIcon(b->style()->standardIcon(icon));
-    return b;
+    return registers::formButton(name(objectName), text, parent, icon);
 }
 
 QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
@@ -232,7 +226,6 @@ QToolButton *TFrmCadBens::searchButton(QWidget *parent, const char *objectName, 
         guarded([this, field, &e] {
             if (!dm->cdsCadPat.isEditing())
                 return;
-            m_fields.including = m_mode == kIncluindo;
             m_fields.pick(field);
             // back into its field (the group only when it can take the focus)
             if (auto *w = findChild<QWidget *>(e); w && w->isEnabled())
@@ -242,14 +235,6 @@ QToolButton *TFrmCadBens::searchButton(QWidget *parent, const char *objectName, 
     return b;
 }
 
-QLabel *TFrmCadBens::titleStrip(QWidget *parent, const char *objectName)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name(objectName));
-    l->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
-    return l;
-}
-
 QWidget *TFrmCadBens::buildRegistrationTab()
 {
     using F = AssetFields::Field;
@@ -257,7 +242,7 @@ QWidget *TFrmCadBens::buildRegistrationTab()
     page->setObjectName(QStringLiteral("tbCad"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[0] = titleStrip(page, "Panel3");
+    m_groupTitles[0] = registers::titleBar(QStringLiteral("Panel3"), QString(), page);
     v->addWidget(m_groupTitles[0]);
     auto *body = new QWidget(page);
     v->addWidget(body);
@@ -475,7 +460,7 @@ QWidget *TFrmCadBens::buildAdditionalTab()
     page->setObjectName(QStringLiteral("tbAdic"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[1] = titleStrip(page, "Panel4");
+    m_groupTitles[1] = registers::titleBar(QStringLiteral("Panel4"), QString(), page);
     v->addWidget(m_groupTitles[1]);
     auto *obs = new widgets::BoundRichEdit(page);
     obs->setObjectName(QStringLiteral("DBRichEdit2"));
@@ -510,7 +495,7 @@ QWidget *TFrmCadBens::buildRealEstateTab()
     page->setObjectName(QStringLiteral("tbImoveis"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[2] = titleStrip(page, "Panel5");
+    m_groupTitles[2] = registers::titleBar(QStringLiteral("Panel5"), QString(), page);
     v->addWidget(m_groupTitles[2]);
     auto *body = new QWidget(page);
     v->addWidget(body);
@@ -608,6 +593,19 @@ bool TFrmCadBens::assetShown() const
     return dm->cdsCadPat.isActive() && !dm->cdsCadPat.isEmpty();
 }
 
+void TFrmCadBens::setMode(const QString &mode)
+{
+    m_mode = mode;
+    m_fields.including = mode == kIncluindo;
+}
+
+void TFrmCadBens::browse()
+{
+    Switches::browse(this);
+    setBrowsingButtons();
+    setMode({});
+}
+
 void TFrmCadBens::setKeyColours(const QColor &colour)
 {
     widgets::setFillColor(EditGrupo, colour);
@@ -623,7 +621,7 @@ void TFrmCadBens::setBrowsingButtons()
     BitBtn1->setEnabled(false);
     btnOK->setEnabled(false);
     btncancelar->setEnabled(false);
-    setKeyColours(kKeyGrey);
+    setKeyColours(registers::keyGrey());
 }
 
 void TFrmCadBens::setEditingButtons()
@@ -637,7 +635,7 @@ void TFrmCadBens::setEditingButtons()
     // the write-off is given by movements, never typed here
     DBEdit24->setEnabled(false);
     DBEdit25->setEnabled(false);
-    setKeyColours(kKeyYellow);
+    setKeyColours(registers::keyYellow());
 }
 
 void TFrmCadBens::showPreviousPlateEdits(bool visible)
@@ -743,15 +741,14 @@ void TFrmCadBens::FormClose()
     dm->cdsHisPatChapa.cancelUpdates();
     cdsProcura.close();
     sqlTotal.close();
-    m_mode.clear();
+    setMode({});
 }
 
 // ---- the record --------------------------------------------------------------------------
 
 void TFrmCadBens::BtnIncluirClick()
 {
-    m_mode = kIncluindo;
-    m_fields.including = true;
+    setMode(kIncluindo);
     Switches::edit(this);
     setEditingButtons();
     PanelBaixa->hide();
@@ -767,8 +764,7 @@ void TFrmCadBens::BitBtn2Click()
     if (!assetShown() && !locate())
         return;
     PG->setCurrentWidget(tbCad);
-    m_mode = kAlterando;
-    m_fields.including = false;
+    setMode(kAlterando);
     Switches::edit(this);
     // navigation stays off while altering: moving away would drop the changes
     setEditingButtons();
@@ -778,13 +774,9 @@ void TFrmCadBens::BitBtn2Click()
     m_save.captureOldValues();
     auto &pat = dm->cdsCadPat;
     pat.edit();
+    // the photo row is open with every asset shown; an asset without one
+    // gets one as its photos are put in
     auto &fotos = dm->cdsFotos;
-    if (!fotos.isActive()) {
-        fotos.setParam(QStringLiteral("natur"), pat.value(QStringLiteral("NATUR")));
-        fotos.setParam(QStringLiteral("chapa"), pat.value(QStringLiteral("CHAPA")));
-        fotos.open();
-    }
-    // an asset without a photo row gets one as its photos are put in
     if (fotos.isEmpty())
         fotos.append();
     else
@@ -803,11 +795,8 @@ void TFrmCadBens::btnOKClick()
         result = m_save.save(mode == kIncluindo ? AssetSave::Mode::Including : AssetSave::Mode::Altering);
     } catch (...) {
         // a failure while writing has rolled everything back: the window browses
-        if (!dm->cdsCadPat.isEditing()) {
-            Switches::browse(this);
-            setBrowsingButtons();
-            m_mode.clear();
-        }
+        if (!dm->cdsCadPat.isEditing())
+            browse();
         throw;
     }
     switch (result.outcome) {
@@ -817,17 +806,13 @@ void TFrmCadBens::btnOKClick()
             w->setFocus(Qt::OtherFocusReason);
         return;
     case AssetSave::Outcome::Failed:
-        Switches::browse(this);
-        setBrowsingButtons();
-        m_mode.clear();
+        browse();
         return;
     case AssetSave::Outcome::Saved: break;
     }
     reopenTotal();
-    Switches::browse(this);
-    setBrowsingButtons();
+    browse();
     updateWriteOffPanel();
-    m_mode.clear();
     if (m_tag == 2) {
         const AssetKey key = m_save.remembered.value_or(AssetKey{});
         if (m_opener)
@@ -840,14 +825,12 @@ void TFrmCadBens::btnOKClick()
 
 void TFrmCadBens::btncancelarClick()
 {
-    Switches::browse(this);
-    setBrowsingButtons();
+    browse();
     closeAsset();
     dm->cdsHisPatChapa.cancelUpdates();
     if (dm->Conexao.inTransaction())
         dm->Conexao.rollback();
     PanelBaixa->hide();
-    m_mode.clear();
     if (m_tag == 2)
         reject();
     PG->setCurrentWidget(tbCad);
@@ -864,8 +847,7 @@ void TFrmCadBens::BtnExcluirClick()
                                       dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
         == QMessageBox::Yes;
     const auto back = qScopeGuard([this] {
-        Switches::browse(this);
-        setBrowsingButtons();
+        browse();
         closeAsset();
         PanelBaixa->hide();
     });
@@ -1004,7 +986,6 @@ void TFrmCadBens::fieldExit(QWidget *w)
         return;
     if (!e->commit())
         return; // the edit keeps the focus with its message
-    m_fields.including = m_mode == kIncluindo;
     const QString n = e->objectName();
     const QString typed = e->text();
     static const QHash<QString, F> coded{

@@ -96,12 +96,15 @@ private:
     widgets::BoundLineEdit *edit(QWidget *parent, const char *name, const char *field);
     widgets::BoundLabel *nameBox(QWidget *parent, const char *name, const char *field);
     QToolButton *searchButton(QWidget *parent, const char *name, AssetFields::Field field, const char *edit);
-    QLabel *titleStrip(QWidget *parent, const char *name);
     AssetSearches searches();
 
     /// What leaving data control @p w does.
     void fieldExit(QWidget *w);
     void refocus(QWidget *w);
+    /// The mode text; leaving the fields copies the location only while including.
+    void setMode(const QString &mode);
+    /// Back to browsing: the browse switch, the browsing buttons, no mode.
+    void browse();
     void setBrowsingButtons();
     void setEditingButtons();
     void setKeyColours(const QColor &colour);

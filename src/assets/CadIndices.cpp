@@ -3,6 +3,7 @@
 #include "CadIndices.h"
 
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "Session.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
@@ -40,10 +41,8 @@ TFCadIndices::TFCadIndices(QWidget *parent)
     outer->addWidget(frame);
     auto *layout = new QVBoxLayout(frame);
 
-    auto *heading = new QLabel(QStringLiteral("Cadastro de Índices"), frame);
-    heading->setObjectName(QStringLiteral("Panel2"));
+    auto *heading = registers::titleBar(QStringLiteral("Panel2"), QStringLiteral("Cadastro de Índices"), frame);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
     layout->addWidget(heading);
 
     r1 = new QRadioButton(QStringLiteral("Chapa"), frame);

@@ -3,6 +3,7 @@
 #include "CadFornecedor.h"
 
 #include "AppError.h"
+#include "FormParts.h"
 #include "PesqFornecedor.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
@@ -158,9 +159,7 @@ void TFrmCadFornecedor::buildEdits(QWidget *page)
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 8, 8);
-    auto *bar = new QLabel(QStringLiteral("Dados Contábeis"), box);
-    bar->setObjectName(QStringLiteral("Panel7"));
-    bar->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 3px;"));
+    auto *bar = titleBar(QStringLiteral("Panel7"), QStringLiteral("Dados Contábeis"), box);
     boxLayout->addWidget(bar);
     rows(box, boxLayout, {{{u"edtagencia", 80}, {u"edtbanco", 50}, {u"edtconta", 140}, {u"DBEdit1", 130}}});
     auto *boxRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 #include "CadUnidade.h"
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "PesqSubUnidade.h"
 #include "PesqUnidade.h"
 #include "Tdm.h"

@@ -3,6 +3,7 @@
 #include "CadUnidade.h"
 
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "PesqUnidade.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
@@ -12,11 +13,6 @@
 #include <QEvent>
 
 namespace registers {
-
-QColor keyYellow()
-{
-    return QColor(255, 255, 183);
-}
 
 namespace {
 

@@ -31,7 +31,4 @@ private:
     bool padCode();
 };
 
-/// Pale yellow of key fields that are typed while editing, RGB (255, 255, 183).
-QColor keyYellow();
-
 } // namespace registers

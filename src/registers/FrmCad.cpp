@@ -3,6 +3,7 @@
 #include "FrmCad.h"
 
 #include "EntryKeys.h"
+#include "FormParts.h"
 #include "ErrorReport.h"
 #include "FrmPesq.h"
 #include "Switches.h"
@@ -42,23 +43,7 @@ QHash<QString, QString> &modes()
     return m;
 }
 
-QPushButton *pushButton(const QString &name, const QString &text, QWidget *parent,
-                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false); // Enter belongs to the data edits
-    if (icon != QStyle::SP_CustomBase)
-        b->setIcon(b->style()->standardIcon(icon));
-    return b;
-}
-
 } // namespace
-
-QColor keyGrey()
-{
-    return QColor(232, 232, 232);
-}
 
 TFrmCad::TFrmCad(RegisterConfig config, QWidget *parent)
     : QDialog(parent)
@@ -97,11 +82,11 @@ void TFrmCad::buildUi()
     tools->setObjectName(QStringLiteral("Panel1"));
     tools->setFrameShape(QFrame::StyledPanel);
     auto *toolRow = new QHBoxLayout(tools);
-    BitBtn1 = pushButton(QStringLiteral("BitBtn1"), QStringLiteral("&Incluir"), tools, QStyle::SP_FileIcon);
-    BitBtn2 = pushButton(QStringLiteral("BitBtn2"), QStringLiteral("&Alterar"), tools, QStyle::SP_FileDialogDetailedView);
-    BitBtn3 = pushButton(QStringLiteral("BitBtn3"), QStringLiteral("&Excluir"), tools, QStyle::SP_TrashIcon);
-    BitBtn4 = pushButton(QStringLiteral("BitBtn4"), QStringLiteral("Im&primir"), tools, QStyle::SP_DialogSaveButton);
-    BitBtn5 = pushButton(QStringLiteral("BitBtn5"), QStringLiteral("&Localizar"), tools, QStyle::SP_FileDialogContentsView);
+    BitBtn1 = formButton(QStringLiteral("BitBtn1"), QStringLiteral("&Incluir"), tools, QStyle::SP_FileIcon);
+    BitBtn2 = formButton(QStringLiteral("BitBtn2"), QStringLiteral("&Alterar"), tools, QStyle::SP_FileDialogDetailedView);
+    BitBtn3 = formButton(QStringLiteral("BitBtn3"), QStringLiteral("&Excluir"), tools, QStyle::SP_TrashIcon);
+    BitBtn4 = formButton(QStringLiteral("BitBtn4"), QStringLiteral("Im&primir"), tools, QStyle::SP_DialogSaveButton);
+    BitBtn5 = formButton(QStringLiteral("BitBtn5"), QStringLiteral("&Localizar"), tools, QStyle::SP_FileDialogContentsView);
     const std::array<std::pair<QPushButton *, void (TFrmCad::*)()>, 5> tool{{{BitBtn1, &TFrmCad::BitBtn1Click},
                                                                              {BitBtn2, &TFrmCad::BitBtn2Click},
                                                                              {BitBtn3, &TFrmCad::BitBtn3Click},
@@ -127,9 +112,7 @@ void TFrmCad::buildUi()
 
     auto *cad = new QVBoxLayout(tbCad);
     cad->setContentsMargins(0, 0, 0, 0);
-    Panel6 = new QLabel(QStringLiteral("  ") + m_config.caption, tbCad);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
+    Panel6 = titleBar(QStringLiteral("Panel6"), QStringLiteral("  ") + m_config.caption, tbCad);
     cad->addWidget(Panel6);
     auto *edits = new QWidget(tbCad);
     edits->setObjectName(QStringLiteral("pnEdits"));
@@ -144,9 +127,9 @@ void TFrmCad::buildUi()
     bottom->setFrameShape(QFrame::StyledPanel);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->addStretch();
-    btnOK = pushButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), bottom, QStyle::SP_DialogOkButton);
+    btnOK = formButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), bottom, QStyle::SP_DialogOkButton);
     btncancelar =
-        pushButton(QStringLiteral("btncancelar"), QStringLiteral("&Cancelar"), bottom, QStyle::SP_DialogCancelButton);
+        formButton(QStringLiteral("btncancelar"), QStringLiteral("&Cancelar"), bottom, QStyle::SP_DialogCancelButton);
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(btncancelar, &QPushButton::clicked, this, [this] { guarded([this] { btncancelarClick(); }); });
     bottomRow->addWidget(btnOK);
@@ -188,7 +171,7 @@ void TFrmCad::buildListPage(QWidget *page)
         }};
     row->addStretch();
     for (const auto &[name, hint, icon, step] : steps) {
-        auto *b = pushButton(QString::fromLatin1(name), QString(), page, icon);
+        auto *b = formButton(QString::fromLatin1(name), QString(), page, icon);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
         connect(b, &QPushButton::clicked, this, [this, s = step] { guarded([this, s] { moveList(s); }); });

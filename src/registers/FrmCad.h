@@ -188,7 +188,4 @@ private:
     QMenu *PopupMenu1 = nullptr;
 };
 
-/// The light grey of key fields while browsing, RGB (232, 232, 232).
-QColor keyGrey();
-
 } // namespace registers

@@ -3,6 +3,7 @@
 #include "FrmPesq.h"
 
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "FrmCad.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
@@ -37,14 +38,6 @@ public:
         return Acceptable;
     }
 };
-
-QPushButton *pushButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false); // Enter belongs to the text box and the grid
-    return b;
-}
 
 } // namespace
 
@@ -145,7 +138,7 @@ void TFrmPesq::buildUi()
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
     MaskEdit1->setPalette(p);
     MaskEdit1->installEventFilter(this);
-    BitBtn3 = pushButton(QStringLiteral("BitBtn3"), QStringLiteral("&Pesquisar"), box);
+    BitBtn3 = formButton(QStringLiteral("BitBtn3"), QStringLiteral("&Pesquisar"), box);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     searchRow->addWidget(MaskEdit1, 1);
     searchRow->addWidget(BitBtn3);
@@ -162,7 +155,7 @@ void TFrmPesq::buildUi()
     layout->addWidget(DBGrid1, 1);
 
     auto *bottom = new QHBoxLayout;
-    BitBtn4 = pushButton(QStringLiteral("BitBtn4"), QStringLiteral("&Novo"), box);
+    BitBtn4 = formButton(QStringLiteral("BitBtn4"), QStringLiteral("&Novo"), box);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
     bottom->addWidget(BitBtn4);
     bottom->addStretch();
@@ -174,16 +167,16 @@ void TFrmPesq::buildUi()
     }};
     for (size_t i = 0; i < steps.size(); ++i) {
         const auto &[glyph, hint, step] = steps[i];
-        auto *b = pushButton(m_config.navigation[i], QString::fromLatin1(glyph), box);
+        auto *b = formButton(m_config.navigation[i], QString::fromLatin1(glyph), box);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
         connect(b, &QPushButton::clicked, this, [this, step] { guarded([this, step] { move(step); }); });
         bottom->addWidget(b);
     }
     bottom->addStretch();
-    auto *ok = pushButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), box);
+    auto *ok = formButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), box);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *cancel = pushButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancela"), box);
+    auto *cancel = formButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancela"), box);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
     bottom->addWidget(ok);
     bottom->addWidget(cancel);

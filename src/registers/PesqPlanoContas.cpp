@@ -4,6 +4,7 @@
 
 #include "Dados_Log.h"
 #include "ErrorReport.h"
+#include "FormParts.h"
 #include "Session.h"
 #include "Tdm.h"
 #include "db/SqlText.h"
@@ -66,9 +67,7 @@ TFrmPesqPlanoContas::TFrmPesqPlanoContas(QWidget *parent)
     Panel4->setFrameShape(QFrame::StyledPanel);
     Panel4->setAutoFillBackground(true);
     auto *layout = new QGridLayout(Panel4);
-    auto *bar = new QLabel(QStringLiteral("Incluir Código Patrimonial / Natureza"), Panel4);
-    bar->setObjectName(QStringLiteral("Panel5"));
-    bar->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
+    auto *bar = titleBar(QStringLiteral("Panel5"), QStringLiteral("Incluir Código Patrimonial / Natureza"), Panel4);
     layout->addWidget(bar, 0, 0, 1, 3);
     auto *codeLabel = new QLabel(QStringLiteral("Código"), Panel4);
     codeLabel->setObjectName(QStringLiteral("Label1"));

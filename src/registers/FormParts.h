@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QColor>
+#include <QStyle>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+/// The parts every data-entry window of the module is built of.
+namespace registers {
+
+/// The light grey of key fields while browsing, RGB (232, 232, 232).
+QColor keyGrey();
+/// The pale yellow of key fields that are typed while editing, RGB (255, 255, 183).
+QColor keyYellow();
+
+/// A push button of a data-entry window; never the default button, so Enter
+/// stays with the data edits.
+QPushButton *formButton(const QString &name, const QString &text, QWidget *parent,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
+
+/// A title bar in the module's teal with white bold text.
+QLabel *titleBar(const QString &name, const QString &text, QWidget *parent);
+
+} // namespace registers
