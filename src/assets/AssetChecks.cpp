@@ -150,14 +150,18 @@ QString warrantyEnd(const QDate &acquired, int months)
     return acquired.addMonths(months).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-std::optional<double> latestMovementValue(db::Connection &main, const QString &natur, const QString &chapa)
+QVariant updatedValue(db::Connection &main, const QString &natur, const QString &chapa, const QVariant &acquired)
 {
-    const QVariant v = main.scalar(QStringLiteral("SELECT FIRST 1 VALOR FROM MOVBEM WHERE NATUR = :natur AND BEM = :bem "
-                                                  "ORDER BY DATA DESC"),
-                                   {{QStringLiteral("natur"), natur}, {QStringLiteral("bem"), chapa}});
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toDouble();
+    db::Query q(main, QStringLiteral("SELECT FIRST 1 1 AS FOUND, VALOR FROM MOVBEM WHERE NATUR = :natur AND BEM = :bem "
+                                     "AND TIPO = 'R' ORDER BY DATA DESC NULLS LAST, NUMERO DESC"));
+    q.bind(QStringLiteral("natur"), natur);
+    q.bind(QStringLiteral("bem"), chapa);
+    q.execute();
+    QVariant value = acquired;
+    if (q.next())
+        value = q.value(1);
+    q.close();
+    return value;
 }
 
 bool realEstateAccount(const QString &balco)

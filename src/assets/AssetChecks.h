@@ -56,8 +56,10 @@ inline const QString kInvalidDate = QStringLiteral("Data inválida! Informe dia/
 /// End of the warranty: @p acquired plus @p months calendar months, "DD/MM/YYYY".
 QString warrantyEnd(const QDate &acquired, int months);
 
-/// The value of the asset's movement with the latest date, when there is one with a value.
-std::optional<double> latestMovementValue(db::Connection &main, const QString &natur, const QString &chapa);
+/// The updated value (VATO3) the asset's movements give it, by the same rule as
+/// the database's movement trigger: the value of the latest revaluation (by
+/// date, then number; null when that revaluation has none), else @p acquired.
+QVariant updatedValue(db::Connection &main, const QString &natur, const QString &chapa, const QVariant &acquired);
 
 /// The real-estate tab is for assets whose account begins "3312".
 bool realEstateAccount(const QString &balco);

@@ -68,6 +68,8 @@ AssetFields::Outcome AssetFields::leave(Field field, const QString &typed)
     if (c.status == Code::Empty) {
         if (field == Field::SubUnit)
             clearSubUnit();
+        else if (field == Field::Unit && including)
+            store(field, QString(), std::nullopt); // no current unit without a registration unit
         return Outcome::Accepted;
     }
     if (c.status == Code::NotANumber) {
@@ -90,19 +92,27 @@ AssetFields::Outcome AssetFields::lookUp(Field field, const QString &code)
     std::optional<QString> name;
     QString message;
     if (field == Field::Account || field == Field::TceAccount) {
+        const QString column = QString::fromLatin1(info(field).column);
         const Account a = account(m_dm.Conexao, field == Field::Account ? Chart::Conpla : Chart::ConplaTce, code);
-        name = a.title;
-        if (!a.title)
-            message = kAccountNotFound;
-        else if (a.groupHeading)
-            message = kGroupHeading;
-        store(field, code, a.groupHeading ? std::nullopt : name);
-        if (!message.isEmpty() || a.groupHeading) {
-            notice(message);
-            if (const auto chosen = search(field)) {
-                pat.setValue(QString::fromLatin1(info(field).column), *chosen);
-                lookUp(field, *chosen);
+        // a registered heading shows its title beside the refusal
+        store(field, code, a.title);
+        const auto searchAgain = [&] {
+            const auto chosen = search(field);
+            if (chosen) {
+                pat.setValue(column, *chosen);
+                lookUp(field, *chosen); // the chosen code gets its own checks
             }
+            return chosen.has_value();
+        };
+        if (!a.title) {
+            notice(kAccountNotFound);
+            // a code chosen in its place replaces the typed one, heading or not
+            if (searchAgain() || !a.groupHeading)
+                return Outcome::Searched;
+        }
+        if (a.groupHeading) {
+            notice(kGroupHeading);
+            searchAgain();
             return Outcome::Searched;
         }
         return Outcome::Accepted;
@@ -146,20 +156,22 @@ void AssetFields::store(Field field, const QString &code, const std::optional<QS
     case Field::Situation: pat.setValue(QStringLiteral("TIPSITU"), n); break;
     case Field::Supplier: pat.setValue(QStringLiteral("NOME"), n); break;
     case Field::Unit:
-        pat.setValue(QStringLiteral("UNIORIG"), n);
-        // only a new asset: an altered one keeps the location its movements gave it
-        if (including && name) {
-            pat.setValue(QStringLiteral("CODLO_ATUAL"), code);
-            pat.setValue(QStringLiteral("UNIATU"), n);
+    case Field::SubUnit: {
+        const bool unit = field == Field::Unit;
+        pat.setValue(unit ? QStringLiteral("UNIORIG") : QStringLiteral("SUBORIG"), n);
+        // only a new asset's current location follows its registration location,
+        // emptied when that is not registered; an altered asset keeps the one
+        // its movements gave it
+        if (including) {
+            const QString current = unit ? QStringLiteral("CODLO_ATUAL") : QStringLiteral("DESDO_ATUAL");
+            if (name)
+                pat.setValue(current, code);
+            else
+                pat.clearValue(current);
+            pat.setValue(unit ? QStringLiteral("UNIATU") : QStringLiteral("SUBATU"), n);
         }
         break;
-    case Field::SubUnit:
-        pat.setValue(QStringLiteral("SUBORIG"), n);
-        if (including && name) {
-            pat.setValue(QStringLiteral("DESDO_ATUAL"), code);
-            pat.setValue(QStringLiteral("SUBATU"), n);
-        }
-        break;
+    }
     }
 }
 
@@ -244,9 +256,8 @@ void AssetFields::leaveWarranty()
 void AssetFields::leaveAcquisitionValue()
 {
     auto &pat = m_dm.cdsCadPat;
-    const auto latest =
-        latestMovementValue(m_dm.Conexao, pat.text(QStringLiteral("NATUR")), pat.text(QStringLiteral("CHAPA")));
-    pat.setValue(QStringLiteral("VATO3"), latest ? QVariant(*latest) : pat.value(QStringLiteral("VATO1")));
+    pat.setValue(QStringLiteral("VATO3"), updatedValue(m_dm.Conexao, pat.text(QStringLiteral("NATUR")),
+                                                       pat.text(QStringLiteral("CHAPA")), pat.value(QStringLiteral("VATO1"))));
 }
 
 void AssetFields::clearSubUnit()
@@ -254,10 +265,8 @@ void AssetFields::clearSubUnit()
     auto &pat = m_dm.cdsCadPat;
     if (!pat.isEditing())
         return;
+    store(Field::SubUnit, QString(), std::nullopt);
     pat.clearValue(QStringLiteral("DESDO"));
-    pat.clearValue(QStringLiteral("DESDO_ATUAL"));
-    pat.clearValue(QStringLiteral("SUBORIG"));
-    pat.clearValue(QStringLiteral("SUBATU"));
 }
 
 } // namespace assets

@@ -58,9 +58,10 @@ public:
 
     /// Leaving the warranty period: DTGARAN := DATAE + PERGARAN months.
     void leaveWarranty();
-    /// Leaving the acquisition value: VATO3 := the latest movement's value, else VATO1.
+    /// Leaving the acquisition value: VATO3 := the latest revaluation's value, else VATO1 (the database's rule).
     void leaveAcquisitionValue();
-    /// The Delete key in a sub-unit field clears the sub-unit and the current sub-unit.
+    /// An empty sub-unit, or the Delete key in a sub-unit field: clears the
+    /// sub-unit (and, while including, the current sub-unit that follows it).
     void clearSubUnit();
 
 private:

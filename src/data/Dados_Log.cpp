@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <algorithm>
 #include <array>
 
@@ -85,9 +84,8 @@ QString formatValue(db::FieldType type, const QVariant &v)
         return QString::number(v.toLongLong());
     case db::FieldType::Float:
     case db::FieldType::Decimal: {
-        // "." for decimals and "," for thousands, whatever the program's own separators
-        static const QLocale english(QLocale::English, QLocale::UnitedStates);
-        return english.toString(v.toDouble(), 'f', 2);
+        // format "0.00": "." for decimals and no grouping, whatever the program's own separators
+        return QString::number(v.toDouble(), 'f', 2);
     }
     case db::FieldType::Date: {
         const QDate d = v.toDate();

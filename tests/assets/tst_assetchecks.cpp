@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<QString>("chosen"); // the search's answer; empty: cancelled
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("stored"); // "COLUMN=value;COLUMN=value"
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // the messages in order, "|" between them; each opens a search
         using F = assets::AssetFields::Field;
         using O = assets::AssetFields::Outcome;
         const QString groupMsg = u"Grupo do Bem não Cadastrado ou Inválido !!!"_qs;
@@ -64,11 +64,20 @@ private slots:
         QTest::newRow("account 331105") << int(F::Account) << "331105" << true << "" << int(O::Accepted)
                                         << "BALCO=331105;TITCO=Aparelhos e Equipamentos de Comunicação" << "";
         QTest::newRow("account 331100 heading") << int(F::Account) << "331100" << true << "" << int(O::Searched)
-                                                << "BALCO=331100;TITCO=" << QString(kGroupHeading);
+                                                << "BALCO=331100;TITCO=MÓVEIS E EQUIPAMENTOS" << QString(kGroupHeading);
+        const QString both = kAccountNotFound + u'|' + kGroupHeading;
+        QTest::newRow("account 331200 heading, not registered") << int(F::Account) << "331200" << true << ""
+                                                                << int(O::Searched) << "BALCO=331200;TITCO=" << both;
+        QTest::newRow("account 331200 heading, 331101 chosen")
+            << int(F::Account) << "331200" << true << "331101" << int(O::Searched)
+            << "BALCO=331101;TITCO=Mobiliário em Geral" << QString(kAccountNotFound);
         QTest::newRow("account 123456") << int(F::Account) << "123456" << true << "331101" << int(O::Searched)
                                         << "BALCO=331101;TITCO=Mobiliário em Geral" << QString(kAccountNotFound);
         QTest::newRow("TCE 142100000 heading") << int(F::TceAccount) << "142100000" << true << "" << int(O::Searched)
-                                               << "BALCO_TCE=142100000;TITCO_TCE=" << QString(kGroupHeading);
+                                               << "BALCO_TCE=142100000;TITCO_TCE=BENS MÓVEIS" << QString(kGroupHeading);
+        QTest::newRow("TCE 142300000 heading, not registered") << int(F::TceAccount) << "142300000" << true << ""
+                                                               << int(O::Searched) << "BALCO_TCE=142300000;TITCO_TCE="
+                                                               << both;
         QTest::newRow("TCE 141110100") << int(F::TceAccount) << "141110100" << true << "" << int(O::Searched)
                                        << "BALCO_TCE=141110100;TITCO_TCE=" << QString(kAccountNotFound);
         QTest::newRow("type 2") << int(F::Type) << "2" << true << "" << int(O::Accepted) << "TIP=2;TIPO=Bem Imóvel" << "";
@@ -77,7 +86,18 @@ private slots:
         QTest::newRow("unit 12 including") << int(F::Unit) << "12" << true << "" << int(O::Accepted)
                                            << "CODLO=000012;UNIORIG=Almoxarifado Central;CODLO_ATUAL=000012;UNIATU=Almoxarifado Central" << "";
         QTest::newRow("unit 12 altering") << int(F::Unit) << "12" << false << "" << int(O::Accepted)
-                                          << "CODLO=000012;UNIORIG=Almoxarifado Central;CODLO_ATUAL=;UNIATU=" << "";
+                                          << "CODLO=000012;UNIORIG=Almoxarifado Central;CODLO_ATUAL=000034;UNIATU=" << "";
+        // the current location of a new asset follows the registration location
+        QTest::newRow("unit 99 unknown including") << int(F::Unit) << "99" << true << "" << int(O::Searched)
+                                                   << "CODLO=000099;UNIORIG=;CODLO_ATUAL=;UNIATU=" << "Unidade não Cadastrada !!!";
+        QTest::newRow("unit 99 unknown altering") << int(F::Unit) << "99" << false << "" << int(O::Searched)
+                                                  << "CODLO=000099;UNIORIG=;CODLO_ATUAL=000034" << "Unidade não Cadastrada !!!";
+        QTest::newRow("unit emptied including") << int(F::Unit) << "" << true << "" << int(O::Accepted)
+                                                << "CODLO_ATUAL=;UNIATU=" << "";
+        QTest::newRow("sub-unit emptied including") << int(F::SubUnit) << " " << true << "" << int(O::Accepted)
+                                                    << "DESDO=;SUBORIG=;DESDO_ATUAL=" << "";
+        QTest::newRow("sub-unit emptied altering") << int(F::SubUnit) << " " << false << "" << int(O::Accepted)
+                                                   << "DESDO=;DESDO_ATUAL=034;CODLO_ATUAL=000034" << "";
         QTest::newRow("sub-unit 5 including") << int(F::SubUnit) << "5" << true << "" << int(O::Accepted)
                                               << "DESDO=005;SUBORIG=Depósito D'Água;DESDO_ATUAL=005" << "";
         QTest::newRow("sub-unit 9 unknown") << int(F::SubUnit) << "9" << true << "" << int(O::Searched)
@@ -99,6 +119,9 @@ private slots:
         pat.open();
         pat.append();
         pat.setValue(u"CODLO"_qs, u"000012"_qs); // the sub-unit's unit
+        pat.setValue(u"DESDO"_qs, u"005"_qs);
+        pat.setValue(u"CODLO_ATUAL"_qs, u"000034"_qs); // where a movement took it
+        pat.setValue(u"DESDO_ATUAL"_qs, u"034"_qs);
         m_dialogs.clear();
         int searches = 0;
         QString subUnitOf;
@@ -118,8 +141,9 @@ private slots:
             const QString column = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
             QCOMPARE(pat.text(column), value);
         }
-        QCOMPARE(m_dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(searches, outcome == int(assets::AssetFields::Outcome::Searched) ? 1 : 0);
+        const QStringList messages = message.isEmpty() ? QStringList() : message.split(u'|');
+        QCOMPARE(m_dialogs.texts(), messages);
+        QCOMPARE(searches, outcome == int(assets::AssetFields::Outcome::Searched) ? messages.size() : 0);
         if (searches && field == int(assets::AssetFields::Field::SubUnit))
             QCOMPARE(subUnitOf, u"000012"_qs); // the sub-units of the unit typed
     }
@@ -204,6 +228,11 @@ private slots:
         QCOMPARE(pat.value(u"VATO3"_qs).toDouble(), 99.5);
         pat.setValue(u"DESDO"_qs, u"005"_qs);
         pat.setValue(u"DESDO_ATUAL"_qs, u"005"_qs);
+        fields.clearSubUnit(); // altering: the current sub-unit is the movements' business
+        QVERIFY(pat.value(u"DESDO"_qs).isNull());
+        QCOMPARE(pat.text(u"DESDO_ATUAL"_qs), u"005"_qs);
+        pat.setValue(u"DESDO"_qs, u"005"_qs);
+        fields.including = true;
         fields.clearSubUnit();
         QVERIFY(pat.value(u"DESDO"_qs).isNull() && pat.value(u"DESDO_ATUAL"_qs).isNull());
         pat.cancel();
@@ -359,15 +388,27 @@ private slots:
         QCOMPARE(warrantyEnd(acquired, months), end);
     }
 
-    void updatedValueComesFromTheLatestMovement()
+    void updatedValueFollowsTheLatestRevaluation()
     {
-        m_main->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '700001', 'MESA')"_qs);
-        QVERIFY(!latestMovementValue(*m_main, u"001"_qs, u"700001"_qs));
+        m_main->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1) VALUES ('001', '700001', 'MESA', 150)"_qs);
+        const auto updated = [this] { return updatedValue(*m_main, u"001"_qs, u"700001"_qs, 150.0); };
+        QCOMPARE(updated(), QVariant(150.0)); // no movement: the acquisition value
+        // a transfer carries a value of its own: it is not a revaluation
+        m_main->execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR, CODLO, DESDO) VALUES "
+                        "(9000, '001', '700001', '2026-06-01', 'T', 999, '000012', '005')"_qs);
+        QCOMPARE(updated(), QVariant(150.0));
         m_main->execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) VALUES "
                         "(9001, '001', '700001', '2026-05-01', 'R', 300)"_qs);
         m_main->execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) VALUES "
                         "(9002, '001', '700001', '2026-02-01', 'R', 200)"_qs);
-        QCOMPARE(latestMovementValue(*m_main, u"001"_qs, u"700001"_qs), std::optional<double>(300.0));
+        m_main->execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) VALUES "
+                        "(8999, '001', '700001', '2026-05-01', 'R', 250)"_qs); // same day, lower number
+        QCOMPARE(updated(), QVariant(300.0));
+        // the same value the database keeps on the asset
+        QCOMPARE(m_main->scalar(u"SELECT VATO3 FROM CADPAT WHERE NATUR = '001' AND CHAPA = '700001'"_qs).toDouble(),
+                 300.0);
+        m_main->execute(u"DELETE FROM MOVBEM WHERE NUMERO BETWEEN 8999 AND 9002"_qs);
+        m_main->execute(u"DELETE FROM CADPAT WHERE CHAPA = '700001'"_qs);
     }
 
     void realEstateTab()

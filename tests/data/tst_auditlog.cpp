@@ -326,16 +326,16 @@ private slots:
         // NATUR, CHAPA, DISCR, OBS, QUAN1, VATO1, VATO3, DATAE, DTLAN, HORA, ATIVO
         const QVariant null;
         const QVariantList none(11);
-        const QVariantList asset{u"001"_qs, u"000123"_qs, u"MESA"_qs, u"RISCADA"_qs, 3, 150.0, 100.0,
+        const QVariantList asset{u"001"_qs, u"000123"_qs, u"MESA"_qs, u"RISCADA"_qs, 3, 150.0, 1234.5,
                                  QDate(2026, 3, 5), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)), QTime(8, 5, 0), true};
 
         QTest::newRow("insert") << u"CADPAT"_qs << db::ChangeKind::Inserted << none
-                                << QVariantList{u"001"_qs, u"000123"_qs, u"MESA"_qs, u""_qs, 3, 1234.5, null,
+                                << QVariantList{u"001"_qs, u"000123"_qs, u"MESA"_qs, u""_qs, 3, 1500.0, null,
                                                 QDate(2026, 3, 5), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)),
                                                 QTime(8, 5, 0), true}
                                 << u"INCLUIU"_qs
                                 << u" -> New PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Incluído ]---\r\n\r\n"
-                                   "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=3\r\nVATO1=1,234.50\r\n"
+                                   "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=3\r\nVATO1=1500.00\r\n"
                                    "DATAE=05/03/2026\r\nDTLAN=05/03/2026 14:07:09\r\nHORA=08:05:00\r\nATIVO=True"_qs;
 
         QVariantList changed = asset;
@@ -347,7 +347,7 @@ private slots:
         QTest::newRow("change") << u"CADPAT"_qs << db::ChangeKind::Modified << asset << changed << u"ALTEROU"_qs
                                 << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Campo(s) Alterado(s) ]---\r\n\r\n"
                                    "DISCR -> Old=MESA -> New=Apagou\r\nOBS -> Old=RISCADA -> New=Apagou\r\n"
-                                   "QUAN1 -> Old=3 -> New=0\r\nVATO3 -> Old=100.00 -> New=90.50\r\n"
+                                   "QUAN1 -> Old=3 -> New=0\r\nVATO3 -> Old=1234.50 -> New=90.50\r\n"
                                    "ATIVO -> Old=True -> New=False"_qs;
 
         QVariantList filled = asset;
@@ -380,7 +380,7 @@ private slots:
         deleted[6] = u""_qs;
         QTest::newRow("deletion") << u"CADPAT"_qs << db::ChangeKind::Deleted << deleted << none << u"EXCLUIU"_qs
                                   << u"Old PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Excluído ]---\r\n\r\n"
-                                     "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=0\r\nVATO1=-1,234,567.89\r\n"
+                                     "NATUR=001\r\nCHAPA=000123\r\nDISCR=MESA\r\nQUAN1=0\r\nVATO1=-1234567.89\r\n"
                                      "DATAE=05/03/2026\r\nDTLAN=05/03/2026 14:07:09\r\nHORA=08:05:00\r\nATIVO=True"_qs;
 
         // a table of another database has no key in the main one
