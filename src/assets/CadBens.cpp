@@ -556,7 +556,7 @@ QWidget *TFrmCadBens::buildBottomBar()
     }
     row->addStretch();
     btnOK = pushButton(bar, "btnOK", QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
-    btncancelar = pushButton(bar, "btncancelar", QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton);
+    btncancelar = registers::cancelButton(bar);
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(btncancelar, &QPushButton::clicked, this, [this] { guarded([this] { btncancelarClick(); }); });
     row->addWidget(btnOK);
@@ -825,8 +825,10 @@ void TFrmCadBens::btnOKClick()
 
 void TFrmCadBens::btncancelarClick()
 {
-    browse();
+    // the asset is dropped before the controls are locked, so leaving the
+    // focused field runs none of its checks
     closeAsset();
+    browse();
     dm->cdsHisPatChapa.cancelUpdates();
     if (dm->Conexao.inTransaction())
         dm->Conexao.rollback();
@@ -1014,6 +1016,7 @@ void TFrmCadBens::fieldExit(QWidget *w)
             Switches::browse(this);
             btnOK->setEnabled(true);
             btncancelar->setEnabled(true);
+            btncancelar->setFocus(Qt::OtherFocusReason); // Esc, Enter or Space: back to browsing
             break;
         }
         }

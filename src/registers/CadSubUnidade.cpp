@@ -49,6 +49,7 @@ RegisterConfig subUnitConfig()
     c.excluirShowsCadastro = true;
     c.cancelClosesModal = false;
     c.localizarEnablesCancel = false;
+    c.localizarHidesNovo = false; // a sub-unit can be registered from its Localizar
     const QString title = QStringLiteral("Relação de Unidades/SubUnidades por ordem de ");
     c.orders = {{QStringLiteral("Impressão em Ordem de Código"), QStringLiteral("ImpressoemOrdemdeCdigo1"),
                  kJoin + QStringLiteral("cadpats.codlo, cadpats.desdo "), title + QStringLiteral("Código")},

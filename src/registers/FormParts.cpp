@@ -27,6 +27,14 @@ QPushButton *formButton(const QString &name, const QString &text, QWidget *paren
     return b;
 }
 
+QPushButton *cancelButton(QWidget *parent)
+{
+    QPushButton *b = formButton(QStringLiteral("btncancelar"), QStringLiteral("&Cancelar"), parent,
+                                QStyle::SP_DialogCancelButton);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
 QLabel *titleBar(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);

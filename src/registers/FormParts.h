@@ -22,6 +22,11 @@ QColor keyYellow();
 QPushButton *formButton(const QString &name, const QString &text, QWidget *parent,
                         QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
 
+/// The Cancelar button (`btncancelar`) of a data-entry window. A click does
+/// not take the focus: cancelling abandons the record without leaving the
+/// focused field, so none of the field's exit checks runs on the way out.
+QPushButton *cancelButton(QWidget *parent);
+
 /// A title bar in the module's teal with white bold text.
 QLabel *titleBar(const QString &name, const QString &text, QWidget *parent);
 

@@ -128,8 +128,7 @@ void TFrmCad::buildUi()
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->addStretch();
     btnOK = formButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), bottom, QStyle::SP_DialogOkButton);
-    btncancelar =
-        formButton(QStringLiteral("btncancelar"), QStringLiteral("&Cancelar"), bottom, QStyle::SP_DialogCancelButton);
+    btncancelar = cancelButton(bottom);
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(btncancelar, &QPushButton::clicked, this, [this] { guarded([this] { btncancelarClick(); }); });
     bottomRow->addWidget(btnOK);
@@ -384,7 +383,8 @@ bool TFrmCad::locate()
     record().close();
     {
         std::unique_ptr<TFrmPesq> search(m_config.createSearch(this));
-        search->hideNovo();
+        if (m_config.localizarHidesNovo)
+            search->hideNovo();
         if (dialogs::DialogService::instance().exec(search.get()) == QDialog::Accepted) {
             QVariantList key;
             for (const KeyPart &k : m_config.key) {
@@ -458,11 +458,13 @@ void TFrmCad::btnOKClick()
 
 void TFrmCad::btncancelarClick()
 {
+    // the record is abandoned before the controls are locked: what the focused
+    // field holds is dropped and none of the exit checks runs
+    if (record().isEditing())
+        record().cancel();
     PG->setCurrentWidget(tbCad);
     Switches::browse(this);
     setBrowsingButtons();
-    if (record().isEditing())
-        record().cancel();
     if (record().isActive() && record().hasChanges())
         record().cancelUpdates();
     if (dm->Conexao.inTransaction())

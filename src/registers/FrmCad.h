@@ -71,6 +71,7 @@ struct RegisterConfig
     bool excluirShowsCadastro = false;   ///< before the question
     bool cancelClosesModal = true;       ///< Cancelar closes a window opened by "&Novo"
     bool localizarEnablesCancel = true;
+    bool localizarHidesNovo = true;      ///< Localizar's search without its "&Novo"
     QList<PrintOrder> orders;            ///< empty: "Im&primir" does nothing
     ListReportColumns reportColumns;
     /// The member's search window (Localizar).

@@ -149,10 +149,23 @@ void walk(QWidget *parent, Mode mode)
     }
 }
 
+/// Whether the keyboard focus is on @p window or one of its controls.
+bool holdsFocus(const QWidget *window)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == window || window->isAncestorOf(focus));
+}
+
 void apply(QWidget *window, Mode mode)
 {
     if (!window)
         return;
+    // Locking the focused control would hand the focus to the next control
+    // of the top-level window, which may lie outside this window (the main
+    // window's buttons around a framed task), where its keys (Esc) no longer
+    // reach it. The window itself keeps the focus instead.
+    if (mode == Mode::Browse && holdsFocus(window) && QApplication::focusWidget() != window)
+        window->setFocus(Qt::OtherFocusReason);
     walk(window, mode);
     if (Switches::ownsNavigation(window))
         Navigation::setEnabled(mode == Mode::Browse);

@@ -36,6 +36,10 @@ class QWidget;
 /// a window of its own, embedded in the main window's frame) or a window
 /// carrying the dynamic property "framedTask" set to true. A plain window
 /// (a modal register opened from a search, a dialog) leaves it as it is.
+///
+/// When the browse switch finds the keyboard focus inside the window, the
+/// window itself takes it before its controls are locked, so the focus never
+/// leaves the window (its Esc and accelerators keep working).
 namespace Switches {
 
 void browse(QWidget *window);

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 using assets::TFrmCadBens;
 
@@ -241,7 +243,7 @@ private slots:
         QTest::newRow("unit padded, current unit too") << "DBEdit5" << "34" << "CODLO_ATUAL" << "000034" << "UNIATU"
                                                        << "SECRETARIA DE SAÚDE" << "";
         QTest::newRow("account") << "DBEdit2" << "331105" << "BALCO" << "331105" << "TITCO" << "CONTA 331105" << "";
-        QTest::newRow("account heading") << "DBEdit2" << "331100" << "BALCO" << "331100" << "TITCO" << ""
+        QTest::newRow("account heading") << "DBEdit2" << "331100" << "BALCO" << "331100" << "TITCO" << "CONTA 331100"
                                          << "Esta Conta é um Título de Grupo ! Escolha outro Código !!!";
         QTest::newRow("TCE account") << "DBEdit36" << "142110300" << "BALCO_TCE" << "142110300" << "TITCO_TCE"
                                      << "MÓVEIS E UTENSÍLIOS" << "";
@@ -528,6 +530,186 @@ private slots:
         click(w.get(), u"btncancelar"_qs);
         QVERIFY(!w->assetShown());
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 1);
+    }
+
+    /// Framed in a host as the main window frames it, with a button of the
+    /// host next in the focus chain: after Yes the existing asset is shown
+    /// locked and the keyboard stays in the window, so Esc is Cancelar.
+    void existingPlateThenEsc()
+    {
+        asset(u"001"_qs, u"000010"_qs, u"EXISTENTE"_qs);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *frame = new QWidget(&host);
+        layout->addWidget(frame);
+        auto *hostButton = new QPushButton(u"Ocultar Botões de Atalho"_qs, &host);
+        layout->addWidget(hostButton);
+        auto *w = new TFrmCadBens;
+        w->setParent(frame, Qt::Widget);
+        w->setProperty("framedTask", true);
+        (new QVBoxLayout(frame))->addWidget(w);
+        QVERIFY(showActive(&host));
+        click(w, u"BtnIncluir"_qs);
+        enter(w, u"EditGrupo"_qs, u"1"_qs);
+        m_dialogs.answer(QMessageBox::Yes);
+        enter(w, u"EditChapa"_qs, u"10"_qs);
+        QCOMPARE(pat().text(u"DISCR"_qs), u"EXISTENTE"_qs);
+        QVERIFY(!enabled(w, u"MemoDiscr"_qs));
+        QVERIFY(QApplication::focusWidget() != hostButton);
+        QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w,
+                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->assetShown());
+        QCOMPARE(w->mode(), QString());
+        QVERIFY(!enabled(w, u"btncancelar"_qs));
+        QCOMPARE(m_dialogs.messages().size(), 1); // the question only
+        QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 1);
+    }
+
+    /// A refused value is told once per attempt to leave its field; Esc
+    /// abandons the asset without any field check.
+    void oneMessagePerExitAndNoneOnEsc()
+    {
+        auto w = open();
+        QVERIFY(w);
+        click(w.get(), u"BtnIncluir"_qs);
+        auto *date = lineEdit(w.get(), u"DBEdit22"_qs);
+        typeInto(date, u"31022024"_qs);
+        for (int exit = 1; exit <= 2; ++exit) {
+            QTest::keyClick(date, Qt::Key_Tab);
+            QCOMPARE(m_dialogs.texts(), QStringList(exit, u"'31/02/2024' não é uma data válida"_qs));
+            QTRY_COMPARE(QApplication::focusWidget(), date); // back into the field
+        }
+        QTest::keyClick(date, Qt::Key_Escape);
+        QCOMPARE(m_dialogs.messages().size(), 2);
+        QVERIFY(!w->assetShown());
+        QCOMPARE(w->mode(), QString());
+        QVERIFY(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.get());
+    }
+
+    void escWithAnUnregisteredCode_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("group 9") << u"EditGrupo"_qs << u"9"_qs;
+        QTest::newRow("unit 999999") << u"DBEdit5"_qs << u"999999"_qs;
+        QTest::newRow("account 123456") << u"DBEdit2"_qs << u"123456"_qs;
+    }
+    void escWithAnUnregisteredCode()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        auto w = open();
+        QVERIFY(w);
+        click(w.get(), u"BtnIncluir"_qs);
+        typeInto(lineEdit(w.get(), edit), typed);
+        QTest::keyClick(lineEdit(w.get(), edit), Qt::Key_Escape);
+        QCOMPARE(m_dialogs.texts(), QStringList());
+        QCOMPARE(m_dialogs.execCount(), 0); // no search opened
+        QVERIFY(!w->assetShown());
+        QCOMPARE(w->mode(), QString());
+    }
+
+    /// The current location belongs to the movements once the asset exists;
+    /// a new asset's follows its registration location.
+    void locationFields_data()
+    {
+        QTest::addColumn<bool>("including");
+        QTest::addColumn<QStringList>("units");  // typed and left in turn in "Unidade"
+        QTest::addColumn<QString>("sector");     // typed in "Setor" before tabbing through it
+        QTest::addColumn<QString>("codloAtual");
+        QTest::addColumn<QString>("desdoAtual");
+        QTest::newRow("altering: tabbing through an empty Setor") << false << QStringList() << QString() << "000034"
+                                                                  << "002";
+        QTest::newRow("altering: another unit and sector") << false << QStringList{u"12"_qs} << "1" << "000034" << "002";
+        QTest::newRow("including: unit and sector") << true << QStringList{u"12"_qs} << "1" << "000012" << "001";
+        QTest::newRow("including: an unregistered unit after a registered one")
+            << true << QStringList{u"34"_qs, u"999999"_qs} << "" << "" << "";
+        QTest::newRow("including: Setor emptied") << true << QStringList{u"12"_qs} << "" << "000012" << "";
+    }
+    void locationFields()
+    {
+        QFETCH(bool, including);
+        QFETCH(QStringList, units);
+        QFETCH(QString, sector);
+        QFETCH(QString, codloAtual);
+        QFETCH(QString, desdoAtual);
+        f.db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET) VALUES ('000034', '002', 'VACINAS')"_qs);
+        const auto dropSector = qScopeGuard([this] {
+            f.db().execute(u"DELETE FROM MOVBEM"_qs);
+            f.db().execute(u"DELETE FROM CADPAT"_qs);
+            f.db().execute(u"DELETE FROM CADPATS WHERE DESDO = '002'"_qs);
+        });
+        auto w = open();
+        QVERIFY(w);
+        if (including) {
+            click(w.get(), u"BtnIncluir"_qs);
+            m_dialogs.onExec([](QDialog *) { return int(QDialog::Rejected); }); // the unit search, cancelled
+        } else {
+            // registered at 000012 with no sector, transferred to 000034/002
+            f.db().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO, DATAE, NOTA, BALCO_TCE, CODLO)"
+                           " VALUES ('001', '000010', 'MESA', '331105', '2025-05-02', '9', '142110300', '000012')"_qs);
+            f.db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, CODLO, DESDO) VALUES (1, '001',"
+                           " '000010', '2026-02-01', 'T', '000034', '002')"_qs);
+            locate(w.get(), u"001/000010"_qs);
+            click(w.get(), u"BitBtn2"_qs);
+        }
+        for (const QString &unit : units)
+            enter(w.get(), u"DBEdit5"_qs, unit);
+        QCoreApplication::processEvents(); // a refused unit takes the focus back first
+        auto *setor = lineEdit(w.get(), u"DBEdit7"_qs);
+        setor->setFocus();
+        setor->selectAll();
+        QTest::keyClick(setor, Qt::Key_Backspace);
+        QTest::keyClicks(setor, sector);
+        QTest::keyClick(setor, Qt::Key_Tab);
+        QCOMPARE(pat().text(u"CODLO_ATUAL"_qs), codloAtual);
+        QCOMPARE(pat().text(u"DESDO_ATUAL"_qs), desdoAtual);
+        if (including) {
+            click(w.get(), u"btncancelar"_qs);
+            return;
+        }
+        m_dialogs.clear();
+        click(w.get(), u"btnOK"_qs);
+        QCOMPARE(m_dialogs.texts(), QStringList{u"Alteração concluida!"_qs});
+        QCOMPARE(f.db().scalar(u"SELECT CODLO_ATUAL || '/' || DESDO_ATUAL FROM CADPAT"_qs).toString(),
+                 codloAtual + u'/' + desdoAtual);
+    }
+
+    /// Passing through "Aquisição" while altering gives the updated value by
+    /// the database's rule: the latest revaluation, never a transfer's value.
+    void updatedValueAfterAcquisition_data()
+    {
+        QTest::addColumn<QString>("transferDate");
+        QTest::newRow("revaluation after the transfer, same day") << u"2026-03-01"_qs;
+        QTest::newRow("transfer dated after the revaluation") << u"2026-04-01"_qs;
+    }
+    void updatedValueAfterAcquisition()
+    {
+        QFETCH(QString, transferDate);
+        f.db().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO, DATAE, NOTA, BALCO_TCE, CODLO, DESDO, VATO1)"
+                       " VALUES ('001', '000010', 'MESA', '331105', '2025-05-02', '9', '142110300', '000012', '001',"
+                       " 1000)"_qs);
+        f.db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, CODLO, DESDO, VALOR) VALUES (1, '001',"
+                       " '000010', :d, 'T', '000034', '001', 777)"_qs,
+                       {{u"d"_qs, QDate::fromString(transferDate, Qt::ISODate)}});
+        f.db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) VALUES (2, '001', '000010',"
+                       " '2026-03-01', 'R', 1250.5)"_qs);
+        QCOMPARE(f.db().scalar(u"SELECT VATO3 FROM CADPAT"_qs).toDouble(), 1250.5);
+        auto w = open();
+        QVERIFY(w);
+        locate(w.get(), u"001/000010"_qs);
+        click(w.get(), u"BitBtn2"_qs);
+        auto *acquired = lineEdit(w.get(), u"DBEdit27"_qs);
+        acquired->setFocus();
+        QTest::keyClick(acquired, Qt::Key_Tab);
+        QCOMPARE(pat().value(u"VATO3"_qs).toDouble(), 1250.5);
+        QCOMPARE(lineEdit(w.get(), u"DBEdit29"_qs)->text(), u"1250,5"_qs); // as it is edited
+        m_dialogs.clear();
+        click(w.get(), u"btnOK"_qs);
+        QCOMPARE(m_dialogs.texts(), QStringList{u"Alteração concluida!"_qs});
+        QCOMPARE(f.db().scalar(u"SELECT VATO3 FROM CADPAT"_qs).toDouble(), 1250.5);
+        QCOMPARE(f.db().scalar(u"SELECT VATO2 FROM CADPAT"_qs).toDouble(), 250.5);
     }
 
     void includeBasedOnThePrevious()

@@ -93,6 +93,20 @@ void typeInto(QLineEdit *e, const QString &keys)
     QTest::keyClicks(e, keys);
 }
 
+/// What a window's exit check does first as a field loses the focus: it
+/// writes what the field holds (and stops when that is refused).
+struct ExitCheck : QObject
+{
+    int refused = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            if (auto *e = qobject_cast<BoundLineEdit *>(watched); e && !e->commit())
+                ++refused;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWidgets : public QObject
@@ -316,6 +330,62 @@ private slots:
         // Esc's cancel gives the stored value back
         w.ds.cancel();
         QCOMPARE(e->displayText(), restored);
+    }
+
+    /// One attempt to leave, one message, also when the window's exit check
+    /// tried the value before the edit itself.
+    void refusalToldOncePerExitWithAWindowCheck()
+    {
+        seedAssets();
+        dialogs::ScriptedDialogs script;
+        AssetWindow w(*m_c);
+        ExitCheck check;
+        w.datae->installEventFilter(&check);
+        QVERIFY(w.show());
+        w.ds.edit();
+        typeInto(w.datae, u"31022024"_qs);
+        for (int exit = 1; exit <= 3; ++exit) {
+            w.other->setFocus();
+            QCOMPARE(check.refused, exit);
+            QCOMPARE(script.texts(), QStringList(exit, u"'31/02/2024' não é uma data válida"_qs));
+            QTRY_VERIFY(w.datae->hasFocus());
+        }
+        // Enter is an attempt of its own
+        QTest::keyClick(w.datae, Qt::Key_Return);
+        QCOMPARE(script.messages().size(), 4);
+        w.ds.cancel();
+    }
+
+    /// The browse switch locks the focused control without letting the focus
+    /// out of the window (into the host around a framed task).
+    void browseKeepsTheFocusInTheWindow()
+    {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *task = new QWidget(&host);
+        task->setProperty("framedTask", true);
+        auto *field = new QLineEdit(task);
+        auto *cancel = new QPushButton(task);
+        cancel->setObjectName(u"btncancelar"_qs);
+        (new QVBoxLayout(task))->addWidget(field);
+        task->layout()->addWidget(cancel);
+        layout->addWidget(task);
+        auto *hostButton = new QPushButton(u"Ocultar Botões de Atalho"_qs, &host);
+        layout->addWidget(hostButton);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        Switches::edit(task);
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        Switches::browse(task);
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), task);
+        // a browse switch with the focus elsewhere leaves it there
+        Switches::edit(task);
+        hostButton->setFocus();
+        Switches::browse(task);
+        QCOMPARE(QApplication::focusWidget(), hostButton);
+        Navigation::setEnabled(true);
     }
 
     void nothingIsWrittenWhileBrowsing()

@@ -272,6 +272,67 @@ private slots:
         QCOMPARE(child<QLabel>(cad.get(), u"DBText2"_qs)->text(), QString());
     }
 
+    /// Esc abandons the record at once: the field holding a bad or unknown
+    /// code is neither checked nor looked up on the way out.
+    void escRunsNoExitCheck_data()
+    {
+        QTest::addColumn<bool>("subUnit");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sub-unit: unit 999999 not registered") << true << u"edtUnidade"_qs << u"999999"_qs;
+        QTest::newRow("unit: a code with letters") << false << u"edtCodigo"_qs << u"12a"_qs;
+    }
+    void escRunsNoExitCheck()
+    {
+        QFETCH(bool, subUnit);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        addUnit(u"000001"_qs, u"Gabinete"_qs);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCad> cad(subUnit ? static_cast<TFrmCad *>(new TFrmCadSubUnidade)
+                                             : static_cast<TFrmCad *>(new TFrmCadUnidade));
+        QVERIFY(showActive(cad.get()));
+        click(cad.get(), u"BitBtn1"_qs);
+        auto *e = edit(cad.get(), field);
+        e->setFocus();
+        QTest::keyClicks(e, typed);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(script.execCount(), 0); // no search either
+        QVERIFY(!cad->config().record->isActive() || !cad->config().record->isEditing());
+        QVERIFY(!e->isEnabled());
+        QVERIFY(cad->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == cad.get());
+        QCOMPARE(f.count(u"CADPATD"_qs), 1);
+        QCOMPARE(f.count(u"CADPATS"_qs), 0);
+    }
+
+    /// Localizar's search offers "&Novo" in the sub-unit register only.
+    void localizarNovo_data()
+    {
+        QTest::addColumn<bool>("subUnit");
+        QTest::addColumn<bool>("novo");
+        QTest::newRow("sub-unit register") << true << true;
+        QTest::newRow("unit register") << false << false;
+    }
+    void localizarNovo()
+    {
+        QFETCH(bool, subUnit);
+        QFETCH(bool, novo);
+        dialogs::ScriptedDialogs script;
+        std::unique_ptr<TFrmCad> cad(subUnit ? static_cast<TFrmCad *>(new TFrmCadSubUnidade)
+                                             : static_cast<TFrmCad *>(new TFrmCadUnidade));
+        QVERIFY(showActive(cad.get()));
+        int offered = -1;
+        script.onExec([&offered](QDialog *d) {
+            if (auto *b = d->findChild<QWidget *>(u"BitBtn4"_qs))
+                offered = b->isHidden() ? 0 : 1;
+            return int(QDialog::Rejected);
+        });
+        click(cad.get(), u"BitBtn5"_qs);
+        QCOMPARE(script.execCount(), 1);
+        QCOMPARE(offered, int(novo));
+    }
+
     void subUnitSearchByUnitPart()
     {
         addUnit(u"000001"_qs, u"Gabinete"_qs);

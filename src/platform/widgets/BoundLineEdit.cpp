@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <utility>
 
 namespace widgets {
 
@@ -108,12 +109,15 @@ bool BoundLineEdit::commit()
     m_committing = false;
     if (written)
         m_dirty = false;
+    else if (!hasFocus())
+        m_toldOnExit = true; // refused while the focus is leaving: its message is shown
     return written;
 }
 
 void BoundLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    m_toldOnExit = false;
     if (!m_dirty && link().canWrite() && m_activeMask.isEmpty()) {
         const db::Field *f = link().field();
         const QString edit = editText(*f, link().value());
@@ -132,7 +136,11 @@ void BoundLineEdit::focusOutEvent(QFocusEvent *event)
         return;
     if (m_committing)
         return;
-    if (!commit()) {
+    // the window's own exit check may have tried this value already as the
+    // focus left: one refusal, one message
+    const bool told = std::exchange(m_toldOnExit, false);
+    if (told || !commit()) {
+        m_toldOnExit = false;
         QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }

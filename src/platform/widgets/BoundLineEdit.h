@@ -20,7 +20,8 @@ namespace widgets {
 /// What the user typed is written when the edit loses the focus or Enter is
 /// pressed, converted through the field's type. A value the field refuses is
 /// shown to the user; the text stays as typed, the focus stays in the edit
-/// and nothing is written.
+/// and nothing is written. Leaving the edit shows a refusal once, also when
+/// the window's own exit check committed the value first.
 class BoundLineEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     std::optional<bool> m_money;
     bool m_dirty = false;
     bool m_committing = false;
+    bool m_toldOnExit = false; ///< refused (and told) while the focus was leaving
 };
 
 } // namespace widgets
