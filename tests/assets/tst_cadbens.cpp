@@ -652,6 +652,7 @@ private slots:
             f.db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, CODLO, DESDO) VALUES (1, '001',"
                            " '000010', '2026-02-01', 'T', '000034', '002')"_qs);
             locate(w.get(), u"001/000010"_qs);
+            QVERIFY(showActive(w.get())); // back from the search
             click(w.get(), u"BitBtn2"_qs);
         }
         for (const QString &unit : units)
@@ -663,6 +664,8 @@ private slots:
         QTest::keyClick(setor, Qt::Key_Backspace);
         QTest::keyClicks(setor, sector);
         QTest::keyClick(setor, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != setor); // left
+        QCOMPARE(pat().text(u"DESDO"_qs), sector.isEmpty() ? QString() : u"001"_qs);
         QCOMPARE(pat().text(u"CODLO_ATUAL"_qs), codloAtual);
         QCOMPARE(pat().text(u"DESDO_ATUAL"_qs), desdoAtual);
         if (including) {
@@ -699,10 +702,12 @@ private slots:
         auto w = open();
         QVERIFY(w);
         locate(w.get(), u"001/000010"_qs);
+        QVERIFY(showActive(w.get())); // back from the search
         click(w.get(), u"BitBtn2"_qs);
         auto *acquired = lineEdit(w.get(), u"DBEdit27"_qs);
         acquired->setFocus();
         QTest::keyClick(acquired, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != acquired); // left
         QCOMPARE(pat().value(u"VATO3"_qs).toDouble(), 1250.5);
         QCOMPARE(lineEdit(w.get(), u"DBEdit29"_qs)->text(), u"1250,5"_qs); // as it is edited
         m_dialogs.clear();
