@@ -568,8 +568,15 @@ private slots:
 
     /// A refused value is told once per attempt to leave its field; Esc
     /// abandons the asset without any field check.
+    void oneMessagePerExitAndNoneOnEsc_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("Cancelar clicked") << true;
+    }
     void oneMessagePerExitAndNoneOnEsc()
     {
+        QFETCH(bool, byMouse);
         auto w = open();
         QVERIFY(w);
         click(w.get(), u"BtnIncluir"_qs);
@@ -580,7 +587,10 @@ private slots:
             QCOMPARE(m_dialogs.texts(), QStringList(exit, u"'31/02/2024' não é uma data válida"_qs));
             QTRY_COMPARE(QApplication::focusWidget(), date); // back into the field
         }
-        QTest::keyClick(date, Qt::Key_Escape);
+        if (byMouse)
+            click(w.get(), u"btncancelar"_qs);
+        else
+            QTest::keyClick(date, Qt::Key_Escape);
         QCOMPARE(m_dialogs.messages().size(), 2);
         QVERIFY(!w->assetShown());
         QCOMPARE(w->mode(), QString());
