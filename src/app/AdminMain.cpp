@@ -15,6 +15,7 @@
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
 #include "report/Output.h"
+#include "report/OutputFile.h"
 #include "report/Report.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,14 @@ int printCard(const QStringList &args)
         return usage(e.text());
     }
 
+    // the output is checked before anything is read, and replaced only by a complete document
+    report::OutputFile output(pdf);
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+
     // the program folder as the program reads it; Kedo.ini there decides the year and database
     qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
     ConsoleDialogs console;
@@ -188,14 +197,17 @@ int printCard(const QStringList &args)
     const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
     const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
     std::unique_ptr<report::Report> r = ficha.report(layout);
-    QString why;
-    const bool written = report::writePdf(*r, QFileInfo(pdf).absoluteFilePath(), &why);
+    bool written = report::writePdf(*r, output.temporaryPath());
+    if (written)
+        written = output.commit(&why);
+    else
+        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
     ficha.close();
     if (!written) {
         err() << "Erro: " << why << "\n";
         return 1;
     }
-    out() << "Impresso: " << QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()) << " (" << r->pageCount()
+    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
           << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
     return 0;
 }
