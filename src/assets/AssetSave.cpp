@@ -257,8 +257,9 @@ AssetSave::Result AssetSave::save(Mode mode)
 
 bool AssetSave::write(const std::optional<AssetKey> &takenKey)
 {
-    // photos, main and log commit together or not at all (each guard rolls
-    // back unless it reached its commit)
+    // each guard rolls back unless it reached its commit; the commits follow
+    // one another, so a stop between them can leave the photo row without its
+    // asset (the next save of that key removes it)
     db::TransactionGuard main(m_dm.Conexao);
     db::TransactionGuard photos(m_dm.ConFotos);
     std::optional<db::TransactionGuard> log;
