@@ -214,6 +214,19 @@ private slots:
         QCOMPARE(layout->detail.height, 90.0);
     }
 
+    void layoutThatWouldBeRefusedIsNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"bens"_qs);
+        QVERIFY(Template::save(everything(), path));
+        Layout tall = everything();
+        tall.detail.height = tall.page.printableHeight() + 1;
+        QString why;
+        QVERIFY(!Template::save(tall, path, &why));
+        QVERIFY2(why.contains(u"mais alta que a página"_qs), qPrintable(why));
+        QCOMPARE(Template::load(path).value(), everything()); // the old file stays
+    }
+
     void missingFileAndUnwritableFolder()
     {
         QString why;

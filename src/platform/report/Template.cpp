@@ -397,8 +397,16 @@ std::optional<Layout> load(const QString &path, QString *error)
 
 bool save(const Layout &layout, const QString &path, QString *error)
 {
+    // never a file that the next print would refuse
+    const QByteArray json = toJson(layout);
+    QString why;
+    if (!fromJson(json, &why)) {
+        if (error)
+            *error = QStringLiteral("layout inválido (%1)").arg(why);
+        return false;
+    }
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(toJson(layout)) >= 0 && f.commit())
+    if (f.open(QIODevice::WriteOnly) && f.write(json) >= 0 && f.commit())
         return true;
     if (error)
         *error = f.errorString();
