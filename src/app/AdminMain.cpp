@@ -56,6 +56,8 @@ const char *const kHelp =
     "      na pasta de dados do ano substituem os layouts padrão.\n"
     "      --paper plain  papel branco, um bem por página (padrão)\n"
     "      --paper card   ficha 10 x 13\n"
+    "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
+    "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 

@@ -62,6 +62,7 @@ FbClient *FbClient::load(const QString &libraryName, QString *error)
     // from a root that someone else could have filled
     QString rootError;
     if (FirebirdRoot::ensure(&rootError).isEmpty() && !rootError.isEmpty()) {
+        qCritical("%s", qUtf8Printable(rootError)); // whatever message the caller shows, the reason is kept
         if (error)
             *error = rootError;
         return nullptr;
