@@ -15,6 +15,7 @@
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
 #include "report/Output.h"
+#include "report/OutputFile.h"
 #include "report/Report.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ const char *const kHelp =
     "      na pasta de dados do ano substituem os layouts padrão.\n"
     "      --paper plain  papel branco, um bem por página (padrão)\n"
     "      --paper card   ficha 10 x 13\n"
+    "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
+    "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -167,6 +170,14 @@ int printCard(const QStringList &args)
         return usage(e.text());
     }
 
+    // the output is checked before anything is read, and replaced only by a complete document
+    report::OutputFile output(pdf);
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+
     // the program folder as the program reads it; Kedo.ini there decides the year and database
     qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
     ConsoleDialogs console;
@@ -188,14 +199,17 @@ int printCard(const QStringList &args)
     const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
     const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
     std::unique_ptr<report::Report> r = ficha.report(layout);
-    QString why;
-    const bool written = report::writePdf(*r, QFileInfo(pdf).absoluteFilePath(), &why);
+    bool written = report::writePdf(*r, output.temporaryPath());
+    if (written)
+        written = output.commit(&why);
+    else
+        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
     ficha.close();
     if (!written) {
         err() << "Erro: " << why << "\n";
         return 1;
     }
-    out() << "Impresso: " << QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()) << " (" << r->pageCount()
+    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
           << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
     return 0;
 }

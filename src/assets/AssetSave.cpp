@@ -30,6 +30,16 @@ bool allDigits(const QString &text)
     return true;
 }
 
+/// A photo row at a key the asset has just taken in the main database has no
+/// asset: the main database refused the key to anyone else. It is what a save
+/// stopped between the commits of its databases left behind, and goes in the
+/// transaction of the save that takes the key, so it never blocks the key.
+void removeStrayPhotos(db::Connection &photos, const AssetKey &key)
+{
+    photos.execute(QStringLiteral("DELETE FROM PATR_FOTOS WHERE NATUR = :natur AND CHAPA = :chapa"),
+                   {{QStringLiteral("natur"), key.natur}, {QStringLiteral("chapa"), key.chapa}});
+}
+
 } // namespace
 
 PlateKeyMode plateKeyMode()
@@ -224,8 +234,11 @@ AssetSave::Result AssetSave::save(Mode mode)
         }
     }
 
+    // a key the asset did not have before: whatever photo row is found there is stray
+    const std::optional<AssetKey> takenKey =
+        mode == Mode::Including || !(key == m_oldKey) ? std::optional<AssetKey>(key) : std::nullopt;
     try {
-        if (!write()) {
+        if (!write(takenKey)) {
             remembered.reset();
             m_dm.cdsHisPatChapa.cancelUpdates();
             return {Outcome::Failed, {}};
@@ -242,10 +255,11 @@ AssetSave::Result AssetSave::save(Mode mode)
     return {Outcome::Saved, {}};
 }
 
-bool AssetSave::write()
+bool AssetSave::write(const std::optional<AssetKey> &takenKey)
 {
-    // photos, main and log commit together or not at all (each guard rolls
-    // back unless it reached its commit)
+    // each guard rolls back unless it reached its commit; the commits follow
+    // one another, so a stop between them can leave the photo row without its
+    // asset (the next save of that key removes it)
     db::TransactionGuard main(m_dm.Conexao);
     db::TransactionGuard photos(m_dm.ConFotos);
     std::optional<db::TransactionGuard> log;
@@ -260,6 +274,8 @@ bool AssetSave::write()
     }
     m_dm.nErros = 0;
     for (db::ClientDataSet *ds : {&m_dm.cdsCadPat, &m_dm.cdsHisPatChapa, &m_dm.cdsFotos}) {
+        if (ds == &m_dm.cdsFotos && takenKey)
+            removeStrayPhotos(m_dm.ConFotos, *takenKey); // the asset's row now holds the key
         if (!ds->isActive())
             continue;
         if (ds->isEditing())

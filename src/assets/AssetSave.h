@@ -89,7 +89,7 @@ public:
 
 private:
     Result refuse(const QString &text, int icon, const QString &focus);
-    bool write();
+    bool write(const std::optional<AssetKey> &takenKey);
 
     Tdm &m_dm;
     TdmLog *m_log;

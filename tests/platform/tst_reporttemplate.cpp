@@ -169,6 +169,29 @@ private slots:
         QTest::newRow("no paper") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
                                                 "{\"width\": 0}}")
                                   << u"tamanho de papel inválido"_qs;
+        QTest::newRow("paper kilometres long") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
+                                                             "{\"height\": 1e9}}")
+                                               << u"tamanho de papel inválido"_qs;
+        QTest::newRow("margins wider than the paper")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
+                          "{\"width\": 100, \"marginLeft\": 60, \"marginRight\": 60}}")
+            << u"margens inválidas"_qs;
+        QTest::newRow("band taller than the page")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": {\"height\": 100, "
+                          "\"marginTop\": 5, \"marginBottom\": 5}, \"bands\": {\"detail\": {\"height\": 90.5}}}")
+            << u"a banda \"Detail\" é mais alta que a página"_qs;
+        QTest::newRow("group footer taller than the page")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"groups\": [{\"name\": \"Unidade\", "
+                          "\"footer\": {\"height\": 5000}}]}")
+            << u"a banda \"UnidadeFooter\" é mais alta que a página"_qs;
+        QTest::newRow("absurd font size")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 5, "
+                          "\"elements\": [{\"type\": \"label\", \"font\": {\"name\": \"Arial\", \"size\": 90000}}]}}}")
+            << u"tamanho de fonte inválido"_qs;
+        QTest::newRow("vanishing font size")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 5, "
+                          "\"elements\": [{\"type\": \"field\", \"font\": {\"size\": 0.001}}]}}}")
+            << u"tamanho de fonte inválido"_qs;
     }
     void refused()
     {
@@ -177,6 +200,31 @@ private slots:
         QString why;
         QVERIFY(!Template::fromJson(json, &why).has_value());
         QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void layoutAtTheLimitsIsAccepted()
+    {
+        // a band exactly as tall as the printable page and the largest font still load
+        const QByteArray json("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": {\"height\": 100, "
+                              "\"marginTop\": 5, \"marginBottom\": 5}, \"bands\": {\"detail\": {\"height\": 90, "
+                              "\"elements\": [{\"type\": \"label\", \"font\": {\"size\": 200}}]}}}");
+        QString why;
+        const auto layout = Template::fromJson(json, &why);
+        QVERIFY2(layout.has_value(), qPrintable(why));
+        QCOMPARE(layout->detail.height, 90.0);
+    }
+
+    void layoutThatWouldBeRefusedIsNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"bens"_qs);
+        QVERIFY(Template::save(everything(), path));
+        Layout tall = everything();
+        tall.detail.height = tall.page.printableHeight() + 1;
+        QString why;
+        QVERIFY(!Template::save(tall, path, &why));
+        QVERIFY2(why.contains(u"mais alta que a página"_qs), qPrintable(why));
+        QCOMPARE(Template::load(path).value(), everything()); // the old file stays
     }
 
     void missingFileAndUnwritableFolder()

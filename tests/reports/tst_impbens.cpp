@@ -479,6 +479,11 @@ private slots:
         QTest::newRow("cut short") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": {\"wid");
         QTest::newRow("unknown version") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 7, \"bands\": {}}");
         QTest::newRow("not a layout") << QByteArray("PK\x03\x04 binary");
+        QTest::newRow("band taller than the page")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 400}}}");
+        QTest::newRow("absurd font size")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 20, "
+                          "\"elements\": [{\"type\": \"label\", \"font\": {\"size\": 5000}}]}}}");
     }
     void damagedLayoutFileFallsBackToTheBuiltIn()
     {

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "report/Template.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,75 @@ private slots:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    void outputThatMustNotBeReplacedIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        const QString folder = m_env->folder();
+        QTest::newRow("the year database") << m_env->databasePath(2026) << u"é um arquivo do sistema"_qs;
+        QTest::newRow("Kedo.ini") << folder + u"Kedo.ini"_qs << u"é um arquivo do sistema"_qs;
+        QTest::newRow("a link to the year database") << m_out.filePath(u"link.pdf"_qs) << u"é um arquivo do sistema"_qs;
+        QTest::newRow("a text file") << m_out.filePath(u"notes.txt"_qs) << u"já existe e não é um PDF"_qs;
+        QTest::newRow("a folder") << m_out.filePath(u"folder.pdf"_qs) << u"não é um arquivo"_qs;
+        QTest::newRow("a missing folder") << m_out.filePath(u"missing/card.pdf"_qs) << u"Não foi possível gravar"_qs;
+        QTest::newRow("a folder nobody may write") << u"/proc/self/card.pdf"_qs << u"Não foi possível gravar"_qs;
+    }
+    void outputThatMustNotBeReplacedIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        if (target.endsWith(u"notes.txt"_qs)) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the clerk's notes\n");
+        } else if (target.endsWith(u"folder.pdf"_qs)) {
+            QVERIFY(QDir().mkpath(target));
+        } else if (target.endsWith(u"link.pdf"_qs)) {
+            QFile::remove(target);
+            QVERIFY(QFile::link(m_env->databasePath(2026), target));
+        }
+        const QFileInfo shown(target);
+        const QString watched = shown.isSymLink() ? shown.symLinkTarget() : target;
+        QByteArray before;
+        if (QFileInfo(watched).isFile()) {
+            QFile f(watched);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        const QStringList besideBefore = QFileInfo(target).dir().entryList(QDir::AllEntries | QDir::Hidden);
+
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, m_env->folder(), u"--from"_qs, u"001/000001"_qs,
+                             u"--to"_qs, u"001/000003"_qs, u"--pdf"_qs, target});
+        QCOMPARE(r.code, 1); // an ordinary refusal, not an abort
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        if (!before.isEmpty()) {
+            QFile f(watched);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == before); // untouched
+        }
+        // nothing left beside it
+        QCOMPARE(QFileInfo(target).dir().entryList(QDir::AllEntries | QDir::Hidden), besideBefore);
+        QVERIFY(assetsIn(u"001"_qs, u"000001"_qs, u"001"_qs, u"000003"_qs) > 0); // the database still opens
+    }
+
+    void anEarlierPdfIsReplacedWhole()
+    {
+        const QString pdf = m_out.filePath(u"again.pdf"_qs);
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\nan earlier print\n");
+        }
+        const Run r = admin({u"print"_qs, u"card"_qs, u"--config"_qs, m_env->folder(), u"--from"_qs, u"001/000001"_qs,
+                             u"--to"_qs, u"001/000002"_qs, u"--pdf"_qs, pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const PdfFacts facts = PdfFacts::read(pdf);
+        QVERIFY(facts.valid);
+        QCOMPARE(facts.pages, assetsIn(u"001"_qs, u"000001"_qs, u"001"_qs, u"000002"_qs));
+        const QStringList beside = QDir(m_out.path()).entryList({u".again.pdf*"_qs}, QDir::Files | QDir::Hidden);
+        QVERIFY2(beside.isEmpty(), qPrintable(beside.join(u' ')));
     }
 
     void missingYearDatabaseIsTold()

@@ -58,8 +58,15 @@ FbClient *FbClient::load(const QString &libraryName, QString *error)
     if (g_client)
         return g_client;
     const QString name = libraryName.isEmpty() ? defaultLibraryName() : libraryName;
-    // the engine reads its root when the library initialises
-    FirebirdRoot::ensure();
+    // the engine reads its root when the library initialises; it never loads
+    // from a root that someone else could have filled
+    QString rootError;
+    if (FirebirdRoot::ensure(&rootError).isEmpty() && !rootError.isEmpty()) {
+        qCritical("%s", qUtf8Printable(rootError)); // whatever message the caller shows, the reason is kept
+        if (error)
+            *error = rootError;
+        return nullptr;
+    }
     void *handle = dlopen(name.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
         if (error)

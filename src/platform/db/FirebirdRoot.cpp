@@ -5,9 +5,121 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db::FirebirdRoot {
+
+namespace {
+
+const QByteArray kConf = "# Private engine root of the program: shared embedded mode\n"
+                         "ServerMode = SuperClassic\n";
+const QByteArray kDatabases = "# no aliases\n";
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+/// The folder itself, not what a link points to, must be ours and closed to
+/// everyone else: whoever may write in it decides what the engine loads.
+bool trustedFolder(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(error, QStringLiteral("Não foi possível criar a pasta do Firebird %1: %2").arg(path, systemError()));
+    struct stat st
+    {
+    };
+    if (::lstat(name.constData(), &st) != 0)
+        return fail(error, QStringLiteral("Não foi possível ler a pasta do Firebird %1: %2").arg(path, systemError()));
+    if (!S_ISDIR(st.st_mode))
+        return fail(error, QStringLiteral("A pasta do Firebird %1 não é uma pasta (é um arquivo ou um atalho): "
+                                          "remova-a para que o sistema a crie de novo.")
+                               .arg(path));
+    if (st.st_uid != ::getuid())
+        return fail(error, QStringLiteral("A pasta do Firebird %1 pertence a outro usuário e não será usada: "
+                                          "remova-a para que o sistema a crie de novo.")
+                               .arg(path));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return fail(error, QStringLiteral("A pasta do Firebird %1 pode ser alterada por outros usuários e não será "
+                                          "usada: remova-a para que o sistema a crie de novo.")
+                               .arg(path));
+    if ((st.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return fail(error, QStringLiteral("Não foi possível proteger a pasta do Firebird %1: %2").arg(path, systemError()));
+    return true;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fb.isSymLink() || !fb.isFile() || fa.size() != fb.size())
+        return false;
+    QFile x(a), y(b);
+    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly))
+        return false;
+    while (!x.atEnd()) {
+        if (x.read(1 << 16) != y.read(1 << 16))
+            return false;
+    }
+    return y.atEnd();
+}
+
+/// Puts @p content at @p path unless it is there already; the file is
+/// replaced whole (a process starting beside this one never sees half of it).
+bool writeFile(const QString &path, const QByteArray &content, QString *error)
+{
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path); // replaced by a file of its own, never written through
+    QFile have(path);
+    if (have.open(QIODevice::ReadOnly) && have.readAll() == content)
+        return true;
+    have.close();
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(content) == content.size() && out.commit())
+        return true;
+    return fail(error, QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+}
+
+bool copyFile(const QString &from, const QString &to, QString *error)
+{
+    if (sameContent(from, to))
+        return true;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Não foi possível ler %1: %2").arg(from, in.errorString()));
+    if (QFileInfo(to).isDir() && !QFileInfo(to).isSymLink())
+        QDir(to).removeRecursively();
+    return writeFile(to, in.readAll(), error);
+}
+
+/// @p link pointing at @p target, whatever was there before.
+bool linkTo(const QString &target, const QString &link, QString *error)
+{
+    const QFileInfo have(link);
+    if (have.isSymLink() && have.symLinkTarget() == target)
+        return true;
+    if (have.isSymLink() || have.isFile())
+        QFile::remove(link);
+    else if (have.isDir())
+        QDir(link).removeRecursively();
+    // a process starting beside this one may have made the same link meanwhile
+    if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != target)
+        return fail(error, QStringLiteral("Não foi possível criar o atalho %1").arg(link));
+    return true;
+}
+
+} // namespace
 
 QString systemRoot()
 {
@@ -23,6 +135,37 @@ QString systemRoot()
     return {};
 }
 
+QString defaultPath()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    return QDir(base).absoluteFilePath(QStringLiteral("patrimonio-firebird-%1").arg(::getuid()));
+}
+
+bool prepare(const QString &root, const QString &system, QString *error)
+{
+    if (!trustedFolder(root, error))
+        return false;
+    if (!writeFile(root + QStringLiteral("/firebird.conf"), kConf, error)
+        || !writeFile(root + QStringLiteral("/databases.conf"), kDatabases, error))
+        return false;
+    // The character-set module finds its configuration next to itself, so the
+    // intl folder is copied, not linked.
+    const QString intl = root + QStringLiteral("/intl");
+    if (!trustedFolder(intl, error))
+        return false;
+    for (const QFileInfo &fi : QDir(system + QStringLiteral("/intl")).entryInfoList(QDir::Files))
+        if (!copyFile(fi.absoluteFilePath(), intl + u'/' + fi.fileName(), error))
+            return false;
+    for (const char *entry : {"plugins", "firebird.msg", "plugins.conf", "UDF"}) {
+        const QString name = QString::fromLatin1(entry);
+        const QString target = system + u'/' + name;
+        if (QFileInfo::exists(target) && !linkTo(target, root + u'/' + name, error))
+            return false;
+    }
+    return true;
+}
+
 QString ensure(QString *error)
 {
     const QByteArray preset = qgetenv("FIREBIRD");
@@ -30,51 +173,11 @@ QString ensure(QString *error)
         return QString::fromLocal8Bit(preset);
 
     const QString system = systemRoot();
-    if (system.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Firebird engine folder not found");
+    if (system.isEmpty()) // no embedded engine here: the client library's own defaults apply
         return {};
-    }
-    const QString root = QDir::tempPath() + QStringLiteral("/patrimonio-firebird-%1").arg(getuid());
-    QDir().mkpath(root);
-    const QString conf = root + QStringLiteral("/firebird.conf");
-    const QByteArray wanted = "# Private engine root of the program: shared embedded mode\n"
-                              "ServerMode = SuperClassic\n";
-    QFile f(conf);
-    if (!f.exists() || (f.open(QIODevice::ReadOnly) && f.readAll() != wanted)) {
-        f.close();
-        QFile out(conf);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(wanted) != wanted.size()) {
-            if (error)
-                *error = QStringLiteral("cannot write %1").arg(conf);
-            return {};
-        }
-    }
-    // The character-set module finds its configuration next to itself, so the
-    // intl folder is copied, not linked.
-    QDir().mkpath(root + QStringLiteral("/intl"));
-    const QDir intl(system + QStringLiteral("/intl"));
-    for (const QFileInfo &fi : intl.entryInfoList(QDir::Files)) {
-        const QString target = root + QStringLiteral("/intl/") + fi.fileName();
-        const QFileInfo have(target);
-        if (!have.exists() || have.size() != fi.size()) {
-            QFile::remove(target);
-            QFile::copy(fi.absoluteFilePath(), target);
-        }
-    }
-    for (const char *entry : {"plugins", "firebird.msg", "plugins.conf", "UDF"}) {
-        const QString name = QString::fromLatin1(entry);
-        const QString link = root + u'/' + name;
-        const QString target = system + u'/' + name;
-        if (QFileInfo::exists(target) && !QFileInfo(link).isSymLink())
-            QFile::link(target, link);
-    }
-    const QString databases = root + QStringLiteral("/databases.conf");
-    if (!QFileInfo::exists(databases)) {
-        QFile d(databases);
-        if (d.open(QIODevice::WriteOnly))
-            d.write("# no aliases\n");
-    }
+    const QString root = defaultPath();
+    if (!prepare(root, system, error))
+        return {};
     qputenv("FIREBIRD", QFile::encodeName(root));
     return root;
 }

@@ -15,6 +15,12 @@ namespace {
 
 const QString kFormat = QStringLiteral("patrimonio-layout");
 
+/// Beyond these a file is damaged, not designed: no paper is metres long and
+/// no printed text is taller than a few centimetres.
+constexpr double kMaxPaper = 2000;     // millimetres
+constexpr double kMinFontSize = 1;     // points
+constexpr double kMaxFontSize = 200;   // points
+
 /// A template that cannot be read; the text says why.
 struct Refused
 {
@@ -219,8 +225,8 @@ Font readFont(const QJsonObject &o, const Font &fallback)
     Font f;
     f.name = text(o, "name", fallback.name);
     f.size = number(o, "size", fallback.size);
-    if (f.size <= 0)
-        throw Refused{QStringLiteral("tamanho de fonte inválido")};
+    if (!(f.size >= kMinFontSize && f.size <= kMaxFontSize))
+        throw Refused{QStringLiteral("tamanho de fonte inválido (%1)").arg(f.size)};
     f.bold = flag(o, "bold", false);
     f.italic = flag(o, "italic", false);
     f.underline = flag(o, "underline", false);
@@ -300,8 +306,11 @@ Layout readLayout(const QJsonObject &root)
     l.page.marginTop = number(page, "marginTop", l.page.marginTop);
     l.page.marginRight = number(page, "marginRight", l.page.marginRight);
     l.page.marginBottom = number(page, "marginBottom", l.page.marginBottom);
-    if (l.page.width <= 0 || l.page.height <= 0)
+    if (l.page.width <= 0 || l.page.height <= 0 || l.page.width > kMaxPaper || l.page.height > kMaxPaper)
         throw Refused{QStringLiteral("tamanho de papel inválido")};
+    if (l.page.marginLeft < 0 || l.page.marginTop < 0 || l.page.marginRight < 0 || l.page.marginBottom < 0
+        || l.page.printableWidth() <= 0 || l.page.printableHeight() <= 0)
+        throw Refused{QStringLiteral("margens inválidas")};
     const QJsonObject bands = object(root, "bands");
     readBand(object(bands, "title"), l.title);
     readBand(object(bands, "pageHeader"), l.pageHeader);
@@ -324,6 +333,10 @@ Layout readLayout(const QJsonObject &root)
         readBand(object(g, "footer"), group.footer);
         l.groups.push_back(std::move(group));
     }
+    // a band that cannot fit on a page would never print (or print forever)
+    for (const Band *b : std::as_const(l).bands())
+        if (b->height > l.page.printableHeight())
+            throw Refused{QStringLiteral("a banda \"%1\" é mais alta que a página").arg(b->name)};
     return l;
 }
 
@@ -384,8 +397,16 @@ std::optional<Layout> load(const QString &path, QString *error)
 
 bool save(const Layout &layout, const QString &path, QString *error)
 {
+    // never a file that the next print would refuse
+    const QByteArray json = toJson(layout);
+    QString why;
+    if (!fromJson(json, &why)) {
+        if (error)
+            *error = QStringLiteral("layout inválido (%1)").arg(why);
+        return false;
+    }
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(toJson(layout)) >= 0 && f.commit())
+    if (f.open(QIODevice::WriteOnly) && f.write(json) >= 0 && f.commit())
         return true;
     if (error)
         *error = f.errorString();

@@ -26,7 +26,8 @@ std::optional<Layout> fromJson(const QByteArray &json, QString *error = nullptr)
 /// Reads a template file (or a resource ":/..."); nothing, with @p error set,
 /// when it cannot be read or is refused by fromJson().
 std::optional<Layout> load(const QString &path, QString *error = nullptr);
-/// Writes a template file whole or not at all (the old file stays on failure).
+/// Writes a template file whole or not at all (the old file stays on failure);
+/// a layout that fromJson() would refuse is not written.
 bool save(const Layout &layout, const QString &path, QString *error = nullptr);
 
 } // namespace Template

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace report {
+
+namespace {
+
+/// The program's own kinds of files: databases (".FDB", "SYSTEM.DAT") and
+/// configuration (".ini"). A document never takes such a name.
+bool programFileName(const QFileInfo &fi)
+{
+    const QString suffix = fi.suffix().toLower();
+    return suffix == u"fdb" || suffix == u"gdb" || suffix == u"dat" || suffix == u"ini";
+}
+
+bool isPdf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+OutputFile::OutputFile(QString target)
+    : m_target(QFileInfo(target).absoluteFilePath())
+{
+}
+
+OutputFile::~OutputFile()
+{
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
+
+QString OutputFile::refusal(const QString &target)
+{
+    const QString shown = QDir::toNativeSeparators(target);
+    const QFileInfo link(target);
+    // what the name leads to: a link is judged by the file it points at
+    const QFileInfo fi(link.isSymLink() ? link.symLinkTarget() : target);
+    if (programFileName(link) || programFileName(fi))
+        return QStringLiteral("%1 é um arquivo do sistema (banco de dados ou configuração) e não será substituído: "
+                              "informe outro arquivo para o PDF.")
+            .arg(shown);
+    if (!fi.exists())
+        return {};
+    if (!fi.isFile())
+        return QStringLiteral("%1 não é um arquivo: informe outro arquivo para o PDF.").arg(shown);
+    if (!isPdf(fi.absoluteFilePath()))
+        return QStringLiteral("O arquivo %1 já existe e não é um PDF: ele não será substituído.").arg(shown);
+    return {};
+}
+
+bool OutputFile::open(QString *error)
+{
+    const QString why = refusal(m_target);
+    if (!why.isEmpty())
+        return fail(error, why);
+    const QFileInfo fi(m_target);
+    QTemporaryFile temporary(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return fail(error, QStringLiteral("Não foi possível gravar %1: %2")
+                               .arg(QDir::toNativeSeparators(m_target), temporary.errorString()));
+    m_temporary = temporary.fileName();
+    // readable as a PDF saved by any program would be (the temporary file is private)
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    return true;
+}
+
+bool OutputFile::commit(QString *error)
+{
+    if (m_temporary.isEmpty())
+        return fail(error, QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(m_target)));
+    // the target may have changed since open()
+    const QString why = refusal(m_target);
+    if (!why.isEmpty())
+        return fail(error, why);
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return fail(error, QStringLiteral("Não foi possível gravar %1: %2")
+                               .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+    m_temporary.clear();
+    return true;
+}
+
+} // namespace report
