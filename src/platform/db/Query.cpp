@@ -7,6 +7,7 @@
 #include "FbStatus.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -113,12 +114,13 @@ ColumnKind kindOf(unsigned type, int subType, int scale)
     }
 }
 
+/// The double nearest to @p v / 10^-@p scale: one division of exact values
+/// (repeated divisions by ten drift: 23456 read as 234.56000000000003).
 double scaled(qint64 v, int scale)
 {
-    double d = static_cast<double>(v);
-    for (int i = 0; i < -scale; ++i)
-        d /= 10.0;
-    return d;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    return static_cast<double>(v) / kPowers[std::min(-scale, 18)];
 }
 
 QString decodeText(const char *p, int len, unsigned charset)
@@ -312,6 +314,24 @@ QVariant Query::value(const QString &name) const
     return m_row.value(i);
 }
 
+std::optional<Decimal> Query::decimal(int i) const
+{
+    const QVariant &v = m_row.value(i);
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    if (m_columns[static_cast<size_t>(i)].kind == ColumnKind::Decimal)
+        return Decimal::fromScaled(m_scaledRow[static_cast<size_t>(i)], m_columns[static_cast<size_t>(i)].scale);
+    return Decimal::fromVariant(v);
+}
+
+std::optional<Decimal> Query::decimal(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+    return decimal(i);
+}
+
 Firebird::ITransaction *Query::transactionForRun()
 {
     if (auto *tra = m_connection.explicitTransaction())
@@ -411,6 +431,11 @@ void Query::buildInput()
                 s = {SQL_TIMESTAMP, 0, 8, 0, kCharsetNone};
                 break;
             default:
+                if (v.typeId() == qMetaTypeId<Decimal>()) {
+                    // a scaled integer, as NUMERIC travels: the engine converts it exactly
+                    s = {SQL_INT64, 0, 8, -v.value<Decimal>().scale(), kCharsetNone};
+                    break;
+                }
                 utf8[i] = v.toString().toUtf8();
                 s = {SQL_VARYING, 0, qMax<unsigned>(static_cast<unsigned>(utf8[i].size()), 1), 0, kCharsetUtf8};
                 break;
@@ -464,7 +489,7 @@ void Query::buildInput()
             break;
         }
         case SQL_INT64: {
-            const qint64 x = v.toLongLong();
+            const qint64 x = v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().units() : v.toLongLong();
             std::memcpy(dst, &x, sizeof x);
             break;
         }
@@ -632,6 +657,7 @@ void Query::decodeRow()
     auto *util = m_connection.client()->util();
     const unsigned count = static_cast<unsigned>(m_columns.size());
     m_row = QVariantList(static_cast<qsizetype>(count));
+    m_scaledRow.assign(count, 0);
     const unsigned char *buf = m_outBuffer.data();
     for (unsigned i = 0; i < count; ++i) {
         const auto nullFlag = *reinterpret_cast<const short *>(buf + m_outMeta->getNullOffset(st.get(), i));
@@ -670,18 +696,21 @@ void Query::decodeRow()
         case SQL_SHORT: {
             qint16 x;
             std::memcpy(&x, src, sizeof x);
+            m_scaledRow[i] = x;
             m_row[i] = scale < 0 ? QVariant(scaled(x, scale)) : QVariant(static_cast<int>(x));
             break;
         }
         case SQL_LONG: {
             qint32 x;
             std::memcpy(&x, src, sizeof x);
+            m_scaledRow[i] = x;
             m_row[i] = scale < 0 ? QVariant(scaled(x, scale)) : QVariant(static_cast<int>(x));
             break;
         }
         case SQL_INT64: {
             qint64 x;
             std::memcpy(&x, src, sizeof x);
+            m_scaledRow[i] = x;
             m_row[i] = scale < 0 ? QVariant(scaled(x, scale)) : QVariant(static_cast<qlonglong>(x));
             break;
         }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "Connection.h"
+#include "text/Decimal.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -78,6 +80,11 @@ public:
     QVariant value(int i) const { return m_row.value(i); }
     QVariant value(const QString &name) const;
     const QVariantList &row() const { return m_row; }
+    /// Column @p i as an exact decimal: NUMERIC/DECIMAL from its scaled
+    /// integer, DOUBLE PRECISION through its shortest text, integers and
+    /// numeric texts as they are; nothing for null and non-numbers.
+    std::optional<Decimal> decimal(int i) const;
+    std::optional<Decimal> decimal(const QString &name) const;
 
     /// Drops the prepared statement (the connection is closing).
     void invalidate();
@@ -114,6 +121,7 @@ private:
     std::vector<ColumnInfo> m_columns;
     QHash<QString, int> m_columnIndex;
     QVariantList m_row;
+    std::vector<qint64> m_scaledRow; ///< integer columns as read, before scaling
     qint64 m_rowsAffected = 0;
     bool m_singleRowPending = false;
     bool m_hasCursor = false;
