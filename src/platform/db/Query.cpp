@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "FbClient.h"
 #include "FbStatus.h"
+#include "SqlScanner.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -40,35 +41,10 @@ QString parseNamedParameters(const QString &sql, QStringList *positions)
     const int n = static_cast<int>(sql.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += QStringView(sql).mid(i, qMin(j, n - 1) - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0)
-                j = n - 1;
-            out += QStringView(sql).mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n - 1 : j + 1;
-            out += QStringView(sql).mid(i, j - i + 1);
-            i = j;
+        int end = i;
+        if (sqlTokenAt(sql, i, &end) != SqlToken::Code) {
+            out += QStringView(sql).mid(i, end - i + 1); // quotes and comments travel as written
+            i = end;
             continue;
         }
         if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
