@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,10 @@ class ITransaction;
 } // namespace Firebird
 
 namespace db {
+
+namespace detail {
+class InputMessage;
+}
 
 /// Kind of a result column, reduced to what the layers above need.
 enum class ColumnKind { Text, Integer, Float, Decimal, Date, Time, DateTime, Blob, TextBlob, Boolean, Other };
@@ -99,7 +104,6 @@ private:
     void closeCursor();
     /// After a failure: closes the cursor and rolls back the query's own transaction.
     void abandonRun();
-    void buildInput();
     void decodeRow();
 
     Connection &m_connection;
@@ -111,12 +115,10 @@ private:
     Firebird::IStatement *m_statement = nullptr;
     Firebird::IResultSet *m_cursor = nullptr;
     Firebird::IMessageMetadata *m_inDeclared = nullptr;
-    Firebird::IMessageMetadata *m_inMeta = nullptr;
     Firebird::IMessageMetadata *m_outMeta = nullptr;
     Firebird::ITransaction *m_ownTransaction = nullptr;
     Firebird::ITransaction *m_runTransaction = nullptr;
-    QByteArray m_inSignature;
-    std::vector<unsigned char> m_inBuffer;
+    std::unique_ptr<detail::InputMessage> m_input;
     std::vector<unsigned char> m_outBuffer;
     std::vector<ColumnInfo> m_columns;
     QHash<QString, int> m_columnIndex;
