@@ -186,6 +186,8 @@ private slots:
         QVERIFY(!Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()));
         QVERIFY(!Decimal::fromDouble(std::numeric_limits<double>::infinity()));
         QVERIFY(!Decimal::fromDouble(1e20));
+        QVERIFY(Decimal::fromDouble(1e-300)->isZero()); // below the finest place
+        QCOMPARE(Decimal::fromDouble(-9.2e18)->toString(C::Log), u"-9200000000000000000"_s);
         QVERIFY(!Decimal::fromVariant(QVariant()));
         QVERIFY(!Decimal::fromVariant(QVariant(QDate(2026, 1, 1))));
         QCOMPARE(Decimal::fromVariant(QVariant(qlonglong(42)))->toString(C::Log), u"42"_s);

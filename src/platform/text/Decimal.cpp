@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,12 +16,18 @@ using Wide = __int128;
 
 constexpr int kMaxWideDigits = 38;
 
+constexpr auto kPowers = [] {
+    std::array<Wide, kMaxWideDigits + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxWideDigits; ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+/// 10^@p n, for 0 <= n <= 38.
 Wide pow10(int n)
 {
-    Wide r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+    return kPowers[static_cast<size_t>(n)];
 }
 
 Wide absWide(Wide v)
@@ -93,14 +100,15 @@ std::optional<Decimal> Decimal::fromDigits(bool negative, QStringView whole, QSt
 
 Decimal Decimal::fit(Wide units, int scale)
 {
+    // more decimal places than fit are dropped all at once (no double rounding)
+    const auto dropped = [units](int k) {
+        return k > kMaxWideDigits ? Wide(0) : (k > 0 ? divRounded(units, pow10(k), Rounding::HalfEven) : units);
+    };
     int drop = scale > kMaxScale ? scale - kMaxScale : 0;
-    while (drop < scale && !fitsInt64(drop ? divRounded(units, pow10(drop), Rounding::HalfEven) : units))
+    while (drop < scale && !fitsInt64(dropped(drop)))
         ++drop;
-    if (drop > 0) {
-        // more decimal places than fit: drop them all at once (no double rounding)
-        units = drop > kMaxWideDigits ? 0 : divRounded(units, pow10(drop), Rounding::HalfEven);
-        scale -= drop;
-    }
+    units = dropped(drop);
+    scale -= drop;
     if (!fitsInt64(units))
         throw std::overflow_error("decimal value out of range");
     Decimal d;
@@ -126,12 +134,41 @@ std::optional<Decimal> Decimal::fromDouble(double v)
     const auto res = std::to_chars(buf, buf + sizeof buf, v); // the shortest text that reads back as v
     if (res.ec != std::errc())
         return std::nullopt;
-    const QString text = QString::fromLatin1(buf, res.ptr - buf);
-    static const QRegularExpression re(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d*))?(?:e([-+]?\\d+))?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    // "-1234.56", "1e+20", "1.5e-07": digits, an optional point, an optional exponent
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    Wide units = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        units = units * 10 + (*p - '0');
+        if (units != 0)
+            ++digits;
+        if (point)
+            ++scale;
+    }
+    if (p < res.ptr) {
+        int exponent = 0;
+        std::from_chars(p[1] == '+' ? p + 2 : p + 1, res.ptr, exponent);
+        scale -= exponent;
+    }
+    if (scale < 0) {
+        if (digits - scale > kMaxWideDigits)
+            return std::nullopt;
+        units *= pow10(-scale);
+        scale = 0;
+    }
+    try {
+        return fit(negative ? -units : units, scale);
+    } catch (const std::overflow_error &) {
         return std::nullopt;
-    return fromDigits(!m.captured(1).isEmpty(), m.capturedView(2), m.capturedView(3), m.captured(4).toInt());
+    }
 }
 
 std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
