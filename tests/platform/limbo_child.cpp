@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 // A process that writes one row into each of two databases in one
 // MultiTransaction and stops halfway through its commit, waiting to be killed:
-//   limbo_child DB1 DB2 USER prepared    after both parts are prepared
-//   limbo_child DB1 DB2 USER one-commit  after the part in DB1 committed too
+//   limbo_child DB1 DB2 USER prepared [PASSWORD]    after both parts are prepared
+//   limbo_child DB1 DB2 USER one-commit [PASSWORD]  after the part in DB1 committed too
 // It prints "ready" when it has got there.
 #include "db/Connection.h"
 #include "db/FbClient.h"
@@ -17,13 +17,15 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return 2;
     try {
         db::Connection one(QStringLiteral("Um")), two(QStringLiteral("Dois"));
         one.params().database = QString::fromLocal8Bit(argv[1]);
         two.params().database = QString::fromLocal8Bit(argv[2]);
         one.params().user = two.params().user = QString::fromLocal8Bit(argv[3]);
+        if (argc == 6)
+            one.params().password = two.params().password = QString::fromLocal8Bit(argv[5]);
         db::MultiTransaction tx({&one, &two});
         one.execute(QStringLiteral("INSERT INTO T (ID, ORIGEM) VALUES (1, 'um')"));
         two.execute(QStringLiteral("INSERT INTO T (ID, ORIGEM) VALUES (1, 'dois')"));
