@@ -78,9 +78,17 @@ void MultiTransaction::commit()
 {
     prepare();
     Status st(m_connections.first()->client());
-    m_transaction->commit(st.get());
-    st.check(); // every part is prepared: what did not commit now is finished by the limbo resolution
+    auto *tra = m_transaction;
     m_transaction = nullptr;
+    tra->commit(st.get());
+    if (st.failed()) {
+        // Some part may have committed already: rolling the others back would
+        // split the unit. They stay prepared, and the limbo resolution
+        // finishes them to their partners' outcome.
+        tra->release();
+        end(false);
+        st.check();
+    }
     end(true);
 }
 

@@ -35,7 +35,9 @@ public:
     /// The first phase: every database prepares its part. On failure nothing
     /// is committed and the transaction is rolled back.
     void prepare();
-    /// Prepares (when not done yet), then commits every part.
+    /// Prepares (when not done yet), then commits every part. A failure
+    /// during the commits leaves the parts not yet committed prepared (never
+    /// rolled back: others may have committed) for resolveLimbo().
     void commit();
     /// Rolls back every part; nothing when already ended.
     void rollback();
