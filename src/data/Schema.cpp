@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Schema {
 
@@ -50,6 +51,46 @@ bool upgradeMovementIncorpa(db::Connection &main)
         return false;
     main.execute(QStringLiteral("ALTER TABLE MOVBEM ADD INCORPA VARCHAR(1);"));
     return true;
+}
+
+namespace {
+
+QString collapsed(const QString &text)
+{
+    return text.simplified();
+}
+
+} // namespace
+
+QStringList upgradedYearTriggers()
+{
+    return {QStringLiteral("TR_CADPAT_VATO2")};
+}
+
+bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
+{
+    static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString statement;
+    for (const QString &s : db::splitScript(script(QStringLiteral("year_rules.sql"))))
+        if (s.startsWith(QStringLiteral("CREATE OR ALTER TRIGGER ") + trigger + u' ', Qt::CaseInsensitive))
+            statement = s;
+    if (statement.isEmpty())
+        throw AppError(QStringLiteral("Regra não encontrada no script do ano: ") + trigger);
+    const QString wanted = collapsed(statement.mid(statement.indexOf(body)));
+    auto current = [&main, &trigger] {
+        return collapsed(main.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),
+                                     {{QStringLiteral("NOME"), trigger}})
+                             .toString());
+    };
+    if (current() == wanted)
+        return false;
+    try {
+        main.execute(statement);
+    } catch (const db::DbError &) {
+        // another start changed it at the same moment, or the table is busy: next start
+        return false;
+    }
+    return current() == wanted;
 }
 
 void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -30,6 +31,14 @@ void createYearDatabase(const db::ConnectParams &params, int year, const YearCon
 
 /// Adds MOVBEM.INCORPA to a database that lacks it; true when it was added.
 bool upgradeMovementIncorpa(db::Connection &main);
+
+/// Brings the year rule @p trigger of a database made by an older version to
+/// the text of the year rules script (CREATE OR ALTER); true when it changed.
+/// A database another workstation keeps busy may refuse the change: it stays
+/// as it is (false) and the next start tries again.
+bool upgradeYearTrigger(db::Connection &main, const QString &trigger);
+/// The year triggers whose text changed since databases were first made.
+QStringList upgradedYearTriggers();
 
 /// Creates the photo database (table PATR_FOTOS and its key).
 void createPhotoDatabase(const db::ConnectParams &params);

@@ -111,7 +111,7 @@ double addMovement(Connection &c, const QString &chapa, const QString &tipo, con
 /// location of the latest transfer (or of registration), date and reason of
 /// the latest write-off, value and date of the latest revaluation (or the
 /// acquisition value), "latest" in the order (DATA, NUMERO); and VATO2 the
-/// difference between current and acquisition value. All assets, or those of
+/// difference between current and acquisition value, in cents. All assets, or those of
 /// group 001 with the given plates.
 QStringList inconsistentAssets(Connection &c, const QStringList &chapas = {})
 {
@@ -132,7 +132,7 @@ QStringList inconsistentAssets(Connection &c, const QStringList &chapas = {})
                      " OR P.BAIXA IS DISTINCT FROM B.BAIXA"
                      " OR P.VATO3 IS DISTINCT FROM IIF(R.NUMERO IS NULL, P.VATO1, R.VALOR)"
                      " OR P.DTLAN IS DISTINCT FROM R.DATA"
-                     " OR P.VATO2 IS DISTINCT FROM COALESCE(P.VATO3, 0) - COALESCE(P.VATO1, 0))"_qs
+                     " OR P.VATO2 IS DISTINCT FROM ROUND(COALESCE(P.VATO3, 0) - COALESCE(P.VATO1, 0), 2))"_qs
                    + (chapas.isEmpty() ? QString()
                                        : u" AND P.NATUR = '001' AND P.CHAPA IN ("_qs + marks.join(u", "_qs) + u')')
                    + u" ORDER BY P.NATUR, P.CHAPA"_qs);
@@ -401,6 +401,33 @@ private slots:
         // both assets agree with their own movements
         const QStringList wrong = inconsistentAssets(*c, {chapa, other});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_qs)));
+    }
+
+    /// VATO2 is stored in cents; a database made before the rule rounded gets
+    /// the rule at start-up, once.
+    void vato2IsStoredInCentsAndOlderDatabasesAreUpgraded()
+    {
+        auto c = fixtureYear(2018);
+        addAsset(*c, u"000001"_qs);
+        auto vato2After = [&c](double vato3, double vato1) {
+            c->execute(u"UPDATE CADPAT SET VATO3 = :V3, VATO1 = :V1 WHERE CHAPA = '000001'"_qs,
+                       {{u"V3"_qs, vato3}, {u"V1"_qs, vato1}});
+            return c->scalar(u"SELECT VATO2 FROM CADPAT WHERE CHAPA = '000001'"_qs).toDouble();
+        };
+        QCOMPARE(vato2After(1234.56, 1000), 234.56);
+        QCOMPARE(vato2After(0.3, 0.1), 0.2);
+        QCOMPARE(vato2After(1000, 1234.56), -234.56);
+        const QString trigger = u"TR_CADPAT_VATO2"_qs;
+        QVERIFY(Schema::upgradedYearTriggers().contains(trigger));
+        QVERIFY(!Schema::upgradeYearTrigger(*c, trigger));
+
+        // the rule as older versions wrote it stores the binary difference
+        c->execute(u"CREATE OR ALTER TRIGGER TR_CADPAT_VATO2 FOR CADPAT ACTIVE BEFORE INSERT OR UPDATE POSITION 10"
+                   " AS BEGIN NEW.VATO2 = COALESCE(NEW.VATO3, 0) - COALESCE(NEW.VATO1, 0); END"_qs);
+        QVERIFY(vato2After(1234.56, 1000) != 234.56);
+        QVERIFY(Schema::upgradeYearTrigger(*c, trigger));
+        QVERIFY(!Schema::upgradeYearTrigger(*c, trigger));
+        QCOMPARE(vato2After(1234.56, 1000), 234.56);
     }
 
     void vato2FollowsEveryWriteOfTheAsset()

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Script.h"
+#include "db/SqlScanner.h"
 #include "db/SqlText.h"
 
 #include <QDateTime>
@@ -177,6 +178,32 @@ private slots:
         QVERIFY(c.isOpen());
         c.release();
         QVERIFY(!c.isOpen());
+    }
+
+    /// The one reading of quotes and comments behind parameters and scripts.
+    void sqlTokens_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("token");
+        QTest::addColumn<int>("end");
+        QTest::newRow("string with a doubled quote") << u"'a''b' x"_qs << int(SqlToken::Quoted) << 5;
+        QTest::newRow("quoted identifier") << u"\"Nome\" x"_qs << int(SqlToken::Quoted) << 5;
+        QTest::newRow("string left open") << u"'abc"_qs << int(SqlToken::Quoted) << 3;
+        QTest::newRow("line comment") << u"-- c\nX"_qs << int(SqlToken::LineComment) << 4;
+        QTest::newRow("line comment at the end") << u"-- c"_qs << int(SqlToken::LineComment) << 3;
+        QTest::newRow("block comment") << u"/* c */X"_qs << int(SqlToken::BlockComment) << 6;
+        QTest::newRow("block comment left open") << u"/* c"_qs << int(SqlToken::BlockComment) << 3;
+        QTest::newRow("minus") << u"-x"_qs << int(SqlToken::Code) << 0;
+        QTest::newRow("division") << u"/x"_qs << int(SqlToken::Code) << 0;
+    }
+    void sqlTokens()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, token);
+        QFETCH(int, end);
+        int found = -1;
+        QCOMPARE(int(sqlTokenAt(sql, 0, &found)), token);
+        QCOMPARE(found, end);
     }
 
     void scriptSplitting_data()

@@ -448,6 +448,34 @@ private slots:
         QCOMPARE(pages.size(), size_t(1));
         QCOMPARE(pages[0].texts(), (QStringList{u"Relação"_qs, u"0,00"_qs}));
     }
+
+    /// Totals add in decimals: a thousand rows of 1234.56 total 1234560, where
+    /// a double accumulation reaches 1234560.0000000312 and prints its error
+    /// under a picture that shows the significant decimals.
+    void totalsAreExact()
+    {
+        Layout l = fixture::smallPage();
+        l.detail.height = 0.01; // a thousand rows on one page
+        l.summary.height = 10;
+        Element total = calc(u"sTotal"_qs, u"VALOR"_qs, CalcScope::Report, false, 0, 0);
+        total.format = u"0.##########"_qs;
+        Element average = calc(u"sAverage"_qs, u"VALOR"_qs, CalcScope::Report, false, 50, 0);
+        average.function = CalcFunction::Average;
+        average.format = total.format;
+        l.summary.elements = {total, average};
+        QList<QVariantList> rows;
+        double binary = 0;
+        for (int i = 0; i < 1000; ++i) {
+            rows.append(QVariantList{1234.56});
+            binary += 1234.56;
+        }
+        QCOMPARE(formatValue(binary, total.format), u"1234560,00000003"_qs);
+        MemoryRowSource source({u"VALOR"_qs}, rows);
+        Report r(l);
+        r.setSource(&source);
+        const PageList pages = r.pages();
+        QCOMPARE(fixture::textsBy(pages, u"s"_qs).last(), (QStringList{u"1234560"_qs, u"1234,56"_qs}));
+    }
 };
 
 QTEST_MAIN(TestReport)

@@ -116,13 +116,15 @@ END^
 
 -- Asset value --------------------------------------------------------------
 -- VATO2 always holds the difference between the current value and the
--- acquisition value. A missing value counts as zero.
+-- acquisition value, in cents (1234.56 - 1000 is 234.56, not the
+-- 234.55999999999995 of the binary subtraction). A missing value counts as
+-- zero. The start-up upgrade brings older databases to this text.
 
-CREATE TRIGGER TR_CADPAT_VATO2 FOR CADPAT
+CREATE OR ALTER TRIGGER TR_CADPAT_VATO2 FOR CADPAT
 ACTIVE BEFORE INSERT OR UPDATE POSITION 10
 AS
 BEGIN
-  NEW.VATO2 = COALESCE(NEW.VATO3, 0) - COALESCE(NEW.VATO1, 0);
+  NEW.VATO2 = ROUND(COALESCE(NEW.VATO3, 0) - COALESCE(NEW.VATO1, 0), 2);
 END^
 
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "ClientDataSet.h"
 
+#include "ChangeWriter.h"
 #include "DbError.h"
 
 #include <QDateTime>
@@ -138,6 +139,7 @@ void RowUpdate::setNewValue(const QString &name, const QVariant &value)
 ClientDataSet::ClientDataSet(Connection &connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
+    , m_writer(std::make_unique<ChangeWriter>(connection))
 {
 }
 
@@ -710,101 +712,6 @@ void ClientDataSet::cancelUpdates()
     emit currentChanged(m_current);
 }
 
-void ClientDataSet::writeRow(RowUpdate &u)
-{
-    QString table = m_provider.tableName.toUpper();
-    if (table.isEmpty())
-        for (const Field &f : m_fields)
-            if (!f.origin.isEmpty()) {
-                table = f.origin;
-                break;
-            }
-    const bool keyOnly = m_provider.updateMode == Provider::UpdateMode::WhereKeyOnly;
-    auto ownColumn = [&](const Field &f) {
-        return !f.origin.isEmpty() && f.origin == table && !m_provider.notWritten.contains(f.name);
-    };
-    auto locates = [&](const Field &f) {
-        return keyOnly ? (f.inKey || m_provider.keyFields.contains(f.name, Qt::CaseInsensitive)) : f.inWhere;
-    };
-
-    // The statement's shape: which columns are written and how the row is
-    // found. Rows of the same shape share one prepared statement.
-    enum Role : char { Skip = '.', Value = 'v', Equal = '=', Null = 'n' };
-    const size_t n = m_fields.size();
-    QByteArray shape(static_cast<qsizetype>(2 * n + 1), Skip);
-    shape[0] = static_cast<char>('0' + static_cast<int>(u.kind));
-    bool anyValue = false, anyWhere = false;
-    for (size_t i = 0; i < n; ++i) {
-        const Field &f = m_fields[i];
-        if (!ownColumn(f))
-            continue;
-        const auto qi = static_cast<qsizetype>(i);
-        const QVariant &nv = u.newValues.value(qi);
-        const bool hasNew = nv.isValid() && !nv.isNull();
-        if (f.inUpdate && ((u.kind == ChangeKind::Inserted && hasNew)
-                           || (u.kind == ChangeKind::Modified && u.isChanged(static_cast<int>(i))))) {
-            shape[1 + qi] = Value;
-            anyValue = true;
-        }
-        if (u.kind != ChangeKind::Inserted && locates(f)) {
-            const QVariant &ov = u.oldValues.value(qi);
-            shape[1 + static_cast<qsizetype>(n) + qi] = (ov.isValid() && !ov.isNull()) ? Equal : Null;
-            anyWhere = true;
-        }
-    }
-    if (u.kind == ChangeKind::Modified && !anyValue)
-        return; // nothing of this table changed
-    if (u.kind != ChangeKind::Inserted && !anyWhere)
-        throw DbError(QStringLiteral("Não há campos para localizar o registro em %1.").arg(table));
-
-    auto &stmt = m_writeStatements[QString::fromLatin1(shape)];
-    if (!stmt || !stmt->isPrepared()) {
-        QStringList values, conds, cols;
-        int p = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (shape[1 + static_cast<qsizetype>(i)] == Value) {
-                const QString param = QStringLiteral(":P%1").arg(p++);
-                cols.append(m_fields[i].column);
-                values.append(u.kind == ChangeKind::Inserted ? param : m_fields[i].column + QStringLiteral(" = ") + param);
-            }
-        for (size_t i = 0; i < n; ++i) {
-            const char role = shape[1 + static_cast<qsizetype>(n + i)];
-            if (role == Equal)
-                conds.append(m_fields[i].column + QStringLiteral(" = :P%1").arg(p++));
-            else if (role == Null)
-                conds.append(m_fields[i].column + QStringLiteral(" IS NULL"));
-        }
-        const QString where = QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-        QString sql;
-        switch (u.kind) {
-        case ChangeKind::Inserted:
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-            break;
-        case ChangeKind::Modified:
-            sql = QStringLiteral("UPDATE %1 SET %2").arg(table, values.join(QStringLiteral(", "))) + where;
-            break;
-        case ChangeKind::Deleted:
-            sql = QStringLiteral("DELETE FROM %1").arg(table) + where;
-            break;
-        }
-        stmt = std::make_unique<Query>(m_connection);
-        stmt->prepare(sql);
-    }
-    // parameters P0, P1, ... appear in the shape's order: bind them by position
-    int p = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (shape[1 + static_cast<qsizetype>(i)] == Value)
-            stmt->bind(p++, u.newValues.value(static_cast<qsizetype>(i)));
-    for (size_t i = 0; i < n; ++i)
-        if (shape[1 + static_cast<qsizetype>(n + i)] == Equal)
-            stmt->bind(p++, u.oldValues.value(static_cast<qsizetype>(i)));
-    stmt->execute();
-    const qint64 affected = stmt->rowsAffected();
-    if (u.kind != ChangeKind::Inserted && affected == 0)
-        throw DbError(QStringLiteral("O registro foi alterado ou excluído por outro usuário."));
-}
-
 int ClientDataSet::applyRow(Row &row, int &errors, int maxErrors, bool &stop, bool deleted)
 {
     RowUpdate u;
@@ -817,7 +724,7 @@ int ClientDataSet::applyRow(Row &row, int &errors, int maxErrors, bool &stop, bo
             m_provider.beforeUpdate(*this, u);
         if (!deleted)
             row.current = u.newValues; // values the provider filled are the row's now
-        writeRow(u);
+        m_writer->write(u, m_provider);
         if (m_provider.afterUpdate)
             m_provider.afterUpdate(*this, u);
         return 1;

@@ -11,13 +11,13 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace db {
 
 class DbError;
 class ClientDataSet;
+class ChangeWriter;
 
 /// Kind of a dataset field.
 enum class FieldType { String, Integer, Float, Decimal, Date, Time, DateTime, Blob, Memo, Boolean };
@@ -245,7 +245,6 @@ private:
     QVariant convert(const Field &f, const QVariant &value) const;
     void checkRequired() const;
     int applyRow(Row &row, int &errors, int maxErrors, bool &stop, bool deleted);
-    void writeRow(RowUpdate &update);
     void setCurrent(int row);
     /// The written rows leave the change log (their writes stand).
     void mergeWritten();
@@ -267,8 +266,8 @@ private:
     State m_state = State::Inactive;
     qint64 m_sequence = 0;
     QHash<QString, int> m_index;
-    /// Write statements prepared once per text (they repeat row after row).
-    std::unordered_map<QString, std::unique_ptr<Query>> m_writeStatements;
+    /// Writes the change log's rows (its statements are prepared once per shape).
+    std::unique_ptr<ChangeWriter> m_writer;
 };
 
 /// A value that cannot be what its field needs; the text is the user's message.

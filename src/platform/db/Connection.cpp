@@ -91,7 +91,10 @@ void Connection::close()
         st.clear();
         m_readTransaction = nullptr;
     }
-    if (m_transaction) {
+    if (m_transaction && m_shared) {
+        // a transaction over several databases belongs to its owner, who rolls it back
+        leaveTransaction(false);
+    } else if (m_transaction) {
         m_transaction->rollback(st.get());
         if (st.failed())
             m_transaction->release();
@@ -126,10 +129,7 @@ Firebird::ITransaction *Connection::beginTransaction(bool readOnly)
 {
     open();
     Xpb tpb(m_client, Firebird::IXpbBuilder::TPB);
-    tpb.tag(readOnly ? isc_tpb_read : isc_tpb_write)
-        .tag(isc_tpb_read_committed)
-        .tag(isc_tpb_rec_version)
-        .tag(isc_tpb_wait);
+    detail::transactionParameters(tpb, readOnly);
     Status st(m_client);
     auto *tr = m_attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
     st.check();
@@ -157,10 +157,36 @@ void Connection::endingTransaction()
         q->transactionEnding(m_transaction);
 }
 
+void Connection::joinTransaction(Firebird::ITransaction *shared)
+{
+    if (m_transaction)
+        throw DbError(QStringLiteral("Já existe uma transação ativa na conexão %1.").arg(m_name));
+    m_transaction = shared;
+    m_shared = true;
+}
+
+void Connection::leaveTransaction(bool committed)
+{
+    if (!m_transaction || !m_shared)
+        return;
+    endingTransaction();
+    m_transaction = nullptr;
+    m_shared = false;
+    transactionEnded(committed);
+}
+
+void Connection::refuseShared() const
+{
+    if (m_shared)
+        throw DbError(QStringLiteral("A transação da conexão %1 abrange outros bancos de dados: só quem a iniciou a encerra.")
+                          .arg(m_name));
+}
+
 void Connection::commit()
 {
     if (!m_transaction)
         throw DbError(QStringLiteral("Nenhuma transação ativa na conexão %1.").arg(m_name));
+    refuseShared();
     endingTransaction();
     Status st(m_client);
     m_transaction->commit(st.get());
@@ -181,6 +207,7 @@ void Connection::rollback()
 {
     if (!m_transaction)
         return;
+    refuseShared();
     endingTransaction();
     Status st(m_client);
     auto *tr = m_transaction;

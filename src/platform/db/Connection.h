@@ -76,6 +76,18 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_transaction != nullptr; }
+    /// Whether the explicit transaction spans other databases too (a
+    /// MultiTransaction's): only its owner commits or rolls it back, and
+    /// commit() and rollback() here refuse.
+    bool inSharedTransaction() const { return m_shared; }
+    /// Makes @p shared, a transaction over several databases owned by a
+    /// MultiTransaction, this connection's explicit transaction.
+    void joinTransaction(Firebird::ITransaction *shared);
+    /// The shared transaction ended by its owner: cursors in it close and the
+    /// end listeners run.
+    void leaveTransaction(bool committed);
+    /// Closes the cursors open in the explicit transaction (it is about to end).
+    void closeCursors() { endingTransaction(); }
     /// Runs @p f once when the explicit transaction ends (true: committed).
     void onTransactionEnd(std::function<void(bool committed)> f) { m_endListeners.push_back(std::move(f)); }
 
@@ -110,6 +122,7 @@ private:
     void closeQueries();
     void endingTransaction();
     void transactionEnded(bool committed);
+    void refuseShared() const;
 
     QString m_name;
     ConnectParams m_params;
@@ -120,6 +133,7 @@ private:
     Firebird::ITransaction *m_readTransaction = nullptr;
     QSet<Query *> m_queries;
     std::vector<std::function<void(bool)>> m_endListeners;
+    bool m_shared = false;
     bool m_keepConnected = true;
     int m_users = 0;
 };

@@ -48,6 +48,7 @@ public:
     ~Xpb() { m_builder->dispose(); }
     Xpb &tag(unsigned char t) { m_builder->insertTag(m_status.get(), t); m_status.check(); return *this; }
     Xpb &integer(unsigned char t, int v) { m_builder->insertInt(m_status.get(), t, v); m_status.check(); return *this; }
+    Xpb &bigint(unsigned char t, qint64 v) { m_builder->insertBigInt(m_status.get(), t, v); m_status.check(); return *this; }
     Xpb &string(unsigned char t, const QString &v)
     {
         const QByteArray b = v.toUtf8();
@@ -62,5 +63,12 @@ private:
     Status m_status;
     Firebird::IXpbBuilder *m_builder = nullptr;
 };
+
+/// The transaction parameters every transaction of the program uses: read
+/// committed, record version, waiting on locks.
+inline void transactionParameters(Xpb &tpb, bool readOnly)
+{
+    tpb.tag(readOnly ? isc_tpb_read : isc_tpb_write).tag(isc_tpb_read_committed).tag(isc_tpb_rec_version).tag(isc_tpb_wait);
+}
 
 } // namespace db::detail

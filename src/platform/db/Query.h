@@ -3,11 +3,14 @@
 #pragma once
 
 #include "Connection.h"
+#include "text/Decimal.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -18,6 +21,10 @@ class ITransaction;
 } // namespace Firebird
 
 namespace db {
+
+namespace detail {
+class InputMessage;
+}
 
 /// Kind of a result column, reduced to what the layers above need.
 enum class ColumnKind { Text, Integer, Float, Decimal, Date, Time, DateTime, Blob, TextBlob, Boolean, Other };
@@ -78,6 +85,11 @@ public:
     QVariant value(int i) const { return m_row.value(i); }
     QVariant value(const QString &name) const;
     const QVariantList &row() const { return m_row; }
+    /// Column @p i as an exact decimal: NUMERIC/DECIMAL from its scaled
+    /// integer, DOUBLE PRECISION through its shortest text, integers and
+    /// numeric texts as they are; nothing for null and non-numbers.
+    std::optional<Decimal> decimal(int i) const;
+    std::optional<Decimal> decimal(const QString &name) const;
 
     /// Drops the prepared statement (the connection is closing).
     void invalidate();
@@ -92,7 +104,6 @@ private:
     void closeCursor();
     /// After a failure: closes the cursor and rolls back the query's own transaction.
     void abandonRun();
-    void buildInput();
     void decodeRow();
 
     Connection &m_connection;
@@ -104,16 +115,15 @@ private:
     Firebird::IStatement *m_statement = nullptr;
     Firebird::IResultSet *m_cursor = nullptr;
     Firebird::IMessageMetadata *m_inDeclared = nullptr;
-    Firebird::IMessageMetadata *m_inMeta = nullptr;
     Firebird::IMessageMetadata *m_outMeta = nullptr;
     Firebird::ITransaction *m_ownTransaction = nullptr;
     Firebird::ITransaction *m_runTransaction = nullptr;
-    QByteArray m_inSignature;
-    std::vector<unsigned char> m_inBuffer;
+    std::unique_ptr<detail::InputMessage> m_input;
     std::vector<unsigned char> m_outBuffer;
     std::vector<ColumnInfo> m_columns;
     QHash<QString, int> m_columnIndex;
     QVariantList m_row;
+    std::vector<qint64> m_scaledRow; ///< integer columns as read, before scaling
     qint64 m_rowsAffected = 0;
     bool m_singleRowPending = false;
     bool m_hasCursor = false;

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
+#include "SqlScanner.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -41,28 +42,22 @@ QStringList splitScript(const QString &script)
             out.append(s);
     };
     for (int i = 0; i < n; ++i) {
-        const QChar c = script[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c)))
-                j += (script[j] == c) ? 2 : 1;
-            current += QStringView(script).mid(i, qMin(j, n - 1) - i + 1);
-            i = j;
+        int end = i;
+        switch (sqlTokenAt(script, i, &end)) {
+        case SqlToken::Quoted:
+            current += QStringView(script).mid(i, end - i + 1);
+            i = end;
             continue;
-        }
-        if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-            int j = script.indexOf(u'\n', i);
-            if (j < 0)
-                j = n - 1;
+        case SqlToken::LineComment:
             current += u'\n';
-            i = j;
+            i = end;
             continue;
-        }
-        if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-            int j = script.indexOf(QStringLiteral("*/"), i + 2);
-            i = j < 0 ? n - 1 : j + 1;
+        case SqlToken::BlockComment:
             current += u' ';
+            i = end;
             continue;
+        case SqlToken::Code:
+            break;
         }
         if (QStringView(script).mid(i).startsWith(term)) {
             // "SET TERM ^ ;" is itself ended by the terminator in force
@@ -71,7 +66,7 @@ QStringList splitScript(const QString &script)
             i += static_cast<int>(term.size()) - 1;
             continue;
         }
-        current += c;
+        current += script[i];
     }
     flush(current);
     return out;

@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Services.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "FbClient.h"
 #include "FbStatus.h"
+
+#include <algorithm>
 
 namespace db {
 
@@ -129,6 +132,166 @@ void Services::setDialect(const QString &database, int dialect)
     spb.tag(isc_action_svc_properties).string(isc_spb_dbname, database).integer(isc_spb_prp_set_sql_dialect, dialect);
     start(spb.buffer(), spb.length());
     drain(isc_info_svc_line);
+}
+
+namespace {
+
+/// Reads the repair service's list of limbo transactions.
+class LimboReader
+{
+public:
+    explicit LimboReader(const QByteArray &out)
+        : m_p(reinterpret_cast<const unsigned char *>(out.constData()))
+        , m_end(m_p + out.size())
+    {
+    }
+
+    QList<LimboTransaction> read()
+    {
+        QList<LimboTransaction> list;
+        while (m_p < m_end) {
+            const unsigned char tag = *m_p++;
+            switch (tag) {
+            case isc_info_svc_limbo_trans:
+                m_p += 2; // the length of the whole list
+                break;
+            case isc_spb_single_tra_id:
+            case isc_spb_multi_tra_id:
+            case isc_spb_single_tra_id_64:
+            case isc_spb_multi_tra_id_64: {
+                LimboTransaction t;
+                t.multiDatabase = tag == isc_spb_multi_tra_id || tag == isc_spb_multi_tra_id_64;
+                t.id = number(tag == isc_spb_single_tra_id_64 || tag == isc_spb_multi_tra_id_64 ? 8 : 4);
+                list.append(t);
+                break;
+            }
+            case isc_spb_tra_id:
+            case isc_spb_tra_id_64: {
+                LimboTransaction::Partner partner;
+                partner.id = number(tag == isc_spb_tra_id_64 ? 8 : 4);
+                if (!list.isEmpty())
+                    list.last().partners.append(partner);
+                break;
+            }
+            case isc_spb_tra_state: {
+                const unsigned char v = *m_p++;
+                if (!list.isEmpty() && !list.last().partners.isEmpty())
+                    list.last().partners.last().state = v == isc_spb_tra_state_limbo    ? LimboTransaction::State::Limbo
+                                                        : v == isc_spb_tra_state_commit ? LimboTransaction::State::Committed
+                                                        : v == isc_spb_tra_state_rollback
+                                                            ? LimboTransaction::State::RolledBack
+                                                            : LimboTransaction::State::Unknown;
+                break;
+            }
+            case isc_spb_tra_advise: {
+                const unsigned char v = *m_p++;
+                if (!list.isEmpty())
+                    list.last().advice = v == isc_spb_tra_advise_commit     ? LimboTransaction::Advice::Commit
+                                         : v == isc_spb_tra_advise_rollback ? LimboTransaction::Advice::Rollback
+                                                                            : LimboTransaction::Advice::Unknown;
+                break;
+            }
+            case isc_spb_tra_host_site:
+            case isc_spb_tra_remote_site:
+            case isc_spb_tra_db_path: {
+                const QString text = string();
+                if (list.isEmpty())
+                    break;
+                if (tag == isc_spb_tra_host_site)
+                    list.last().hostSite = text;
+                else if (!list.last().partners.isEmpty())
+                    (tag == isc_spb_tra_remote_site ? list.last().partners.last().remoteSite
+                                                    : list.last().partners.last().databasePath) = text;
+                break;
+            }
+            default: // isc_info_end, isc_info_truncated or anything unknown: the list ends
+                m_p = m_end;
+                break;
+            }
+        }
+        return list;
+    }
+
+private:
+    qint64 number(int bytes)
+    {
+        qint64 v = 0;
+        for (int i = 0; i < bytes && m_p < m_end; ++i)
+            v |= static_cast<qint64>(*m_p++) << (8 * i);
+        return v;
+    }
+    QString string()
+    {
+        const auto len = static_cast<int>(number(2));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(m_p), std::min<int>(len, int(m_end - m_p)));
+        m_p += len;
+        return text;
+    }
+
+    const unsigned char *m_p;
+    const unsigned char *m_end;
+};
+
+} // namespace
+
+QList<LimboTransaction> Services::limboTransactions(const QString &database)
+{
+    Xpb spb(m_client, Firebird::IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_repair).string(isc_spb_dbname, database).integer(isc_spb_options, isc_spb_rpr_list_limbo_trans);
+    start(spb.buffer(), spb.length());
+    return LimboReader(drain(isc_info_svc_limbo_trans)).read();
+}
+
+void finishLimbo(Connection &connection, qint64 id, bool commit)
+{
+    // the transaction itself, taken over by id: the repair service's own
+    // commit and rollback apply its advice to the partners instead
+    connection.open();
+    Status st(connection.client());
+    unsigned char raw[8];
+    for (int i = 0; i < 8; ++i)
+        raw[i] = static_cast<unsigned char>(id >> (8 * i));
+    const unsigned length = id > 0xffffffffLL ? 8 : 4;
+    Firebird::ITransaction *tra = connection.attachment()->reconnectTransaction(st.get(), length, raw);
+    st.check();
+    if (commit)
+        tra->commit(st.get());
+    else
+        tra->rollback(st.get());
+    if (st.failed())
+        tra->release();
+    st.check();
+}
+
+QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
+                                 const QString &password, const QString &clientLibrary)
+{
+    using State = LimboTransaction::State;
+    using Advice = LimboTransaction::Advice;
+    QList<LimboOutcome> done;
+    Services service(host, user, password, clientLibrary);
+    for (const QString &database : databases) {
+        Connection connection(QStringLiteral("Limbo"));
+        connection.params() = {host.isEmpty() ? database : host + u':' + database, user, password, {}, clientLibrary};
+        // in the order of the list: a part rolled back here shows as such to its partners listed later
+        for (const LimboTransaction &t : service.limboTransactions(database)) {
+            LimboOutcome outcome{database, t.id, LimboOutcome::Action::Left, t.partners};
+            const auto partnerIn = [&t](State s) {
+                return std::any_of(t.partners.begin(), t.partners.end(),
+                                   [s](const LimboTransaction::Partner &p) { return p.state == s; });
+            };
+            const bool allInLimbo = std::all_of(t.partners.begin(), t.partners.end(),
+                                                [](const LimboTransaction::Partner &p) { return p.state == State::Limbo; });
+            if (t.advice == Advice::Commit || partnerIn(State::Committed))
+                outcome.action = LimboOutcome::Action::Committed;
+            else if (t.advice == Advice::Rollback || partnerIn(State::RolledBack) || allInLimbo)
+                outcome.action = LimboOutcome::Action::RolledBack;
+            if (outcome.action != LimboOutcome::Action::Left)
+                finishLimbo(connection, t.id, outcome.action == LimboOutcome::Action::Committed);
+            done.append(outcome);
+        }
+    }
+    return done;
 }
 
 } // namespace db

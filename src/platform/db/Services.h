@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,32 @@ class IService;
 
 namespace db {
 
+class Connection;
 class FbClient;
+
+/// A transaction left prepared but neither committed nor rolled back (a
+/// process stopped between the two phases of a MultiTransaction), as the
+/// engine's repair service lists it.
+struct LimboTransaction
+{
+    enum class State { Limbo, Committed, RolledBack, Unknown };
+    enum class Advice { Commit, Rollback, Unknown };
+    /// The same transaction's part in another database.
+    struct Partner
+    {
+        qint64 id = 0;
+        State state = State::Unknown;
+        QString remoteSite;
+        QString databasePath;
+    };
+    qint64 id = 0;
+    bool multiDatabase = false;
+    QString hostSite;
+    /// What the engine advises from the partners' states: commit when one
+    /// committed, roll back when one rolled back, else unknown.
+    Advice advice = Advice::Unknown;
+    QList<Partner> partners;
+};
 
 /// The engine's services interface: users of the server's security database
 /// and database properties. @p host empty means the local engine.
@@ -28,6 +54,9 @@ public:
     void setForcedWrites(const QString &database, bool on);
     void setDialect(const QString &database, int dialect);
 
+    /// The limbo transactions of @p database (the repair service's list).
+    QList<LimboTransaction> limboTransactions(const QString &database);
+
 private:
     void start(const unsigned char *spb, unsigned length);
     QByteArray drain(unsigned char item);
@@ -35,5 +64,28 @@ private:
     FbClient *m_client = nullptr;
     Firebird::IService *m_service = nullptr;
 };
+
+/// Commits or rolls back limbo transaction @p id of @p connection's database.
+void finishLimbo(Connection &connection, qint64 id, bool commit);
+
+/// What resolveLimbo() did with one limbo transaction.
+struct LimboOutcome
+{
+    enum class Action { Committed, RolledBack, Left };
+    QString database;
+    qint64 transactionId = 0;
+    Action action = Action::Left;
+    /// The transaction's parts in other databases: the engine finishes them
+    /// along with this one, so they no longer show in their own lists.
+    QList<LimboTransaction::Partner> partners;
+};
+
+/// Finishes every limbo transaction of @p databases to the outcome of its
+/// partners: committed where any partner committed, else rolled back. A
+/// transaction whose partner cannot be reached (its state unknown, so it may
+/// have committed) is left for a later run rather than guessed. Returns what
+/// was done, for the log. @p host empty means the local engine.
+QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
+                                 const QString &password, const QString &clientLibrary = {});
 
 } // namespace db

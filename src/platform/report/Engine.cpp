@@ -34,9 +34,18 @@ QString padded(int n, int digits)
     return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
 }
 
+/// A row's value as a calculation's input: numbers exactly (a double through
+/// its shortest text); anything else counts as its double, as it always did.
+Decimal calcInput(const QVariant &v)
+{
+    if (auto d = Decimal::fromVariant(v))
+        return *d;
+    return Decimal::fromDouble(v.toDouble()).value_or(Decimal());
+}
+
 } // namespace
 
-void Accumulator::add(double v)
+void Accumulator::add(const Decimal &v)
 {
     if (count == 0) {
         min = max = v;
@@ -48,21 +57,21 @@ void Accumulator::add(double v)
     ++count;
 }
 
-double Accumulator::result(CalcFunction f) const
+Decimal Accumulator::result(CalcFunction f) const
 {
     switch (f) {
     case CalcFunction::Sum:
         return sum;
     case CalcFunction::Count:
-        return static_cast<double>(count);
+        return Decimal::fromInt(count);
     case CalcFunction::Min:
         return min;
     case CalcFunction::Max:
         return max;
     case CalcFunction::Average:
-        return count ? sum / static_cast<double>(count) : 0.0;
+        return count ? Decimal::divide(sum, Decimal::fromInt(count), 12) : Decimal();
     }
-    return 0;
+    return {};
 }
 
 Engine::Engine(const Report &report, PageSink &sink, const LookAhead *ahead, LookAhead *measure)
@@ -111,7 +120,7 @@ void Engine::indexCalculations()
     if (m_measure) {
         m_measure->group.assign(n, {});
         m_measure->page.assign(n, {});
-        m_measure->total.assign(n, 0.0);
+        m_measure->total.assign(n, Decimal());
     }
 }
 
@@ -202,9 +211,10 @@ QImage Engine::image(const Element &e)
     return img;
 }
 
-QString Engine::calcText(const Element &e, int, double v) const
+QString Engine::calcText(const Element &e, int, const Decimal &v) const
 {
-    const QString text = formatValue(v, e.format);
+    // printed as the double nearest the exact result: the pictures round it as they always did
+    const QString text = formatValue(v.toDouble(), e.format);
     return e.text.contains(QStringLiteral("%1")) ? e.text.arg(text) : text;
 }
 
@@ -261,11 +271,11 @@ Engine::Composed Engine::compose(const Band &layoutBand, int level)
             const Element &e = *m_slots[s].element;
             CalcInput &in = out.inputs[s];
             if (e.field.isEmpty()) {
-                in = {e.function == CalcFunction::Count, 1.0};
+                in = {e.function == CalcFunction::Count, Decimal::fromInt(1)};
             } else {
                 const QVariant v = value(e.field);
                 in.present = !v.isNull() && v.isValid();
-                in.value = e.function == CalcFunction::Count ? 1.0 : v.toDouble();
+                in.value = e.function == CalcFunction::Count ? Decimal::fromInt(1) : calcInput(v);
             }
             if (in.present && m_slots[s].level >= 0)
                 m_groupAcc[s].add(in.value);
@@ -439,16 +449,16 @@ void Engine::composeElement(const Element &e, Composed &out, int slot, int level
             return;
         const auto s = static_cast<size_t>(slot);
         if (e.scope == CalcScope::Group && m_slots[s].level >= 0) {
-            double v = m_groupAcc[s].result(e.function);
+            Decimal v = m_groupAcc[s].result(e.function);
             if (e.lookAhead) {
                 const int inst = m_instance[static_cast<size_t>(m_slots[s].level)];
                 v = m_ahead && inst >= 0 && static_cast<size_t>(inst) < m_ahead->group[s].size()
                     ? m_ahead->group[s][static_cast<size_t>(inst)]
-                    : 0.0;
+                    : Decimal();
             }
             item.text = calcText(e, slot, v);
         } else if (e.scope == CalcScope::Report && e.lookAhead) {
-            item.text = calcText(e, slot, m_ahead ? m_ahead->total[s] : 0.0);
+            item.text = calcText(e, slot, m_ahead ? m_ahead->total[s] : Decimal());
         } else {
             out.deferred.push_back({out.items.size(), e, slot});
         }
@@ -657,11 +667,11 @@ void Engine::resolve(Composed &band)
         }
         const auto s = static_cast<size_t>(d.slot);
         const Element &e = d.element;
-        double v = 0;
+        Decimal v;
         if (e.scope == CalcScope::Page)
             v = e.lookAhead ? (m_ahead && static_cast<size_t>(m_pageNumber - 1) < m_ahead->page[s].size()
                                    ? m_ahead->page[s][static_cast<size_t>(m_pageNumber - 1)]
-                                   : 0.0)
+                                   : Decimal())
                             : m_pageAcc[s].result(e.function);
         else
             v = m_totalAcc[s].result(e.function);

@@ -4,6 +4,7 @@
 
 #include "Layout.h"
 #include "PageList.h"
+#include "text/Decimal.h"
 
 #include <QHash>
 #include <QImage>
@@ -16,16 +17,17 @@ namespace report {
 class Report;
 class PrintContext;
 
-/// Sum, count, minimum and maximum of the values seen since the last reset.
+/// Sum, count, minimum and maximum of the values seen since the last reset,
+/// exact in decimals (ten times 0.1 sums to 1).
 struct Accumulator
 {
-    double sum = 0;
+    Decimal sum;
     qint64 count = 0;
-    double min = 0;
-    double max = 0;
-    void add(double v);
+    Decimal min;
+    Decimal max;
+    void add(const Decimal &v);
     void reset() { *this = Accumulator(); }
-    double result(CalcFunction f) const;
+    Decimal result(CalcFunction f) const;
 };
 
 /// What the first pass of a two-pass run measures for the second: the page
@@ -34,9 +36,9 @@ struct Accumulator
 struct LookAhead
 {
     int pageCount = 0;
-    std::vector<std::vector<double>> group;  ///< [calculation][group instance]
-    std::vector<std::vector<double>> page;   ///< [calculation][page]
-    std::vector<double> total;               ///< [calculation]
+    std::vector<std::vector<Decimal>> group; ///< [calculation][group instance]
+    std::vector<std::vector<Decimal>> page;  ///< [calculation][page]
+    std::vector<Decimal> total;              ///< [calculation]
 };
 
 /// One run over the rows: composes bands (hooks, values, growing memos) and
@@ -58,7 +60,7 @@ private:
     struct CalcInput
     {
         bool present = false;
-        double value = 0;
+        Decimal value;
     };
     struct Deferred
     {
@@ -94,7 +96,7 @@ private:
     void composeElement(const Element &e, Composed &out, int slot, int level);
     QString fieldText(const Element &e) const;
     QImage image(const Element &e);
-    QString calcText(const Element &e, int slot, double value) const;
+    QString calcText(const Element &e, int slot, const Decimal &value) const;
     QString systemText(const Element &e) const;
     void layOutBand(const Band &band, const std::vector<Element> &elements, const std::vector<int> &slotIds, int level,
                     Composed &out);

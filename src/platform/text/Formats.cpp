@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Formats.h"
 
+#include "Decimal.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -245,26 +247,12 @@ std::optional<double> parseMoney(const QString &text, bool *ok)
             *ok = true;
         return std::nullopt;
     }
-    static const QRegularExpression re(
-        QStringLiteral("^([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d+))?$"));
-    const QRegularExpressionMatch m = re.match(t);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+    const std::optional<Decimal> v = Decimal::parse(t, Decimal::Convention::Program);
+    if (!v)
         return std::nullopt;
-    QString plain = m.captured(2);
-    plain.remove(u'.');
-    if (plain.isEmpty())
-        plain = QStringLiteral("0");
-    if (!m.captured(3).isEmpty())
-        plain += u'.' + m.captured(3);
-    bool converted = false;
-    double v = plain.toDouble(&converted);
-    if (!converted)
-        return std::nullopt;
-    if (m.captured(1) == u"-")
-        v = -v;
     if (ok)
         *ok = true;
-    return v;
+    return v->toDouble();
 }
 
 std::optional<QDate> parseDate(const QString &text, bool *ok)

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "MultiTransaction.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "FbClient.h"
+#include "FbStatus.h"
+
+namespace db {
+
+using detail::Status;
+using detail::Xpb;
+
+MultiTransaction::MultiTransaction(const QList<Connection *> &connections)
+    : m_connections(connections)
+{
+    if (connections.isEmpty())
+        throw DbError(QStringLiteral("Nenhuma conexão para a transação."));
+    for (Connection *c : connections) {
+        if (c->inTransaction())
+            throw DbError(QStringLiteral("Já existe uma transação ativa na conexão %1.").arg(c->name()));
+        c->open();
+    }
+    FbClient *client = connections.first()->client();
+    Status st(client);
+    Firebird::IDtcStart *builder = client->master()->getDtc()->startBuilder(st.get());
+    st.check();
+    Xpb tpb(client, Firebird::IXpbBuilder::TPB);
+    detail::transactionParameters(tpb, false);
+    for (Connection *c : connections) {
+        builder->addWithTpb(st.get(), c->attachment(), tpb.length(), tpb.buffer());
+        if (st.failed()) {
+            builder->dispose();
+            st.check();
+        }
+    }
+    // start() disposes of the builder, on success and on failure alike
+    m_transaction = builder->start(st.get());
+    st.check();
+    for (Connection *c : connections)
+        c->joinTransaction(m_transaction);
+}
+
+MultiTransaction::~MultiTransaction()
+{
+    try {
+        rollback();
+    } catch (...) {
+        // a destructor cannot report; what the engine still holds ends on detach
+    }
+}
+
+void MultiTransaction::prepare()
+{
+    if (!m_transaction)
+        throw DbError(QStringLiteral("Nenhuma transação ativa."));
+    if (m_prepared)
+        return;
+    for (Connection *c : m_connections)
+        c->closeCursors(); // the parts are fixed now: nothing reads on in them
+    Status st(m_connections.first()->client());
+    m_transaction->prepare(st.get(), 0, nullptr);
+    try {
+        st.check();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // the prepare's failure is the one to report
+        }
+        throw;
+    }
+    m_prepared = true;
+}
+
+void MultiTransaction::commit()
+{
+    prepare();
+    Status st(m_connections.first()->client());
+    auto *tra = m_transaction;
+    m_transaction = nullptr;
+    tra->commit(st.get());
+    if (st.failed()) {
+        // Some part may have committed already: rolling the others back would
+        // split the unit. They stay prepared, and the limbo resolution
+        // finishes them to their partners' outcome.
+        tra->release();
+        end(false);
+        st.check();
+    }
+    end(true);
+}
+
+void MultiTransaction::rollback()
+{
+    if (!m_transaction)
+        return;
+    Status st(m_connections.first()->client());
+    auto *tra = m_transaction;
+    m_transaction = nullptr;
+    tra->rollback(st.get());
+    const bool failed = st.failed();
+    if (failed)
+        tra->release();
+    end(false);
+    if (failed)
+        st.check();
+}
+
+void MultiTransaction::end(bool committed)
+{
+    for (Connection *c : m_connections)
+        c->leaveTransaction(committed);
+}
+
+} // namespace db
