@@ -59,7 +59,7 @@ QString name(const char *n)
 QPushButton *pushButton(QWidget *parent, const char *objectName, const QString &text,
                         QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
-    return registers::formButton(name(objectName), text, parent, icon);
+    return forms::formButton(name(objectName), text, parent, icon);
 }
 
 QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
@@ -197,7 +197,7 @@ widgets::BoundLineEdit *TFrmCadBens::edit(QWidget *parent, const char *objectNam
     auto *e = new widgets::BoundLineEdit(parent);
     e->setObjectName(name(objectName));
     e->setDataSource(&dm->dtsCadpat, name(field));
-    registers::installEntryKeys(e);
+    forms::installEntryKeys(e);
     e->installEventFilter(this); // what leaving it does
     return e;
 }
@@ -242,7 +242,7 @@ QWidget *TFrmCadBens::buildRegistrationTab()
     page->setObjectName(QStringLiteral("tbCad"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[0] = registers::titleBar(QStringLiteral("Panel3"), QString(), page);
+    m_groupTitles[0] = forms::titleBar(QStringLiteral("Panel3"), QString(), page);
     v->addWidget(m_groupTitles[0]);
     auto *body = new QWidget(page);
     v->addWidget(body);
@@ -273,7 +273,7 @@ QWidget *TFrmCadBens::buildRegistrationTab()
     discr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     discr->setFixedHeight(58);
     discr->setTabChangesFocus(true);
-    registers::installEntryKeys(discr);
+    forms::installEntryKeys(discr);
     auto *orig = new widgets::BoundRadioGroup(body);
     orig->setObjectName(QStringLiteral("DBRadioGroup1"));
     orig->setTitle(QStringLiteral(" Origem "));
@@ -460,7 +460,7 @@ QWidget *TFrmCadBens::buildAdditionalTab()
     page->setObjectName(QStringLiteral("tbAdic"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[1] = registers::titleBar(QStringLiteral("Panel4"), QString(), page);
+    m_groupTitles[1] = forms::titleBar(QStringLiteral("Panel4"), QString(), page);
     v->addWidget(m_groupTitles[1]);
     auto *obs = new widgets::BoundRichEdit(page);
     obs->setObjectName(QStringLiteral("DBRichEdit2"));
@@ -495,7 +495,7 @@ QWidget *TFrmCadBens::buildRealEstateTab()
     page->setObjectName(QStringLiteral("tbImoveis"));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_groupTitles[2] = registers::titleBar(QStringLiteral("Panel5"), QString(), page);
+    m_groupTitles[2] = forms::titleBar(QStringLiteral("Panel5"), QString(), page);
     v->addWidget(m_groupTitles[2]);
     auto *body = new QWidget(page);
     v->addWidget(body);
@@ -556,7 +556,7 @@ QWidget *TFrmCadBens::buildBottomBar()
     }
     row->addStretch();
     btnOK = pushButton(bar, "btnOK", QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
-    btncancelar = registers::cancelButton(bar);
+    btncancelar = forms::cancelButton(bar);
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(btncancelar, &QPushButton::clicked, this, [this] { guarded([this] { btncancelarClick(); }); });
     row->addWidget(btnOK);
@@ -621,7 +621,7 @@ void TFrmCadBens::setBrowsingButtons()
     BitBtn1->setEnabled(false);
     btnOK->setEnabled(false);
     btncancelar->setEnabled(false);
-    setKeyColours(registers::keyGrey());
+    setKeyColours(forms::keyGrey());
 }
 
 void TFrmCadBens::setEditingButtons()
@@ -635,7 +635,7 @@ void TFrmCadBens::setEditingButtons()
     // the write-off is given by movements, never typed here
     DBEdit24->setEnabled(false);
     DBEdit25->setEnabled(false);
-    setKeyColours(registers::keyYellow());
+    setKeyColours(forms::keyYellow());
 }
 
 void TFrmCadBens::showPreviousPlateEdits(bool visible)

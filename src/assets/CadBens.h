@@ -19,7 +19,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-namespace registers {
+namespace forms {
 class TFrmPesq;
 }
 namespace widgets {
@@ -52,7 +52,7 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     /// The search whose "&Novo" opened this window (tag 2).
-    void setOpener(registers::TFrmPesq *search) { m_opener = search; }
+    void setOpener(forms::TFrmPesq *search) { m_opener = search; }
 
     /// "Incluindo", "Alterando", or empty while browsing.
     const QString &mode() const { return m_mode; }
@@ -126,7 +126,7 @@ private:
     int m_tag = 0;
     bool m_shown = false;
     bool m_inExit = false;
-    QPointer<registers::TFrmPesq> m_opener;
+    QPointer<forms::TFrmPesq> m_opener;
 
     db::ClientDataSet sqlTotal;
     db::DataSource dsTotal{&sqlTotal};

@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <functional>
 
-using registers::TFrmCad;
-using registers::TFrmPesq;
+using forms::TFrmCad;
+using forms::TFrmPesq;
 
 namespace {
 
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(previewTitle, title);
         QCOMPARE(page.byElement(u"lbPrefeitura"_qs)->text, u"PREFEITURA MUNICIPAL DE SÃO TESTE"_qs);
         QCOMPARE(page.byElement(u"ppSystemVariable1"_qs)->text, u"Página 1 de 1"_qs);
-        QCOMPARE(page.byElement(u"ppLabel0"_qs)->text, registers::makerLine());
+        QCOMPARE(page.byElement(u"ppLabel0"_qs)->text, forms::makerLine());
         QCOMPARE(page.byElement(u"ppSystemVariable2"_qs)->text, QDate::currentDate().toString(u"dd/MM/yyyy"_qs));
         QStringList printed;
         for (const report::PageItem &item : page.items)

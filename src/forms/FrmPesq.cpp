@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-namespace registers {
+namespace forms {
 
 namespace {
 
@@ -292,4 +292,4 @@ bool TFrmPesq::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace registers
+} // namespace forms

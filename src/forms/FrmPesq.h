@@ -18,7 +18,7 @@ class RadioGroup;
 class StripedGrid;
 } // namespace widgets
 
-namespace registers {
+namespace forms {
 
 class TFrmCad;
 class TFrmPesq;
@@ -143,4 +143,4 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
 /// The message for letters typed where a number is searched.
 QString onlyNumbersMessage();
 
-} // namespace registers
+} // namespace forms

@@ -22,7 +22,7 @@ class BoundLineEdit;
 class StripedGrid;
 } // namespace widgets
 
-namespace registers {
+namespace forms {
 
 
 /// A labelled data edit of the "Cadastro" page.
@@ -189,4 +189,4 @@ private:
     QMenu *PopupMenu1 = nullptr;
 };
 
-} // namespace registers
+} // namespace forms

@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-namespace registers {
+namespace forms {
 
 namespace {
 
@@ -512,7 +512,7 @@ report::PageList TFrmCad::listReportPages(int order)
     heading.entity = dm->Conexao.scalar(QStringLiteral("SELECT CLNT1 FROM CADCLI")).toString();
     heading.logo = dm->Conexao.scalar(QStringLiteral("SELECT LOGO FROM LOGO")).toByteArray();
     report::DataSetRowSource rows(m_report);
-    return registers::listReportPages(m_config.reportColumns, heading, rows);
+    return forms::listReportPages(m_config.reportColumns, heading, rows);
 }
 
 void TFrmCad::printOrder(int order)
@@ -520,4 +520,4 @@ void TFrmCad::printOrder(int order)
     previewPages(listReportPages(order), m_config.orders.at(order).title, this);
 }
 
-} // namespace registers
+} // namespace forms
