@@ -193,12 +193,7 @@ forms::SearchConfig assetSearch()
                     QStringLiteral("BitBtn8")};
     c.statement = assetSearchStatement;
     // the asset record window, including at once; it hands the new asset back
-    c.openRegister = [](forms::TFrmPesq &search) {
-        TFrmCadBens record(&search);
-        record.setTag(2);
-        record.setOpener(&search);
-        dialogs::DialogService::instance().exec(&record);
-    };
+    c.createRegister = [](QWidget *parent) { return new TFrmCadBens(parent); };
     return c;
 }
 

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-/// The parts every data-entry window of the module is built of.
+// The parts every data-entry window of the module is built of.
 namespace forms {
 
 /// The light grey of key fields while browsing, RGB (232, 232, 232).

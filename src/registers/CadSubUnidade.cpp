@@ -133,7 +133,7 @@ void TFrmCadSubUnidade::codeEditWhileEditing()
     }
     // the number is given on OK to a new sub-unit
     if (auto *desdo = findChild<QWidget *>(kDesdo))
-        desdo->setEnabled(mode() != QStringLiteral("Incluindo"));
+        desdo->setEnabled(mode() != forms::Mode::Including);
 }
 
 bool TFrmCadSubUnidade::eventFilter(QObject *watched, QEvent *event)
@@ -180,7 +180,7 @@ void TFrmCadSubUnidade::SpeedButton1Click()
 
 bool TFrmCadSubUnidade::checkBeforePost()
 {
-    if (mode() != QStringLiteral("Incluindo"))
+    if (mode() != forms::Mode::Including)
         return true;
     const QString unit = record().text(QStringLiteral("CODLO"));
     if (unit.trimmed().isEmpty()) {

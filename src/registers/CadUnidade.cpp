@@ -116,7 +116,7 @@ bool TFrmCadUnidade::checkBeforePost()
         focusEdit(kCodigo);
         return false;
     }
-    if (mode() != QStringLiteral("Incluindo"))
+    if (mode() != forms::Mode::Including)
         return true;
     const QVariant found = dm->Conexao.scalar(QStringLiteral("select codlo from cadpatd where codlo= :Codigo"),
                                               {{QStringLiteral("Codigo"), record().text(QStringLiteral("CODLO"))}});

@@ -32,7 +32,7 @@ forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts,
     return c;
 }
 
-forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::TFrmCad *(QWidget *)> cad)
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
     forms::SearchConfig c;
     c.name = texts.name;

@@ -32,6 +32,6 @@ struct CodeDescriptionSearchTexts
     QString orderTail = QStringLiteral(" order by descricao");
 };
 
-forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::TFrmCad *(QWidget *)> cad);
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 } // namespace registers

@@ -9,7 +9,7 @@
 
 namespace registers {
 
-forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::TFrmCad *(QWidget *)> cad)
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
     forms::SearchConfig c;
     c.name = texts.name;

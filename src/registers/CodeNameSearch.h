@@ -24,7 +24,7 @@ struct CodeNameSearchTexts
                                       QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
 };
 
-forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::TFrmCad *(QWidget *)> cad);
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 /// A code/name search: leaving the text box with the criterion "Código" pads
 /// the text on the left with "0" to the code's length (also when empty). The
