@@ -143,15 +143,22 @@ QToolButton *CadBensUi::searchButton(QWidget *parent, const char *objectName, As
     return b;
 }
 
+QWidget *CadBensUi::tabPage(const char *objectName, int strip)
+{
+    auto *page = new QWidget(PG);
+    page->setObjectName(name(objectName));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    groupTitles[strip] = forms::titleBar(QStringLiteral("Panel%1").arg(strip + 3), QString(), page);
+    v->addWidget(groupTitles[strip]);
+    return page;
+}
+
 QWidget *CadBensUi::buildRegistrationTab()
 {
     using F = AssetFields::Field;
-    auto *page = new QWidget(PG);
-    page->setObjectName(QStringLiteral("tbCad"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    groupTitles[0] = forms::titleBar(QStringLiteral("Panel3"), QString(), page);
-    v->addWidget(groupTitles[0]);
+    QWidget *page = tabPage("tbCad", 0);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
     auto *body = new QWidget(page);
     v->addWidget(body);
     v->addStretch();
@@ -363,12 +370,8 @@ QWidget *CadBensUi::buildRegistrationTab()
 
 QWidget *CadBensUi::buildAdditionalTab()
 {
-    auto *page = new QWidget(PG);
-    page->setObjectName(QStringLiteral("tbAdic"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    groupTitles[1] = forms::titleBar(QStringLiteral("Panel4"), QString(), page);
-    v->addWidget(groupTitles[1]);
+    QWidget *page = tabPage("tbAdic", 1);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
     auto *obs = new widgets::BoundRichEdit(page);
     obs->setObjectName(QStringLiteral("DBRichEdit2"));
     obs->setDataSource(m_sources.asset, QStringLiteral("OBS"));
@@ -396,12 +399,8 @@ QWidget *CadBensUi::buildAdditionalTab()
 
 QWidget *CadBensUi::buildRealEstateTab()
 {
-    auto *page = new QWidget(PG);
-    page->setObjectName(QStringLiteral("tbImoveis"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    groupTitles[2] = forms::titleBar(QStringLiteral("Panel5"), QString(), page);
-    v->addWidget(groupTitles[2]);
+    QWidget *page = tabPage("tbImoveis", 2);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
     auto *body = new QWidget(page);
     v->addWidget(body);
     v->addStretch();

@@ -86,6 +86,8 @@ struct CadBensUi
 
 private:
     QWidget *buildTopBar(QDialog *window);
+    /// A tab page in a column under strip @p strip of groupTitles.
+    QWidget *tabPage(const char *objectName, int strip);
     QWidget *buildRegistrationTab();
     QWidget *buildAdditionalTab();
     QWidget *buildRealEstateTab();
