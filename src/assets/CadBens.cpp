@@ -169,8 +169,7 @@ bool TFrmCadBens::assetShown() const
 
 void TFrmCadBens::browse()
 {
-    Switches::browse(this);
-    setBrowsingButtons();
+    showBrowsing();
     setMode(forms::Mode::Browsing);
 }
 
@@ -270,8 +269,7 @@ void TFrmCadBens::FormClose()
 void TFrmCadBens::BtnIncluirClick()
 {
     setMode(forms::Mode::Including);
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     ui.PanelBaixa->hide();
     const QString focus = m_save.include(ui.CHKIncAnt->isChecked());
     updateValuation();
@@ -286,9 +284,8 @@ void TFrmCadBens::BitBtn2Click()
         return;
     ui.PG->setCurrentWidget(ui.tbCad);
     setMode(forms::Mode::Altering);
-    Switches::edit(this);
     // navigation stays off while altering: moving away would drop the changes
-    setEditingButtons();
+    showEditing();
     ui.EditChapa->setEnabled(true);
     ui.EditGrupo->setEnabled(true);
     ui.EditChapa->setFocus(Qt::OtherFocusReason);
@@ -362,8 +359,7 @@ void TFrmCadBens::BtnExcluirClick()
 {
     if (!assetShown() && !locate())
         return;
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     const bool yes = dialogs::message(QStringLiteral("Deseja excluir este Bem Patrimonial ?"), QStringLiteral("Aviso"),
                                       dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
         == QMessageBox::Yes;

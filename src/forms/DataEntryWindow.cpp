@@ -4,6 +4,7 @@
 
 #include "FormParts.h"
 #include "FrmPesq.h"
+#include "Switches.h"
 #include "widgets/BoundControl.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,18 @@ void DataEntryWindow::setEditingButtons()
     if (m_controls.yellowKeysWhileEditing)
         for (QWidget *key : std::as_const(m_controls.keys))
             widgets::setFillColor(key, keyYellow());
+}
+
+void DataEntryWindow::showBrowsing()
+{
+    Switches::browse(this);
+    setBrowsingButtons();
+}
+
+void DataEntryWindow::showEditing()
+{
+    Switches::edit(this);
+    setEditingButtons();
 }
 
 void DataEntryWindow::escapeShortcut(std::function<void()> handler)

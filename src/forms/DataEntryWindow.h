@@ -70,13 +70,33 @@ enum class ModeKeeping {
 /// - the mode (Mode) and its display text, kept per window or per member
 ///   (ModeKeeping);
 /// - the button states: the lists of StateControls applied by
-///   setBrowsingButtons() and setEditingButtons();
+///   setBrowsingButtons() and setEditingButtons(), or together with the
+///   browse and edit switches by showBrowsing() and showEditing();
 /// - wire(), which connects a button to a handler that runs guarded, and
 ///   cancelOnEscape() for the Esc key reaching the window from any control.
 ///
 /// A member is its own handlers plus this configuration: it builds its
 /// controls, hands their states to setStateControls(), wires its buttons and
-/// overrides FormShow() and FormClose().
+/// overrides FormShow() and FormClose(). For example:
+/// @code
+/// TFrmMovBens::TFrmMovBens(QWidget *parent)
+///     : DataEntryWindow(parent)
+/// {
+///     ui.setupUi(this); // the controls with their design names
+///     wire(ui.BtnIncluir, &TFrmMovBens::BtnIncluirClick);
+///     wire(ui.btnOK, &TFrmMovBens::btnOKClick);
+///     wire(ui.btncancelar, &TFrmMovBens::btncancelarClick);
+///     cancelOnEscape(&TFrmMovBens::btncancelarClick);
+///     setStateControls({.browsing = {ui.BtnIncluir}, .editing = {ui.btnOK, ui.btncancelar}});
+/// }
+///
+/// void TFrmMovBens::BtnIncluirClick()
+/// {
+///     setMode(forms::Mode::Including);
+///     showEditing();
+///     // ... the member's own steps
+/// }
+/// @endcode
 class DataEntryWindow : public QDialog
 {
     Q_OBJECT
@@ -117,6 +137,10 @@ protected:
     void setStateControls(StateControls controls) { m_controls = std::move(controls); }
     void setBrowsingButtons();
     void setEditingButtons();
+    /// The browse switch over the window (Switches::browse), then the browsing states.
+    void showBrowsing();
+    /// The edit switch over the window (Switches::edit), then the editing states.
+    void showEditing();
 
     /// Runs @p handler, guarded, when Esc reaches the window from any of its
     /// controls, in either state.

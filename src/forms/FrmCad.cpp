@@ -288,8 +288,7 @@ void TFrmCad::BitBtn2Click()
         return;
     setMode(Mode::Altering);
     PG->setCurrentWidget(tbCad);
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     record().edit();
     codeEditWhileEditing();
     focusEdit(m_config.focusAfterAlterar);
@@ -301,12 +300,10 @@ void TFrmCad::BitBtn3Click()
         return;
     if (m_config.excluirShowsCadastro)
         PG->setCurrentWidget(tbCad);
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     // whatever the answer and whatever happens, the window ends browsing with no record
     const auto done = qScopeGuard([this] {
-        Switches::browse(this);
-        setBrowsingButtons();
+        showBrowsing();
         closeRecord();
     });
     if (dialogs::ask(m_config.deleteQuestion, QStringLiteral("Aviso"), true, this)) {
@@ -383,8 +380,7 @@ void TFrmCad::btnOKClick()
         record().post(); // a required field left empty stops here, still editing, nothing started
     if (dm->write(dm->Conexao, {&record()}) != 0) {
         dialogs::error(QStringLiteral("Operação cancelada !!!"), this);
-        Switches::browse(this);
-        setBrowsingButtons();
+        showBrowsing();
         return;
     }
     QVariantList key;
@@ -392,8 +388,7 @@ void TFrmCad::btnOKClick()
         key.append(record().value(k.field));
     const QString savedKey = keyText();
     openRecord(key); // read back from the database
-    Switches::browse(this);
-    setBrowsingButtons();
+    showBrowsing();
     if (mode() == Mode::Altering) {
         closeRecord();
         dialogs::message(QStringLiteral("Alteração concluida!"), QStringLiteral("OK"), dialogs::Icon::Information,
@@ -410,8 +405,7 @@ void TFrmCad::btncancelarClick()
     if (record().isEditing())
         record().cancel();
     PG->setCurrentWidget(tbCad);
-    Switches::browse(this);
-    setBrowsingButtons();
+    showBrowsing();
     if (record().isActive() && record().hasChanges())
         record().cancelUpdates();
     if (dm->Conexao.inTransaction())
