@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <type_traits>
 
 class QCloseEvent;
 class QShowEvent;
