@@ -57,7 +57,7 @@ bool publish(const QString &from, const QString &to)
     throw AppError(QStringLiteral("Não foi possível dar o nome %1 ao banco de dados novo: %2").arg(to, qt_error_string(error)));
 }
 
-/// On a server: every table, generator and procedure of @p c's database to
+/// On a server: every table, generator, procedure and exception of @p c's database to
 /// the module's account (the administrator made and owns them).
 void grantAll(db::Connection &c, const Location &where)
 {
@@ -74,6 +74,8 @@ void grantAll(db::Connection &c, const Location &where)
          "GRANT USAGE ON GENERATOR %1 TO USER %2"},
         {"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
          "GRANT EXECUTE ON PROCEDURE %1 TO USER %2"},
+        {"SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "GRANT USAGE ON EXCEPTION %1 TO USER %2"},
     };
     for (const auto &kind : kinds) {
         QStringList names;
@@ -89,14 +91,12 @@ void grantAll(db::Connection &c, const Location &where)
     }
 }
 
-/// Forced writes and dialect 3 through the server's services, as the
-/// administrator; the database works without them, so a failure is ignored.
+/// Forced writes on, as the administrator (the dialect is the creation's);
+/// the database works without them, so a failure is ignored.
 void serverSettings(const Location &where)
 {
     try {
-        db::Services config(where.host, kAdmin, DbAccount::sysdbaPassword(), where.clientLibrary);
-        config.setForcedWrites(where.file, true);
-        config.setDialect(where.file, 3);
+        db::Connection::setForcedWrites(where.adminParams(), true);
     } catch (const db::DbError &) {
     }
 }
