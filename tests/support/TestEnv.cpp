@@ -97,10 +97,11 @@ QList<WorkstationRun> openYearTogether(const QStringList &users)
     for (auto &p : processes)
         while (p->state() != QProcess::NotRunning && !p->canReadLine() && !deadline.hasExpired())
             p->waitForReadyRead(1000);
+    // written out at once: a QProcess only writes while it is waited on
     for (auto &p : processes)
         p->write("\n");
     for (auto &p : processes)
-        p->closeWriteChannel();
+        p->waitForBytesWritten(10000);
     QList<WorkstationRun> runs;
     for (size_t i = 0; i < processes.size(); ++i) {
         QProcess &p = *processes[i];
