@@ -47,7 +47,7 @@ const char *const kHelp =
     "      com todas as tabelas, chaves, gatilhos e procedimentos do módulo.\n"
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
-    "      --servidor HOST  cria o banco através do servidor Firebird HOST (ou\n"
+    "      --servidor HOST  cria o banco através do servidor de banco de dados HOST (ou\n"
     "                   HOST/PORTA); DIR é a pasta como o servidor a vê e\n"
     "                   DIR/ARQ<ANO> deve existir nele. O banco é criado pelo\n"
     "                   administrador do servidor (senha em patrimonio.ini,\n"
