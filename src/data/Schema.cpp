@@ -101,6 +101,16 @@ void serverSettings(const Location &where)
     }
 }
 
+/// Runs @p fill on the database @p params names, through a connection of its own.
+void fillDatabase(const db::ConnectParams &params, const Fill &fill)
+{
+    db::Connection c(QStringLiteral("NovoBanco"));
+    c.params() = params;
+    c.open();
+    fill(c);
+    c.close();
+}
+
 bool createLocal(const Location &where, const Fill &fill)
 {
     const QFileInfo target(where.file);
@@ -118,13 +128,7 @@ bool createLocal(const Location &where, const Fill &fill)
     params.database = temporary;
     db::Connection::createDatabase(params);
     try {
-        {
-            db::Connection c(QStringLiteral("NovoBanco"));
-            c.params() = params;
-            c.open();
-            fill(c);
-            c.close();
-        }
+        fillDatabase(params, fill);
         db::Connection::setForcedWrites(params, true);
         if (!publish(temporary, where.file)) {
             QFile::remove(temporary); // another process made it first
@@ -168,11 +172,7 @@ bool createRemote(const Location &where, const Fill &fill)
         throw;
     }
     try {
-        db::Connection c(QStringLiteral("NovoBanco"));
-        c.params() = admin;
-        c.open();
-        fill(c);
-        c.close();
+        fillDatabase(admin, fill);
     } catch (...) {
         try {
             db::Connection::dropDatabase(admin);
@@ -294,10 +294,7 @@ void ensureDatabase(const Location &where, const QString &scriptName, const QStr
             // created and not yet filled: the engine makes this fill wait for
             // one already running and then refuses it, so only one ever commits
             try {
-                db::Connection c(QStringLiteral("NovoBanco"));
-                c.params() = where.local() ? where.moduleParams() : where.adminParams();
-                c.open();
-                fill(c);
+                fillDatabase(where.local() ? where.moduleParams() : where.adminParams(), fill);
             } catch (const db::DbError &) {
                 // filled by another process meanwhile, or it cannot be: look again
             }

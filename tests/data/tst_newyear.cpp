@@ -4,7 +4,6 @@
 // exist yet, at the same moment, each a process of its own: every one starts,
 // one log and one photo database result, and nothing any of them wrote is lost.
 #include "TestEnv.h"
-#include "db/Query.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +17,7 @@ class TestNewYear : public QObject
     {
         db::Connection c(u"Leitor"_qs);
         c.params() = params;
-        db::Query q(c, sql);
-        q.execute();
-        QStringList out;
-        while (q.next())
-            out.append(q.value(0).toString());
-        out.sort();
-        return out;
+        return sortedColumn(c, sql);
     }
 
 private slots:

@@ -53,17 +53,6 @@ bool listening(int port)
     return ok;
 }
 
-QStringList column(db::Connection &c, const QString &sql)
-{
-    db::Query q(c, sql);
-    q.execute();
-    QStringList out;
-    while (q.next())
-        out.append(q.value(0).toString());
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 class TestServerMode : public QObject
@@ -109,11 +98,11 @@ class TestServerMode : public QObject
 
             const QString folder = env.folder() + u"ARQ2026/"_qs;
             auto log = throughServer(folder + u"SYSTEM.DAT"_qs);
-            QCOMPARE(column(*log, u"SELECT USUARIO || '|' || LOG FROM LOG"_qs), entries);
+            QCOMPARE(sortedColumn(*log, u"SELECT USUARIO || '|' || LOG FROM LOG"_qs), entries);
             QCOMPARE(log->scalar(u"SELECT MON$OWNER FROM MON$DATABASE"_qs).toString().trimmed(), u"SYSDBA"_qs);
             QCOMPARE(log->scalar(u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_qs).toInt(), 1);
             auto photos = throughServer(folder + u"KEDO2026F.FDB"_qs);
-            QCOMPARE(column(*photos, u"SELECT CHAPA FROM PATR_FOTOS"_qs).size(), users.size());
+            QCOMPARE(sortedColumn(*photos, u"SELECT CHAPA FROM PATR_FOTOS"_qs).size(), users.size());
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                      (QStringList{u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs}));
         }

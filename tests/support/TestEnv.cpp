@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include "KedoConfig.h"
+#include "db/Query.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -113,4 +114,15 @@ QList<WorkstationRun> openYearTogether(const QStringList &users)
         runs.append(run);
     }
     return runs;
+}
+
+QStringList sortedColumn(db::Connection &c, const QString &sql)
+{
+    db::Query q(c, sql);
+    q.execute();
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    out.sort();
+    return out;
 }

@@ -42,6 +42,9 @@ private:
     QByteArray m_previousDir;
 };
 
+/// The first column of every row of @p sql on @p c, as text, sorted.
+QStringList sortedColumn(db::Connection &c, const QString &sql);
+
 /// What one workstation helper process reported.
 struct WorkstationRun
 {
