@@ -101,6 +101,20 @@ void serverSettings(const Location &where)
     }
 }
 
+enum class State { Whole, Incomplete, Unopenable };
+
+State inspect(const Location &where, const QString &wholeCheck)
+{
+    db::Connection c(QStringLiteral("Verifica"));
+    c.params() = where.moduleParams();
+    try {
+        c.open();
+    } catch (const db::DbError &) {
+        return State::Unopenable;
+    }
+    return isWhole(c, wholeCheck) ? State::Whole : State::Incomplete;
+}
+
 /// Runs @p fill on the database @p params names, through a connection of its own.
 void fillDatabase(const db::ConnectParams &params, const Fill &fill)
 {
@@ -160,7 +174,7 @@ bool opensSoon(const Location &where)
     }
 }
 
-bool createRemote(const Location &where, const Fill &fill)
+bool createRemote(const Location &where, const Fill &fill, const QString &wholeCheck)
 {
     ensureServerAccount(where.host, where.clientLibrary);
     const db::ConnectParams admin = where.adminParams();
@@ -174,6 +188,9 @@ bool createRemote(const Location &where, const Fill &fill)
     try {
         fillDatabase(admin, fill);
     } catch (...) {
+        // Another process may have filled it first (it found it empty): then it is whole and stays.
+        if (!wholeCheck.isEmpty() && inspect(where, wholeCheck) == State::Whole)
+            return false;
         try {
             db::Connection::dropDatabase(admin);
         } catch (const db::DbError &) {
@@ -183,20 +200,6 @@ bool createRemote(const Location &where, const Fill &fill)
     }
     serverSettings(where);
     return true;
-}
-
-enum class State { Whole, Incomplete, Unopenable };
-
-State inspect(const Location &where, const QString &wholeCheck)
-{
-    db::Connection c(QStringLiteral("Verifica"));
-    c.params() = where.moduleParams();
-    try {
-        c.open();
-    } catch (const db::DbError &) {
-        return State::Unopenable;
-    }
-    return isWhole(c, wholeCheck) ? State::Whole : State::Incomplete;
 }
 
 /// A database under its name is always whole (it is renamed there only when
@@ -214,10 +217,10 @@ QString unopenable(const Location &where)
 }
 
 /// The creation of @p where, its failure told in words.
-bool create(const Location &where, const Fill &fill)
+bool create(const Location &where, const Fill &fill, const QString &wholeCheck)
 {
     try {
-        return createWhole(where, fill);
+        return createWhole(where, fill, wholeCheck);
     } catch (const db::DbError &) {
         throw AppError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(where.connectionString()));
     }
@@ -250,9 +253,9 @@ db::ConnectParams Location::adminParams() const
     return p;
 }
 
-bool createWhole(const Location &where, const Fill &fill)
+bool createWhole(const Location &where, const Fill &fill, const QString &wholeCheck)
 {
-    return where.local() ? createLocal(where, fill) : createRemote(where, fill);
+    return where.local() ? createLocal(where, fill) : createRemote(where, fill, wholeCheck);
 }
 
 bool isWhole(db::Connection &c, const QString &wholeCheck)
@@ -288,7 +291,7 @@ void ensureDatabase(const Location &where, const QString &scriptName, const QStr
             // never create over a file that is there: a damaged one is reported, not replaced
             if (where.local() && (QFileInfo::exists(where.file) || QFileInfo(where.file).isSymLink()))
                 throw AppError(unopenable(where));
-            create(where, fill); // made here, or by another process a moment ago: look again
+            create(where, fill, wholeCheck); // made here, or by another process a moment ago: look again
             break;
         case State::Incomplete:
             // created and not yet filled: the engine makes this fill wait for

@@ -53,8 +53,9 @@ using Fill = std::function<void(db::Connection &)>;
 /// there by the administrator account (the server refuses an existing file),
 /// filled by it, every table, generator and procedure is granted to the
 /// module's account, and forced writes are switched on. A failed fill drops
-/// the new database; the server refuses that while anyone else holds it.
-bool createWhole(const Location &where, const Fill &fill);
+/// the new database (the server refuses that while anyone else holds it),
+/// unless it is whole by @p wholeCheck: another process filled it first.
+bool createWhole(const Location &where, const Fill &fill, const QString &wholeCheck = {});
 
 /// The log and photo databases: opens the database at @p where and, when it
 /// is missing, creates it from the script @p scriptName (run whole in one
