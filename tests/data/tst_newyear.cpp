@@ -3,7 +3,10 @@
 // Several workstations opening a year whose log and photo databases do not
 // exist yet, at the same moment, each a process of its own: every one starts,
 // one log and one photo database result, and nothing any of them wrote is lost.
+#include "Tdm.h"
 #include "TestEnv.h"
+#include "db/DbError.h"
+#include "dialogs/DialogService.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +58,29 @@ private slots:
             QVERIFY(QFile::remove(photoDb.database));
         }
     }
+
+    /// A photo database that is there and damaged is named, never created over.
+    void damagedPhotoDatabaseIsNamedNotReplaced()
+    {
+        TestEnv env;
+        env.createYear(env.year());
+        const QString file = env.folder() + u"ARQ%1/KEDO%1F.FDB"_qs.arg(env.year());
+        const QByteArray damaged(30000, 'f');
+        env.writeFile(u"ARQ%1/KEDO%1F.FDB"_qs.arg(env.year()), damaged);
+        dialogs::ScriptedDialogs script;
+        Tdm data;
+        data.start();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data.ConFotos.open());
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY2(script.texts().first().startsWith(u"Erro ao criar Base de Dados KEDO%1F.FDB!!!\r"_qs.arg(env.year())),
+                 qPrintable(script.texts().first()));
+        QVERIFY2(script.texts().first().endsWith(u"\rO arquivo "_qs + file + u" está danificado ou não é um banco de dados."_qs),
+                 qPrintable(script.texts().first()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestNewYear)
+QTEST_MAIN(TestNewYear)
 #include "tst_newyear.moc"
