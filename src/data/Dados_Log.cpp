@@ -13,7 +13,6 @@
 #include "text/IniFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <array>
@@ -60,7 +59,6 @@ struct LogLocation
     QString file() const { return caminho + QStringLiteral("SYSTEM.DAT"); }
     /// The connection string.
     QString database() const { return servidor.isEmpty() ? file() : servidor + u':' + file(); }
-    bool local() const { return servidor.isEmpty(); }
 };
 
 bool isNullValue(const QVariant &v)
