@@ -617,8 +617,11 @@ void TFrmPrincipal_Patrimonio::FormCreate()
     const QString base = config.caminhoBaseDados;
     const QString folder = base + QStringLiteral("ARQ") + config.ano + (base.isEmpty() ? QString() : base.right(1));
     if (!m_log.prepare(config.servidor, folder, config.dll)) {
+        // the log's own words on what is wrong and where follow the message
+        const QString problem = m_log.problem();
         dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                        "Entre em Contato com o Suporte Técnico"),
+                                        "Entre em Contato com o Suporte Técnico")
+                             + (problem.isEmpty() ? QString() : u'\r' + problem),
                          QStringLiteral("Atenção"), dialogs::Icon::Warning);
         Session::requestTermination();
     }
