@@ -8,6 +8,7 @@
 #include "Session.h"
 #include "db/Connection.h"
 #include "db/FbClient.h"
+#include "db/FirebirdRoot.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
@@ -72,7 +73,12 @@ void setUpMain(db::Connection &c)
     if (Session::terminationRequested())
         return; // the program is ending and has said why; do not say it again
     if (!clientLoads(config)) {
-        showError(missingDriverMessage());
+        // a refused private engine folder is not a missing library: say which folder and why
+        QString rootProblem;
+        if (!db::FbClient::current())
+            db::FirebirdRoot::ensure(&rootProblem);
+        showError(rootProblem.isEmpty() ? missingDriverMessage()
+                                        : rootProblem + QStringLiteral("\r\rO Sistema será finalizado."));
         Session::requestTermination();
         return;
     }
