@@ -55,7 +55,13 @@ AS
 BEGIN
   IF ((NEW.ACAO = 'ENTROU') AND
       (NOT EXISTS (SELECT 1 FROM USERS WHERE USUARIO = NEW.USUARIO))) THEN
+  BEGIN
     INSERT INTO USERS (USUARIO, DT_INCLUSAO) VALUES (NEW.USUARIO, CURRENT_DATE);
+    -- another workstation's entry named the user at the same moment
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+    END
+  END
 END^
 
 CREATE TRIGGER TBI_LOG_TABLES FOR LOG
@@ -64,7 +70,13 @@ AS
 BEGIN
   IF ((NEW.TABELA IS NOT NULL) AND
       (NOT EXISTS (SELECT 1 FROM TABLES WHERE TABELA = NEW.TABELA))) THEN
+  BEGIN
     INSERT INTO TABLES (TABELA, DT_INCLUSAO) VALUES (NEW.TABELA, CURRENT_DATE);
+    -- another workstation's entry named the table at the same moment
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+    END
+  END
 END^
 
 SET TERM ; ^
