@@ -336,7 +336,7 @@ int main(int argc, char **argv)
     data.start();
 
     const QString words = u"MESA MADEIRA"_qs;
-    const registers::SearchStatement statement = assets::assetSearchStatement(3, words);
+    const forms::SearchStatement statement = assets::assetSearchStatement(3, words);
 
     // the same statement, raw: time to the first screenful and to every row
     Times raw;

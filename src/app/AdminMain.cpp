@@ -43,11 +43,16 @@ const char *const kHelp =
     "Uso: patrimonio-admin COMANDO [opções]\n"
     "\n"
     "Comandos:\n"
-    "  create-year DIR ANO [--demo] [--assets N]\n"
+    "  create-year DIR ANO [--demo] [--assets N] [--servidor HOST]\n"
     "      Cria DIR/ARQ<ANO>/KEDO<ANO>.FDB, o banco de dados principal do ano,\n"
     "      com todas as tabelas, chaves, gatilhos e procedimentos do módulo.\n"
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
+    "      --servidor HOST  cria o banco através do servidor de banco de dados HOST (ou\n"
+    "                   HOST/PORTA); DIR é a pasta como o servidor a vê e\n"
+    "                   DIR/ARQ<ANO> deve existir nele. O banco é criado pelo\n"
+    "                   administrador do servidor (senha em patrimonio.ini,\n"
+    "                   BancoDeDados/SenhaSYSDBA) e entregue à conta do módulo.\n"
     "      Um banco já existente nunca é substituído.\n"
     "  print card --config DIR --from GGG/CCCCCC --to GGG/CCCCCC [--paper plain|card] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a ficha cadastral dos bens cujo grupo e cuja\n"
@@ -78,6 +83,7 @@ int createYear(const QStringList &args)
     if (!ok || year < 1900 || year > 9999)
         return usage(QStringLiteral("Ano inválido: %1").arg(args[1]));
     Schema::YearContent content;
+    QString servidor;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--demo")) {
             content.demo = true;
@@ -89,20 +95,27 @@ int createYear(const QStringList &args)
                 return usage(QStringLiteral("Quantidade de bens inválida: %1").arg(args[i]));
             content.demo = true;
             content.assets = n;
+        } else if (args[i] == QStringLiteral("--servidor") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
+            servidor = args[++i].trimmed();
         } else {
             return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
         }
     }
-    const QString folder = QDir(dir).absoluteFilePath(QStringLiteral("ARQ%1").arg(year));
-    if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
-    const DbAccount account = DbAccount::read();
-    db::ConnectParams params;
-    params.database = folder + QStringLiteral("/KEDO%1.FDB").arg(year);
-    params.user = account.user;
-    params.password = account.password;
-    Schema::createYearDatabase(params, year, content);
-    out() << "Criado: " << params.database << "\n";
+    Schema::Location where;
+    if (servidor.isEmpty()) {
+        const QString folder = QDir(dir).absoluteFilePath(QStringLiteral("ARQ%1").arg(year));
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
+        where.file = folder + QStringLiteral("/KEDO%1.FDB").arg(year);
+    } else {
+        // the server's own folder: its separator is the one DIR uses
+        const QChar separator = dir.contains(u'\\') && !dir.contains(u'/') ? u'\\' : u'/';
+        const QString base = dir.endsWith(separator) ? dir : dir + separator;
+        where.host = servidor;
+        where.file = base + QStringLiteral("ARQ%1").arg(year) + separator + QStringLiteral("KEDO%1.FDB").arg(year);
+    }
+    Schema::createYearDatabase(where, year, content);
+    out() << "Criado: " << where.connectionString() << "\n";
     return 0;
 }
 

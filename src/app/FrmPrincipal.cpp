@@ -88,6 +88,30 @@ QWidget *makeWindow(QWidget *parent)
     return new Window(parent);
 }
 
+using MenuEntry = TFrmPrincipal_Patrimonio::MenuEntry;
+
+/// A menu item that opens @p task.
+MenuEntry taskItem(const char16_t *name, const char16_t *caption, const char16_t *task)
+{
+    return {QString::fromUtf16(name), QString::fromUtf16(caption), QString::fromUtf16(task), nullptr, {}};
+}
+
+/// A menu item that runs a handler of the main window.
+MenuEntry commandItem(const char16_t *name, const char16_t *caption, void (TFrmPrincipal_Patrimonio::*handler)())
+{
+    return {QString::fromUtf16(name), QString::fromUtf16(caption), QString(), handler, {}};
+}
+
+MenuEntry subMenu(const char16_t *name, const char16_t *caption, std::vector<MenuEntry> entries)
+{
+    return {QString::fromUtf16(name), QString::fromUtf16(caption), QString(), nullptr, std::move(entries)};
+}
+
+MenuEntry separator()
+{
+    return {};
+}
+
 } // namespace
 
 TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, QWidget *parent)
@@ -390,125 +414,126 @@ QWidget *TFrmPrincipal_Patrimonio::buildShortcutBar(QWidget *parent)
     return RzGroupBar1;
 }
 
-QAction *TFrmPrincipal_Patrimonio::menuItem(QMenu *menu, const QString &name, const QString &caption,
-                                            const QString &task)
+const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio::menuTable()
 {
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setProperty("task", task);
-    connect(a, &QAction::triggered, this, [this, task] { guarded([this, task] { openTask(task); }); });
-    m_navigation.append(a);
-    return a;
+    using W = TFrmPrincipal_Patrimonio;
+    // the menu bar, then the pop-up menu
+    static const std::vector<MenuEntry> table{
+        subMenu(u"menu", u"", {
+            subMenu(u"Despesa1", u"&Patrimônio   ", {
+                taskItem(u"MenuItem1", u"&Bens Patrimoniais", u"bens"),
+                taskItem(u"Movimentao1", u"&Movimentação", u"movimentacao"),
+                taskItem(u"LanarDepreciaoGeral1", u"&Lançar Reavaliação Geral", u"reavaliacao"),
+                taskItem(u"FichaCadastral1", u"Imprime &Ficha de Cadastro de Bem Patrimonial", u"ficha"),
+                taskItem(u"CadastrapRequisio1", u"Cadastra pelas &Requisições do Módulo Compras", u"requisicoes"),
+            }),
+            subMenu(u"CadastrosAuxiliares1", u"&Cadastros Auxiliares      ", {
+                taskItem(u"Grupos1", u"&Grupos", u"grupos"),
+                taskItem(u"UnidadeSetor1", u"&Unidades", u"unidades"),
+                taskItem(u"Setores1", u"&Setores / SubUnidades", u"subunidades"),
+                taskItem(u"Tipo1", u"&Tipos de Bens", u"tiposbens"),
+                taskItem(u"Situao1", u"Sit&uações de Bens", u"situacoes"),
+                taskItem(u"Fornecedores1", u"&Fornecedores", u"fornecedores"),
+                taskItem(u"TiposdeBaixas1", u"Tipos de &Baixa", u"tiposbaixa"),
+            }),
+            subMenu(u"Listagem1", u"&Relatórios   ", {
+                taskItem(u"ListaBensporCodPatrimonial1", u"Relação de Bens Patrimoniais", u"relacao"),
+                separator(),
+                taskItem(u"TotalizaoAnual1", u"Totalização Anual", u"totalanual"),
+                taskItem(u"TermodeResponsabilidade1", u"Termo de Responsabilidade", u"termo"),
+                taskItem(u"HistricodeMovimentaodosBensPatrimoniais1",
+                         u"&Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
+                taskItem(u"HistricodeReavaliaes1", u"Histórico de Reavaliações", u"histreaval"),
+                taskItem(u"HistricodeAlteraodeChapa1", u"Histórico de Alteração de Chapa", u"histchapa"),
+                separator(),
+                taskItem(u"RelaodeNmerosDisponiveis1", u"Relação de Números Disponiveis", u"numeros"),
+            }),
+            subMenu(u"Parmetros1", u"&Parâmetros", {
+                subMenu(u"Sistema1", u"&Sistema", {
+                    taskItem(u"CordoFoco1", u"&Cor do Foco", u"corfoco"),
+                    taskItem(u"Indices1", u"&Índices", u"indices"),
+                }),
+            }),
+            subMenu(u"Utilitrios1", u"Utilitários", {
+                taskItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", u"atucad"),
+                separator(),
+                taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior", u"acertar"),
+                separator(),
+                commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
+            }),
+            commandItem(u"MenuItem3", u"&Sair     ", &W::Sair),
+        }),
+        subMenu(u"pop", u"", {
+            subMenu(u"popPatrimonio", u"Patrimônio", {
+                taskItem(u"popGrupos", u"Grupos", u"grupos"),
+                taskItem(u"popBens", u"Bens Patrimoniais", u"bens"),
+                taskItem(u"popMovimentacao", u"Movimentação", u"movimentacao"),
+                taskItem(u"popReavaliacao", u"Lançar Depreciação Geral", u"reavaliacao"),
+                taskItem(u"popFicha", u"Imprime Ficha de Cadastro de Bem Patrimonial", u"ficha"),
+                taskItem(u"popRequisicoes", u"Cadastra pelas Requisições do Módulo Compras", u"requisicoes"),
+            }),
+            subMenu(u"popCadastros", u"Cadastros Auxiliares", {
+                taskItem(u"popUnidades", u"Unidades", u"unidades"),
+                taskItem(u"popSetores", u"&Setores / SubUnidades", u"subunidades"),
+                taskItem(u"popTiposBens", u"Tipos de Bens", u"tiposbens"),
+                taskItem(u"popSituacoes", u"Situações de Bens", u"situacoes"),
+                taskItem(u"popFornecedores", u"Fornecedores", u"fornecedores"),
+                taskItem(u"popTiposBaixa", u"Tipos de Baixa", u"tiposbaixa"),
+            }),
+            subMenu(u"popRelatorios", u"Relatórios", {
+                taskItem(u"popRelacao", u"Relação de Bens Patrimoniais", u"relacao"),
+                separator(),
+                taskItem(u"popTotalizacao", u"Totalização Anual", u"totalanual"),
+                taskItem(u"popTermo", u"Termo de Responsabilidade", u"termo"),
+                taskItem(u"popHistMov", u"Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
+            }),
+            separator(),
+            commandItem(u"popSair", u"Sair do Sistema", &W::Sair),
+        }),
+    };
+    return table;
+}
+
+void TFrmPrincipal_Patrimonio::addMenuEntries(QWidget *menu, const std::vector<MenuEntry> &entries)
+{
+    for (const MenuEntry &e : entries) {
+        if (e.name.isEmpty()) {
+            auto *line = new QAction(menu);
+            line->setSeparator(true);
+            menu->addAction(line);
+        } else if (!e.entries.empty()) {
+            auto *sub = new QMenu(e.caption, menu);
+            sub->setObjectName(e.name);
+            menu->addAction(sub->menuAction());
+            addMenuEntries(sub, e.entries);
+        } else {
+            auto *item = new QAction(e.caption, menu);
+            item->setObjectName(e.name);
+            item->setProperty("task", e.task);
+            menu->addAction(item);
+            connect(item, &QAction::triggered, this, [this, task = e.task, handler = e.handler] {
+                guarded([&] { handler ? (this->*handler)() : openTask(task); });
+            });
+            m_navigation.append(item);
+        }
+    }
 }
 
 void TFrmPrincipal_Patrimonio::buildMenu()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("menu"));
-    const QString style = QStringLiteral(
-        "QMenu::item:selected { background: #008080; color: white; } QMenuBar::item:selected { background: #008080; color: white; }");
-    bar->setStyleSheet(style);
-    const auto top = [bar](const QString &name, const QString &caption) {
-        QMenu *m = bar->addMenu(caption);
-        m->setObjectName(name);
-        return m;
-    };
-    QMenu *m = top(QStringLiteral("Despesa1"), QStringLiteral("&Patrimônio   "));
-    menuItem(m, QStringLiteral("MenuItem1"), QStringLiteral("&Bens Patrimoniais"), QStringLiteral("bens"));
-    menuItem(m, QStringLiteral("Movimentao1"), QStringLiteral("&Movimentação"), QStringLiteral("movimentacao"));
-    menuItem(m, QStringLiteral("LanarDepreciaoGeral1"), QStringLiteral("&Lançar Reavaliação Geral"),
-             QStringLiteral("reavaliacao"));
-    menuItem(m, QStringLiteral("FichaCadastral1"), QStringLiteral("Imprime &Ficha de Cadastro de Bem Patrimonial"),
-             QStringLiteral("ficha"));
-    menuItem(m, QStringLiteral("CadastrapRequisio1"), QStringLiteral("Cadastra pelas &Requisições do Módulo Compras"),
-             QStringLiteral("requisicoes"));
-
-    m = top(QStringLiteral("CadastrosAuxiliares1"), QStringLiteral("&Cadastros Auxiliares      "));
-    menuItem(m, QStringLiteral("Grupos1"), QStringLiteral("&Grupos"), QStringLiteral("grupos"));
-    menuItem(m, QStringLiteral("UnidadeSetor1"), QStringLiteral("&Unidades"), QStringLiteral("unidades"));
-    menuItem(m, QStringLiteral("Setores1"), QStringLiteral("&Setores / SubUnidades"), QStringLiteral("subunidades"));
-    menuItem(m, QStringLiteral("Tipo1"), QStringLiteral("&Tipos de Bens"), QStringLiteral("tiposbens"));
-    menuItem(m, QStringLiteral("Situao1"), QStringLiteral("Sit&uações de Bens"), QStringLiteral("situacoes"));
-    menuItem(m, QStringLiteral("Fornecedores1"), QStringLiteral("&Fornecedores"), QStringLiteral("fornecedores"));
-    menuItem(m, QStringLiteral("TiposdeBaixas1"), QStringLiteral("Tipos de &Baixa"), QStringLiteral("tiposbaixa"));
-
-    m = top(QStringLiteral("Listagem1"), QStringLiteral("&Relatórios   "));
-    menuItem(m, QStringLiteral("ListaBensporCodPatrimonial1"), QStringLiteral("Relação de Bens Patrimoniais"),
-             QStringLiteral("relacao"));
-    m->addSeparator();
-    menuItem(m, QStringLiteral("TotalizaoAnual1"), QStringLiteral("Totalização Anual"), QStringLiteral("totalanual"));
-    menuItem(m, QStringLiteral("TermodeResponsabilidade1"), QStringLiteral("Termo de Responsabilidade"),
-             QStringLiteral("termo"));
-    menuItem(m, QStringLiteral("HistricodeMovimentaodosBensPatrimoniais1"),
-             QStringLiteral("&Histórico de Movimentação dos Bens Patrimoniais"), QStringLiteral("histmov"));
-    menuItem(m, QStringLiteral("HistricodeReavaliaes1"), QStringLiteral("Histórico de Reavaliações"),
-             QStringLiteral("histreaval"));
-    menuItem(m, QStringLiteral("HistricodeAlteraodeChapa1"), QStringLiteral("Histórico de Alteração de Chapa"),
-             QStringLiteral("histchapa"));
-    m->addSeparator();
-    menuItem(m, QStringLiteral("RelaodeNmerosDisponiveis1"), QStringLiteral("Relação de Números Disponiveis"),
-             QStringLiteral("numeros"));
-
-    m = top(QStringLiteral("Parmetros1"), QStringLiteral("&Parâmetros"));
-    QMenu *sistema = m->addMenu(QStringLiteral("&Sistema"));
-    sistema->setObjectName(QStringLiteral("Sistema1"));
-    menuItem(sistema, QStringLiteral("CordoFoco1"), QStringLiteral("&Cor do Foco"), QStringLiteral("corfoco"));
-    menuItem(sistema, QStringLiteral("Indices1"), QStringLiteral("&Índices"), QStringLiteral("indices"));
-
-    m = top(QStringLiteral("Utilitrios1"), QStringLiteral("Utilitários"));
-    menuItem(m, QStringLiteral("AtuCad"), QStringLiteral("Atualizar Cadastros (Exercício Anterior)"),
-             QStringLiteral("atucad"));
-    m->addSeparator();
-    menuItem(m, QStringLiteral("AcertarRegistroComBasenoAnoAnterior1"),
-             QStringLiteral("Acertar Registro Com Base no Ano Anterior"), QStringLiteral("acertar"));
-    m->addSeparator();
-    QAction *resize = menuItem(m, QStringLiteral("Visualizarem800x6001"), QStringLiteral("Visualizar em 800x600"), {});
-    connect(resize, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Visualizarem800x6001Click);
-
-    QAction *sair = bar->addAction(QStringLiteral("&Sair     "));
-    sair->setObjectName(QStringLiteral("MenuItem3"));
-    connect(sair, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Sair);
-    m_navigation.append(sair);
+    bar->setObjectName(menuTable().at(0).name);
+    bar->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #008080; color: white; } "
+                                      "QMenuBar::item:selected { background: #008080; color: white; }"));
+    addMenuEntries(bar, menuTable().at(0).entries);
 }
 
 void TFrmPrincipal_Patrimonio::buildPopup()
 {
     m_pop = new QMenu(this);
-    m_pop->setObjectName(QStringLiteral("pop"));
+    m_pop->setObjectName(menuTable().at(1).name);
     m_pop->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #008080; color: white; }"));
-    const auto sub = [this](const QString &name, const QString &caption) {
-        QMenu *m = m_pop->addMenu(caption);
-        m->setObjectName(name);
-        return m;
-    };
-    QMenu *m = sub(QStringLiteral("popPatrimonio"), QStringLiteral("Patrimônio"));
-    menuItem(m, QStringLiteral("popGrupos"), QStringLiteral("Grupos"), QStringLiteral("grupos"));
-    menuItem(m, QStringLiteral("popBens"), QStringLiteral("Bens Patrimoniais"), QStringLiteral("bens"));
-    menuItem(m, QStringLiteral("popMovimentacao"), QStringLiteral("Movimentação"), QStringLiteral("movimentacao"));
-    menuItem(m, QStringLiteral("popReavaliacao"), QStringLiteral("Lançar Depreciação Geral"),
-             QStringLiteral("reavaliacao"));
-    menuItem(m, QStringLiteral("popFicha"), QStringLiteral("Imprime Ficha de Cadastro de Bem Patrimonial"),
-             QStringLiteral("ficha"));
-    // opens the requisition window as its main-menu twin does
-    menuItem(m, QStringLiteral("popRequisicoes"), QStringLiteral("Cadastra pelas Requisições do Módulo Compras"),
-             QStringLiteral("requisicoes"));
-    m = sub(QStringLiteral("popCadastros"), QStringLiteral("Cadastros Auxiliares"));
-    menuItem(m, QStringLiteral("popUnidades"), QStringLiteral("Unidades"), QStringLiteral("unidades"));
-    menuItem(m, QStringLiteral("popSetores"), QStringLiteral("&Setores / SubUnidades"), QStringLiteral("subunidades"));
-    menuItem(m, QStringLiteral("popTiposBens"), QStringLiteral("Tipos de Bens"), QStringLiteral("tiposbens"));
-    menuItem(m, QStringLiteral("popSituacoes"), QStringLiteral("Situações de Bens"), QStringLiteral("situacoes"));
-    menuItem(m, QStringLiteral("popFornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("fornecedores"));
-    menuItem(m, QStringLiteral("popTiposBaixa"), QStringLiteral("Tipos de Baixa"), QStringLiteral("tiposbaixa"));
-    m = sub(QStringLiteral("popRelatorios"), QStringLiteral("Relatórios"));
-    menuItem(m, QStringLiteral("popRelacao"), QStringLiteral("Relação de Bens Patrimoniais"), QStringLiteral("relacao"));
-    m->addSeparator();
-    menuItem(m, QStringLiteral("popTotalizacao"), QStringLiteral("Totalização Anual"), QStringLiteral("totalanual"));
-    menuItem(m, QStringLiteral("popTermo"), QStringLiteral("Termo de Responsabilidade"), QStringLiteral("termo"));
-    menuItem(m, QStringLiteral("popHistMov"), QStringLiteral("Histórico de Movimentação dos Bens Patrimoniais"),
-             QStringLiteral("histmov"));
-    m_pop->addSeparator();
-    QAction *sair = menuItem(m_pop, QStringLiteral("popSair"), QStringLiteral("Sair do Sistema"), {});
-    connect(sair, &QAction::triggered, this, &TFrmPrincipal_Patrimonio::Sair);
+    addMenuEntries(m_pop, menuTable().at(1).entries);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -592,8 +617,11 @@ void TFrmPrincipal_Patrimonio::FormCreate()
     const QString base = config.caminhoBaseDados;
     const QString folder = base + QStringLiteral("ARQ") + config.ano + (base.isEmpty() ? QString() : base.right(1));
     if (!m_log.prepare(config.servidor, folder, config.dll)) {
+        // the log's own words on what is wrong and where follow the message
+        const QString problem = m_log.problem();
         dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                        "Entre em Contato com o Suporte Técnico"),
+                                        "Entre em Contato com o Suporte Técnico")
+                             + (problem.isEmpty() ? QString() : u'\r' + problem),
                          QStringLiteral("Atenção"), dialogs::Icon::Warning);
         Session::requestTermination();
     }

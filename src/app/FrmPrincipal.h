@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -46,6 +47,17 @@ public:
         TaskKind kind = TaskKind::Framed;
         /// Creates the task's window; empty while the window is not part of the program.
         std::function<QWidget *(QWidget *parent)> create;
+    };
+
+    /// An entry of the menu table: a menu item, a sub-menu (with entries) or,
+    /// without a name, a separator.
+    struct MenuEntry
+    {
+        QString name;    ///< objectName
+        QString caption; ///< the text shown
+        QString task;    ///< the task it opens (openTask)
+        void (TFrmPrincipal_Patrimonio::*handler)() = nullptr; ///< or the handler it runs
+        std::vector<MenuEntry> entries;                        ///< a sub-menu's entries
     };
 
     TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, QWidget *parent = nullptr);
@@ -87,7 +99,10 @@ private:
     void buildMenu();
     void buildPopup();
     QWidget *buildShortcutBar(QWidget *parent);
-    QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QString &task);
+    /// The main menu and the pop-up menu, in that order.
+    static const std::vector<MenuEntry> &menuTable();
+    /// Builds @p entries into @p menu (the menu bar or a menu).
+    void addMenuEntries(QWidget *menu, const std::vector<MenuEntry> &entries);
     QToolButton *speedButton(QWidget *parent, const QString &name, const QString &caption, const QString &task);
     QToolButton *bannerButton(QWidget *parent, const QString &name, const QString &hint, int icon,
                               void (TFrmPrincipal_Patrimonio::*handler)());

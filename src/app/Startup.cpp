@@ -5,6 +5,7 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FrmPrincipal.h"
+#include "Session.h"
 #include "Tdm.h"
 
 #include <QApplication>
@@ -30,6 +31,10 @@ int run(QApplication &app, SessionLog *log)
         if (auto *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());
         window->showMaximized();
+        // A request made while a start-up message was open reached only that
+        // box's event loop, where ending the application means nothing yet.
+        if (Session::terminationRequested())
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
         rc = app.exec();
     } // destroying the main window writes the exit entry; the log closes after it
     return rc;

@@ -41,7 +41,7 @@ TFCadIndices::TFCadIndices(QWidget *parent)
     outer->addWidget(frame);
     auto *layout = new QVBoxLayout(frame);
 
-    auto *heading = registers::titleBar(QStringLiteral("Panel2"), QStringLiteral("Cadastro de Índices"), frame);
+    auto *heading = forms::titleBar(QStringLiteral("Panel2"), QStringLiteral("Cadastro de Índices"), frame);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
 

@@ -61,9 +61,9 @@ QString plateMessage()
     return QStringLiteral("Informe somente números para o grupo e a chapa.");
 }
 
-registers::SearchStatement plateSearch(const QString &groupColumn, const QString &plateColumn, const QString &text)
+forms::SearchStatement plateSearch(const QString &groupColumn, const QString &plateColumn, const QString &text)
 {
-    registers::SearchStatement s;
+    forms::SearchStatement s;
     const auto [group, plate] = groupAndPlate(text);
     if (!onlyDigits(group) || !onlyDigits(plate)) {
         s.refusal = plateMessage();
@@ -81,10 +81,10 @@ registers::SearchStatement plateSearch(const QString &groupColumn, const QString
 }
 
 /// Every word must begin (@p anywhere false) or occur in the description.
-registers::SearchStatement descriptionSearch(bool anywhere, const QString &text)
+forms::SearchStatement descriptionSearch(bool anywhere, const QString &text)
 {
     static const QRegularExpression separators(QStringLiteral("[ \t\r\n]+"));
-    registers::SearchStatement s;
+    forms::SearchStatement s;
     s.sql = selectFromCadpat();
     int n = 0;
     for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
@@ -99,9 +99,9 @@ registers::SearchStatement descriptionSearch(bool anywhere, const QString &text)
 
 } // namespace
 
-registers::SearchStatement assetSearchStatement(int criterion, const QString &text)
+forms::SearchStatement assetSearchStatement(int criterion, const QString &text)
 {
-    registers::SearchStatement s;
+    forms::SearchStatement s;
     const QString t = text.trimmed();
     switch (criterion) {
     case Plate:
@@ -158,10 +158,10 @@ registers::SearchStatement assetSearchStatement(int criterion, const QString &te
 
 namespace {
 
-registers::SearchConfig assetSearch()
+forms::SearchConfig assetSearch()
 {
     const QString plateMask = QStringLiteral("###/######");
-    registers::SearchConfig c;
+    forms::SearchConfig c;
     c.name = QStringLiteral("FrmPesqBem");
     c.caption = QStringLiteral(" Pesquisa Bem Patrimonial");
     c.criteria = {
@@ -193,19 +193,14 @@ registers::SearchConfig assetSearch()
                     QStringLiteral("BitBtn8")};
     c.statement = assetSearchStatement;
     // the asset record window, including at once; it hands the new asset back
-    c.openRegister = [](registers::TFrmPesq &search) {
-        TFrmCadBens record(&search);
-        record.setTag(2);
-        record.setOpener(&search);
-        dialogs::DialogService::instance().exec(&record);
-    };
+    c.createRegister = [](QWidget *parent) { return new TFrmCadBens(parent); };
     return c;
 }
 
 } // namespace
 
 TFrmPesqBem::TFrmPesqBem(QWidget *parent)
-    : TFrmPesq(assetSearch(), parent)
+    : forms::TFrmPesq(assetSearch(), parent)
 {
     setFixedSize(980, 540);
     db::ClientDataSet &q = Query1();
@@ -232,7 +227,7 @@ void TFrmPesqBem::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous() && tag() != 0)
         hideNovo();
-    TFrmPesq::showEvent(event);
+    forms::TFrmPesq::showEvent(event);
 }
 
 void TFrmPesqBem::MaskEdit1Exit()

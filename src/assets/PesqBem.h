@@ -10,7 +10,7 @@ namespace assets {
 /// the typed text bound as parameters, or the refusal of a text that cannot
 /// be what the criterion needs. @p text is the search text as shown (with the
 /// mask's blanks: group in characters 1 to 3, plate in 5 to 10).
-registers::SearchStatement assetSearchStatement(int criterion, const QString &text);
+forms::SearchStatement assetSearchStatement(int criterion, const QString &text);
 
 /// The asset search: finds an asset of CADPAT by one of eight criteria (plate,
 /// registration unit, description starting with / containing every word,
@@ -20,7 +20,7 @@ registers::SearchStatement assetSearchStatement(int criterion, const QString &te
 /// the list by it. "&Novo" (hidden when the tag is not 0) opens the asset
 /// record window, which hands the new asset back through showSaved() with
 /// group + "/" + plate.
-class TFrmPesqBem : public registers::TFrmPesq
+class TFrmPesqBem : public forms::TFrmPesq
 {
     Q_OBJECT
 public:

@@ -255,20 +255,16 @@ int Tdm::write(db::Connection &connection, std::initializer_list<db::ClientDataS
 void Tdm::createPhotoDatabase(const QString &database)
 {
     const KedoConfig config = KedoConfig::read();
-    const DbAccount account = DbAccount::read();
-    Schema::ensureServerAccount(config.servidor, clientLibraryFor(config.dll));
-    db::ConnectParams p;
-    p.database = database;
-    p.user = account.user;
-    p.password = account.password;
-    p.clientLibrary = clientLibraryFor(config.dll);
+    // the connection string is "host:file" through a server, the file itself otherwise
+    const QString file = config.servidor.isEmpty() ? database : database.mid(config.servidor.size() + 1);
+    const QString host = config.servidor.trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Schema::createPhotoDatabase(p);
+        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, QStringLiteral("photos.sql"),
+                               Schema::photoWholeCheck());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
     QApplication::restoreOverrideCursor();
-    Schema::applyServerSettings(config.servidor, database.section(u':', 1), p.clientLibrary);
 }

@@ -72,7 +72,9 @@ public:
     /// nothing was rejected, roll back otherwise. Returns nErros.
     int write(db::Connection &connection, std::initializer_list<db::ClientDataSet *> dataSets);
 
-    /// Creates the photo database at @p database (the path ConFotos opens).
+    /// Makes sure the photo database at @p database (the connection string
+    /// ConFotos opens) is there and whole, creating it when it is missing;
+    /// AppError says what is wrong and where.
     void createPhotoDatabase(const QString &database);
 
 private:

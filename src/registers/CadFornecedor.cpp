@@ -33,14 +33,14 @@ QString onlyDigits(const QString &text)
     return d;
 }
 
-DataEdit de(const char16_t *label, const char16_t *name, const char16_t *field, bool bold = false)
+forms::DataEdit de(const char16_t *label, const char16_t *name, const char16_t *field, bool bold = false)
 {
     return {QString::fromUtf16(label), QString::fromUtf16(name), QString::fromUtf16(field), bold};
 }
 
-RegisterConfig fornecedorConfig()
+forms::RegisterConfig fornecedorConfig()
 {
-    RegisterConfig c;
+    forms::RegisterConfig c;
     c.name = QStringLiteral("FrmCadFornecedor");
     c.caption = QStringLiteral("Cadastro de Fornecedores");
     c.record = &dm->cdsFornec;
@@ -104,7 +104,7 @@ TaxNumber checkTaxNumber(const QString &digits)
 }
 
 TFrmCadFornecedor::TFrmCadFornecedor(QWidget *parent)
-    : TFrmCad(fornecedorConfig(), parent)
+    : forms::TFrmCad(fornecedorConfig(), parent)
 {
     buildUi();
     // an edit ended without leaving the field (Cancelar, Esc) drops the digit mask
@@ -116,13 +116,13 @@ TFrmCadFornecedor::TFrmCadFornecedor(QWidget *parent)
 
 void TFrmCadFornecedor::buildEdits(QWidget *page)
 {
-    QHash<QString, DataEdit> editsByName;
-    for (const DataEdit &e : config().edits)
+    QHash<QString, forms::DataEdit> editsByName;
+    for (const forms::DataEdit &e : config().edits)
         editsByName.insert(e.name, e);
     int labelNo = 0;
     // one labelled edit, its label above it
     const auto field = [&](QWidget *parentWidget, QBoxLayout *row, const QString &name, int width) {
-        const DataEdit &definition = editsByName[name];
+        const forms::DataEdit &definition = editsByName[name];
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
         auto *label = new QLabel(definition.label, parentWidget);
@@ -159,7 +159,7 @@ void TFrmCadFornecedor::buildEdits(QWidget *page)
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 8, 8);
-    auto *bar = titleBar(QStringLiteral("Panel7"), QStringLiteral("Dados Contábeis"), box);
+    auto *bar = forms::titleBar(QStringLiteral("Panel7"), QStringLiteral("Dados Contábeis"), box);
     boxLayout->addWidget(bar);
     rows(box, boxLayout, {{{u"edtagencia", 80}, {u"edtbanco", 50}, {u"edtconta", 140}, {u"DBEdit1", 130}}});
     auto *boxRow = new QHBoxLayout;
@@ -182,7 +182,7 @@ void TFrmCadFornecedor::codeEditWhileEditing()
 {
     // enabled but read-only, light grey
     if (auto *code = findChild<QWidget *>(config().codeEdit))
-        widgets::setFillColor(code, keyGrey());
+        widgets::setFillColor(code, forms::keyGrey());
 }
 
 void TFrmCadFornecedor::edtCnpjEnter()
@@ -238,7 +238,7 @@ bool TFrmCadFornecedor::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // a popup or another window taking over is neither entering nor leaving
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return TFrmCad::eventFilter(watched, event);
+            return forms::TFrmCad::eventFilter(watched, event);
         const bool editing = edtCnpj->isEnabled() && record().isActive() && record().isEditing();
         if (event->type() == QEvent::FocusIn) {
             if (editing)
@@ -251,7 +251,7 @@ bool TFrmCadFornecedor::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return TFrmCad::eventFilter(watched, event);
+    return forms::TFrmCad::eventFilter(watched, event);
 }
 
 } // namespace registers

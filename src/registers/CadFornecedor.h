@@ -30,7 +30,7 @@ TaxNumber checkTaxNumber(const QString &digits);
 /// number keeps the focus in the field and keeps OK from saving.
 ///
 /// "Bairro" and "Complemento" both show the column COMPL.
-class TFrmCadFornecedor : public TFrmCad
+class TFrmCadFornecedor : public forms::TFrmCad
 {
     Q_OBJECT
 public:

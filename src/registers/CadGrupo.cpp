@@ -10,9 +10,9 @@ namespace registers {
 
 namespace {
 
-RegisterConfig groupConfig()
+forms::RegisterConfig groupConfig()
 {
-    RegisterConfig c;
+    forms::RegisterConfig c;
     c.name = QStringLiteral("FrmCadGrupo");
     c.caption = QStringLiteral("Cadastro de Grupos de Bens");
     c.record = &dm->cdsCadPatg;
@@ -38,7 +38,7 @@ RegisterConfig groupConfig()
 } // namespace
 
 TFrmCadGrupo::TFrmCadGrupo(QWidget *parent)
-    : TFrmCad(groupConfig(), parent)
+    : forms::TFrmCad(groupConfig(), parent)
 {
     buildUi();
 }

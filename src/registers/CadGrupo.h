@@ -8,7 +8,7 @@ namespace registers {
 
 /// The register of the asset groups (table CADPATG): three-digit codes given
 /// on OK, "001" for the first group, then the greatest code plus one.
-class TFrmCadGrupo : public TFrmCad
+class TFrmCadGrupo : public forms::TFrmCad
 {
     Q_OBJECT
 public:

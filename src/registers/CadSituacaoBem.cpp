@@ -9,7 +9,7 @@
 namespace registers {
 
 TFrmCadSituacaoBem::TFrmCadSituacaoBem(QWidget *parent)
-    : TFrmCad(codeDescriptionRegister({QStringLiteral("CADSIT"), QStringLiteral("FrmCadSituacaoBem"), QStringLiteral("Cadastro de Situações de Bens"),
+    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADSIT"), QStringLiteral("FrmCadSituacaoBem"), QStringLiteral("Cadastro de Situações de Bens"),
                                         QStringLiteral("select max(codigo) as Ultimo from cadsit\r\n"), QStringLiteral("Deseja excluir Situação de Bem ?"),
                                         QStringLiteral("Situações de Bens")},
                                        dm->cdsSitua, dm->dtsSitua, [](QWidget *p) { return new TFrmPesqSitua(p); }),

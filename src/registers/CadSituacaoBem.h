@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The register of the asset situations (table CADSIT).
-class TFrmCadSituacaoBem : public TFrmCad
+class TFrmCadSituacaoBem : public forms::TFrmCad
 {
     Q_OBJECT
 public:

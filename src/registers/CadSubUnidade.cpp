@@ -28,9 +28,9 @@ const QString kDesdo = QStringLiteral("edtDesdo");
 const QString kJoin = QStringLiteral("select cadpats.codlo, cadpatd.nouni, cadpats.desdo, cadpats.noset, cadpats.responsa  from cadpats "
                                      "left join cadpatd on cadpats.codlo=cadpatd.codlo  order by ");
 
-RegisterConfig subUnitConfig()
+forms::RegisterConfig subUnitConfig()
 {
-    RegisterConfig c;
+    forms::RegisterConfig c;
     c.name = QStringLiteral("FrmCadSubUnidade");
     c.caption = QStringLiteral("Cadastro de SubUnidades");
     c.record = &dm->cdsCadPats;
@@ -71,7 +71,7 @@ RegisterConfig subUnitConfig()
 } // namespace
 
 TFrmCadSubUnidade::TFrmCadSubUnidade(QWidget *parent)
-    : TFrmCad(subUnitConfig(), parent)
+    : forms::TFrmCad(subUnitConfig(), parent)
 {
     buildUi();
 }
@@ -80,7 +80,7 @@ void TFrmCadSubUnidade::buildEdits(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(16, 12, 16, 12);
-    const QList<DataEdit> &edits = config().edits;
+    const QList<forms::DataEdit> &edits = config().edits;
     int row = 0;
     auto label = [&](const QString &text, const QString &name) {
         auto *l = new QLabel(text, page);
@@ -129,18 +129,18 @@ void TFrmCadSubUnidade::codeEditWhileEditing()
 {
     for (const QString &name : {kUnidade, kDesdo}) {
         if (auto *w = findChild<QWidget *>(name))
-            widgets::setFillColor(w, keyYellow());
+            widgets::setFillColor(w, forms::keyYellow());
     }
     // the number is given on OK to a new sub-unit
     if (auto *desdo = findChild<QWidget *>(kDesdo))
-        desdo->setEnabled(mode() != QStringLiteral("Incluindo"));
+        desdo->setEnabled(mode() != forms::Mode::Including);
 }
 
 bool TFrmCadSubUnidade::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched->objectName() == kUnidade)
         guarded([this] { edtUnidadeExit(); });
-    return TFrmCad::eventFilter(watched, event);
+    return forms::TFrmCad::eventFilter(watched, event);
 }
 
 void TFrmCadSubUnidade::edtUnidadeExit()
@@ -180,7 +180,7 @@ void TFrmCadSubUnidade::SpeedButton1Click()
 
 bool TFrmCadSubUnidade::checkBeforePost()
 {
-    if (mode() != QStringLiteral("Incluindo"))
+    if (mode() != forms::Mode::Including)
         return true;
     const QString unit = record().text(QStringLiteral("CODLO"));
     if (unit.trimmed().isEmpty()) {

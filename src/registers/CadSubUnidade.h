@@ -11,7 +11,7 @@ namespace registers {
 /// The register of the sub-units (table CADPATS, key unit + number): the
 /// unit is required, looked up and named; the number is the next one within
 /// the unit ("001", "002", ...), given on OK; a unit's 1000th sub-unit is refused.
-class TFrmCadSubUnidade : public TFrmCad
+class TFrmCadSubUnidade : public forms::TFrmCad
 {
     Q_OBJECT
 public:

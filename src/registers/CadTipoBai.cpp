@@ -9,7 +9,7 @@
 namespace registers {
 
 TFrmCadTipoBai::TFrmCadTipoBai(QWidget *parent)
-    : TFrmCad(codeDescriptionRegister({QStringLiteral("CADBAI"), QStringLiteral("FrmCadTipoBai"), QStringLiteral("Cadastro de Tipos de Baixa"),
+    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADBAI"), QStringLiteral("FrmCadTipoBai"), QStringLiteral("Cadastro de Tipos de Baixa"),
                                         QStringLiteral("select max(codigo) as Ultimo from cadbai"), QStringLiteral("Deseja excluir Tipo de Baixa ?"),
                                         QStringLiteral("Tipos de Baixa")},
                                        dm->cdsTipBai, dm->dtsTipBai, [](QWidget *p) { return new TFrmPesqTipBai(p); }),

@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The register of the write-off types (table CADBAI).
-class TFrmCadTipoBai : public TFrmCad
+class TFrmCadTipoBai : public forms::TFrmCad
 {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@
 namespace registers {
 
 TFrmCadTipoBem::TFrmCadTipoBem(QWidget *parent)
-    : TFrmCad(codeDescriptionRegister({QStringLiteral("CADTIP"), QStringLiteral("FrmCadTipoBem"), QStringLiteral("Cadastro de Tipos de Bens"),
+    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADTIP"), QStringLiteral("FrmCadTipoBem"), QStringLiteral("Cadastro de Tipos de Bens"),
                                         QStringLiteral("select max(codigo) as Ultimo from cadtip\r\n"), QStringLiteral("Deseja excluir Tipo de Bem ?"),
                                         QStringLiteral("Tipos de Bens")},
                                        dm->cdsTipBem, dm->dtsTipBem, [](QWidget *p) { return new TFrmPesqTipBem(p); }),

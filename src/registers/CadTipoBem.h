@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The register of the asset types (table CADTIP).
-class TFrmCadTipoBem : public TFrmCad
+class TFrmCadTipoBem : public forms::TFrmCad
 {
     Q_OBJECT
 public:

@@ -18,9 +18,9 @@ namespace {
 
 const QString kCodigo = QStringLiteral("edtCodigo");
 
-RegisterConfig unitConfig()
+forms::RegisterConfig unitConfig()
 {
-    RegisterConfig c;
+    forms::RegisterConfig c;
     c.name = QStringLiteral("FrmCadUnidade");
     c.caption = QStringLiteral("Cadastro de Unidades");
     c.record = &dm->cdsCadPatd;
@@ -51,14 +51,14 @@ RegisterConfig unitConfig()
 } // namespace
 
 TFrmCadUnidade::TFrmCadUnidade(QWidget *parent)
-    : TFrmCad(unitConfig(), parent)
+    : forms::TFrmCad(unitConfig(), parent)
 {
     buildUi();
 }
 
 void TFrmCadUnidade::buildEdits(QWidget *page)
 {
-    TFrmCad::buildEdits(page);
+    forms::TFrmCad::buildEdits(page);
     // the code is typed by the user
     auto *code = page->findChild<widgets::BoundLineEdit *>(kCodigo);
     code->setReadOnly(false);
@@ -70,7 +70,7 @@ void TFrmCadUnidade::codeEditWhileEditing()
 {
     if (auto *code = findChild<QWidget *>(kCodigo)) {
         code->setEnabled(true);
-        widgets::setFillColor(code, keyYellow());
+        widgets::setFillColor(code, forms::keyYellow());
     }
 }
 
@@ -78,7 +78,7 @@ bool TFrmCadUnidade::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched->objectName() == kCodigo)
         guarded([this] { edtCodigoExit(); });
-    return TFrmCad::eventFilter(watched, event);
+    return forms::TFrmCad::eventFilter(watched, event);
 }
 
 void TFrmCadUnidade::edtCodigoExit()
@@ -116,7 +116,7 @@ bool TFrmCadUnidade::checkBeforePost()
         focusEdit(kCodigo);
         return false;
     }
-    if (mode() != QStringLiteral("Incluindo"))
+    if (mode() != forms::Mode::Including)
         return true;
     const QVariant found = dm->Conexao.scalar(QStringLiteral("select codlo from cadpatd where codlo= :Codigo"),
                                               {{QStringLiteral("Codigo"), record().text(QStringLiteral("CODLO"))}});

@@ -9,7 +9,7 @@ namespace registers {
 /// The register of the units (table CADPATD): the six-digit code is typed by
 /// the user, padded with zeros when the field is left and again on OK, and a
 /// code that already exists is refused before anything is written.
-class TFrmCadUnidade : public TFrmCad
+class TFrmCadUnidade : public forms::TFrmCad
 {
     Q_OBJECT
 public:

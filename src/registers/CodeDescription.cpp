@@ -4,11 +4,11 @@
 
 namespace registers {
 
-RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
-                                       db::DataSource &source, std::function<TFrmPesq *(QWidget *)> search)
+forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
+                                       db::DataSource &source, std::function<forms::TFrmPesq *(QWidget *)> search)
 {
     const QString lower = texts.table.toLower();
-    RegisterConfig c;
+    forms::RegisterConfig c;
     c.name = texts.name;
     c.caption = texts.caption;
     c.record = &record;
@@ -32,9 +32,9 @@ RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::Cl
     return c;
 }
 
-SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad)
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
-    SearchConfig c;
+    forms::SearchConfig c;
     c.name = texts.name;
     c.caption = texts.caption;
     // no mask; choosing one empties the text box and gives it the focus
@@ -42,7 +42,7 @@ SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std:
         c.criteria.append({caption, QString(), false, true});
     c.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código")}, {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}};
     c.statement = [table = texts.table, tail = texts.orderTail](int criterion, const QString &text) {
-        return codeDescriptionStatement(table, criterion, text, tail);
+        return forms::codeDescriptionStatement(table, criterion, text, tail);
     };
     c.createRegister = std::move(cad);
     return c;

@@ -20,8 +20,8 @@ struct CodeDescriptionTexts
     QString reportSubject;  ///< "Tipos de Bens", as in "Relação de Tipos de Bens por ordem de Código"
 };
 
-RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
-                                       db::DataSource &source, std::function<TFrmPesq *(QWidget *)> search);
+forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
+                                       db::DataSource &source, std::function<forms::TFrmPesq *(QWidget *)> search);
 
 struct CodeDescriptionSearchTexts
 {
@@ -32,6 +32,6 @@ struct CodeDescriptionSearchTexts
     QString orderTail = QStringLiteral(" order by descricao");
 };
 
-SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad);
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 } // namespace registers

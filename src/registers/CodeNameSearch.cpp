@@ -9,9 +9,9 @@
 
 namespace registers {
 
-SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad)
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
-    SearchConfig c;
+    forms::SearchConfig c;
     c.name = texts.name;
     c.caption = texts.caption;
     c.criteria = {{QStringLiteral("Código"), QString(texts.codeLength, u'#'), false, true},
@@ -22,7 +22,7 @@ SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<TFrm
     c.statement = [texts](int criterion, const QString &text) {
         const QString select =
             QStringLiteral("select ") + texts.codeColumn + QStringLiteral(", ") + texts.nameColumn + QStringLiteral(" from ") + texts.table;
-        SearchStatement s;
+        forms::SearchStatement s;
         switch (criterion) {
         case 0: {
             const QString code = text.trimmed();
@@ -50,8 +50,8 @@ SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<TFrm
     return c;
 }
 
-TFrmPesqCodeName::TFrmPesqCodeName(SearchConfig config, int codeLength, QWidget *parent)
-    : TFrmPesq(std::move(config), parent)
+TFrmPesqCodeName::TFrmPesqCodeName(forms::SearchConfig config, int codeLength, QWidget *parent)
+    : forms::TFrmPesq(std::move(config), parent)
     , m_codeLength(codeLength)
 {
 }

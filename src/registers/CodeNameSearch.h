@@ -24,17 +24,17 @@ struct CodeNameSearchTexts
                                       QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
 };
 
-SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<TFrmCad *(QWidget *)> cad);
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 /// A code/name search: leaving the text box with the criterion "Código" pads
 /// the text on the left with "0" to the code's length (also when empty). The
 /// Enter key searches without leaving it, so "4" then finds every code that
 /// starts with 4, while a click on "&Pesquisar" searches "004".
-class TFrmPesqCodeName : public TFrmPesq
+class TFrmPesqCodeName : public forms::TFrmPesq
 {
     Q_OBJECT
 public:
-    TFrmPesqCodeName(SearchConfig config, int codeLength, QWidget *parent = nullptr);
+    TFrmPesqCodeName(forms::SearchConfig config, int codeLength, QWidget *parent = nullptr);
 
 protected:
     void MaskEdit1Exit() override;

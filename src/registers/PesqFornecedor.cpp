@@ -6,9 +6,9 @@
 
 namespace registers {
 
-SearchStatement fornecedorStatement(int criterion, const QString &text)
+forms::SearchStatement fornecedorStatement(int criterion, const QString &text)
 {
-    return codeTextStatement(QStringLiteral("select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor "),
+    return forms::codeTextStatement(QStringLiteral("select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor "),
                              QStringLiteral("Codif"), QStringLiteral("nome"), criterion, text,
                              QStringLiteral(" order by Codigo "), QStringLiteral(" order by Nome "),
                              QStringLiteral(" order by Nome "));
@@ -16,9 +16,9 @@ SearchStatement fornecedorStatement(int criterion, const QString &text)
 
 namespace {
 
-SearchConfig fornecedorSearch()
+forms::SearchConfig fornecedorSearch()
 {
-    SearchConfig c;
+    forms::SearchConfig c;
     c.name = QStringLiteral("FrmPesqFornecedor");
     c.caption = QStringLiteral(" Pesquisa Fornecedor");
     // choosing a criterion only gives the text box the focus
@@ -39,7 +39,7 @@ SearchConfig fornecedorSearch()
 } // namespace
 
 TFrmPesqFornecedor::TFrmPesqFornecedor(QWidget *parent)
-    : TFrmPesq(fornecedorSearch(), parent)
+    : forms::TFrmPesq(fornecedorSearch(), parent)
 {
 }
 

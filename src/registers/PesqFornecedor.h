@@ -8,7 +8,7 @@ namespace registers {
 
 /// The search of the suppliers: result columns CODIGO (CODIF), NOME and
 /// CIDADE (CEPCI).
-class TFrmPesqFornecedor : public TFrmPesq
+class TFrmPesqFornecedor : public forms::TFrmPesq
 {
     Q_OBJECT
 public:
@@ -16,6 +16,6 @@ public:
 };
 
 /// The supplier search's statements: code, name starting with, name containing.
-SearchStatement fornecedorStatement(int criterion, const QString &text);
+forms::SearchStatement fornecedorStatement(int criterion, const QString &text);
 
 } // namespace registers

@@ -32,9 +32,9 @@ QString assetAccounts(bool tce)
                : QStringLiteral("(substring(balco from 1 for 3)='331' or substring(balco from 1 for 4)='3342')");
 }
 
-SearchConfig lookupConfig()
+forms::SearchConfig lookupConfig()
 {
-    SearchConfig c;
+    forms::SearchConfig c;
     c.name = QStringLiteral("FrmPesqPlanoContas");
     c.caption = QStringLiteral(" Pesquisa Código Patrimonial / Natureza");
     // choosing a criterion leaves the text and the focus as they are
@@ -49,9 +49,9 @@ SearchConfig lookupConfig()
 } // namespace
 
 TFrmPesqPlanoContas::TFrmPesqPlanoContas(QWidget *parent)
-    : TFrmPesq(
+    : forms::TFrmPesq(
           [this] {
-              SearchConfig c = lookupConfig();
+              forms::SearchConfig c = lookupConfig();
               c.statement = [this](int criterion, const QString &text) { return statement(criterion, text); };
               return c;
           }(),
@@ -67,7 +67,7 @@ TFrmPesqPlanoContas::TFrmPesqPlanoContas(QWidget *parent)
     Panel4->setFrameShape(QFrame::StyledPanel);
     Panel4->setAutoFillBackground(true);
     auto *layout = new QGridLayout(Panel4);
-    auto *bar = titleBar(QStringLiteral("Panel5"), QStringLiteral("Incluir Código Patrimonial / Natureza"), Panel4);
+    auto *bar = forms::titleBar(QStringLiteral("Panel5"), QStringLiteral("Incluir Código Patrimonial / Natureza"), Panel4);
     layout->addWidget(bar, 0, 0, 1, 3);
     auto *codeLabel = new QLabel(QStringLiteral("Código"), Panel4);
     codeLabel->setObjectName(QStringLiteral("Label1"));
@@ -112,12 +112,12 @@ void TFrmPesqPlanoContas::showEvent(QShowEvent *event)
         if (isTce())
             hideNovo();
     }
-    TFrmPesq::showEvent(event);
+    forms::TFrmPesq::showEvent(event);
 }
 
-SearchStatement TFrmPesqPlanoContas::statement(int criterion, const QString &text) const
+forms::SearchStatement TFrmPesqPlanoContas::statement(int criterion, const QString &text) const
 {
-    SearchStatement s;
+    forms::SearchStatement s;
     // the table name is written into the statement: only a plain name is taken
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     const QString table = Tabela.isEmpty() ? QStringLiteral("CONPLA") : Tabela;

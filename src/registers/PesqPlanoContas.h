@@ -14,7 +14,7 @@ namespace registers {
 /// codes starting with 142), result columns BALCO and TITCO. Its "&Novo"
 /// opens the new-account panel, which adds an asset account to CONPLA and
 /// logs the statement under the action "SQL"; for CONPLA_TCE "&Novo" is hidden.
-class TFrmPesqPlanoContas : public TFrmPesq
+class TFrmPesqPlanoContas : public forms::TFrmPesq
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ protected:
 
 private:
     bool isTce() const;
-    SearchStatement statement(int criterion, const QString &text) const;
+    forms::SearchStatement statement(int criterion, const QString &text) const;
 
     QFrame *Panel4 = nullptr;
     QLineEdit *Edit1 = nullptr;

@@ -8,7 +8,7 @@
 namespace registers {
 
 TFrmPesqSitua::TFrmPesqSitua(QWidget *parent)
-    : TFrmPesq(codeDescriptionSearch({QStringLiteral("cadsit"), QStringLiteral("FrmPesqSitua"), QStringLiteral(" Pesquisa Situações de Bens"),
+    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadsit"), QStringLiteral("FrmPesqSitua"), QStringLiteral(" Pesquisa Situações de Bens"),
                                       QStringLiteral("Descrição començando com"), QStringLiteral(" order by descricao ")},
                                      [](QWidget *p) { return new TFrmCadSituacaoBem(p); }),
                parent)

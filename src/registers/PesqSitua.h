@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The search of the asset situations.
-class TFrmPesqSitua : public TFrmPesq
+class TFrmPesqSitua : public forms::TFrmPesq
 {
     Q_OBJECT
 public:

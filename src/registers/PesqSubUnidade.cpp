@@ -30,9 +30,9 @@ std::pair<QString, QString> parts(const QString &text)
 } // namespace
 
 TFrmPesqSubUnidade::TFrmPesqSubUnidade(QWidget *parent)
-    : TFrmPesq(
+    : forms::TFrmPesq(
           [this] {
-              SearchConfig c;
+              forms::SearchConfig c;
               c.name = QStringLiteral("FrmPesqSubUnidade");
               c.caption = QStringLiteral(" Pesquisa Setor/SubUnidade");
               // the text is kept when the criterion changes
@@ -67,7 +67,7 @@ QString TFrmPesqSubUnidade::presetText() const
 
 void TFrmPesqSubUnidade::showEvent(QShowEvent *event)
 {
-    TFrmPesq::showEvent(event);
+    forms::TFrmPesq::showEvent(event);
     if (event->spontaneous() || m_presetDone)
         return;
     m_presetDone = true;
@@ -92,9 +92,9 @@ void TFrmPesqSubUnidade::MaskEdit1Exit()
     MaskEdit1->setText(zeroPad(unit, 6) + u'-' + zeroPad(sub, 3));
 }
 
-SearchStatement TFrmPesqSubUnidade::statement(int criterion, const QString &text) const
+forms::SearchStatement TFrmPesqSubUnidade::statement(int criterion, const QString &text) const
 {
-    SearchStatement s;
+    forms::SearchStatement s;
     const bool restricted = tag() == 1 || tag() == 2;
     switch (criterion) {
     case 0: {

@@ -17,7 +17,7 @@ namespace registers {
 ///    and the name searches are restricted to it;
 ///  - 3: asset list report: unit and sector, padded and joined, searched at once;
 ///  - 4, 5, 6: responsibility term, transfer report: their text searched at once.
-class TFrmPesqSubUnidade : public TFrmPesq
+class TFrmPesqSubUnidade : public forms::TFrmPesq
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ protected:
     void MaskEdit1Exit() override;
 
 private:
-    SearchStatement statement(int criterion, const QString &text) const;
+    forms::SearchStatement statement(int criterion, const QString &text) const;
 
     QString m_unit;
     QString m_sector;

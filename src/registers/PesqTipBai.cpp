@@ -8,7 +8,7 @@
 namespace registers {
 
 TFrmPesqTipBai::TFrmPesqTipBai(QWidget *parent)
-    : TFrmPesq(codeDescriptionSearch({QStringLiteral("cadbai"), QStringLiteral("FrmPesqTipBai"), QStringLiteral(" Pesquisa Tipos de Baixa"),
+    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadbai"), QStringLiteral("FrmPesqTipBai"), QStringLiteral(" Pesquisa Tipos de Baixa"),
                                       QStringLiteral("Descrição començando com")},
                                      [](QWidget *p) { return new TFrmCadTipoBai(p); }),
                parent)

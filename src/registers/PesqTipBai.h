@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The search of the write-off types.
-class TFrmPesqTipBai : public TFrmPesq
+class TFrmPesqTipBai : public forms::TFrmPesq
 {
     Q_OBJECT
 public:

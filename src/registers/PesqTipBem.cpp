@@ -8,7 +8,7 @@
 namespace registers {
 
 TFrmPesqTipBem::TFrmPesqTipBem(QWidget *parent)
-    : TFrmPesq(codeDescriptionSearch({QStringLiteral("cadtip"), QStringLiteral("FrmPesqTipBem"), QStringLiteral(" Pesquisa Tipos de Bens"),
+    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadtip"), QStringLiteral("FrmPesqTipBem"), QStringLiteral(" Pesquisa Tipos de Bens"),
                                       QStringLiteral("Descrição começando com")},
                                      [](QWidget *p) { return new TFrmCadTipoBem(p); }),
                parent)

@@ -7,7 +7,7 @@
 namespace registers {
 
 /// The search of the asset types.
-class TFrmPesqTipBem : public TFrmPesq
+class TFrmPesqTipBem : public forms::TFrmPesq
 {
     Q_OBJECT
 public:

@@ -166,7 +166,7 @@ private slots:
         QVERIFY(!m_data->cdsTipBem.isActive()); // its closing rules ran
         QCOMPARE(w->taskWindow()->objectName(), u"FrmCadSituacaoBem"_qs);
         QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), u"Cadastro de Situações de Bens"_qs);
-        QCOMPARE(w->findChildren<registers::TFrmCad *>().size(), 1);
+        QCOMPARE(w->findChildren<forms::TFrmCad *>().size(), 1);
     }
 
     void fichaLeavesTheFrameEmpty()

@@ -183,7 +183,7 @@ private slots:
         auto w = open();
         QVERIFY(w);
         click(w.get(), u"BtnIncluir"_qs);
-        QCOMPARE(w->mode(), u"Incluindo"_qs);
+        QCOMPARE(w->modeText(), u"Incluindo"_qs);
         QCOMPARE(pat().text(u"ORIG"_qs), u"C"_qs);
         QCOMPARE(QApplication::focusWidget(), lineEdit(w.get(), u"EditGrupo"_qs)); // two groups: none chosen
         QCOMPARE(widgets::fillColor(lineEdit(w.get(), u"EditGrupo"_qs)), QColor(255, 255, 183));
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(photoRows(u"001"_qs, u"000001"_qs), 1);
         QVERIFY(m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_qs).toInt() >= 1);
         // browsing the saved asset
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
         QCOMPARE(pat().text(u"CHAPA"_qs), u"000001"_qs);
         QVERIFY(!enabled(w.get(), u"btnOK"_qs));
         QVERIFY(enabled(w.get(), u"BtnIncluir"_qs));
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(pat().text(u"DISCR"_qs), u"CADEIRA"_qs);
         QVERIFY(enabled(w.get(), u"btncancelar"_qs)); // a located asset can be dismissed
         click(w.get(), u"BitBtn2"_qs);
-        QCOMPARE(w->mode(), u"Alterando"_qs);
+        QCOMPARE(w->modeText(), u"Alterando"_qs);
         QCOMPARE(QApplication::focusWidget(), lineEdit(w.get(), u"EditChapa"_qs));
         QVERIFY(!enabled(w.get(), u"BtnProximo"_qs)); // no moving away from unsaved changes
         enter(w.get(), u"EditChapa"_qs, u"000011"_qs);
@@ -329,7 +329,7 @@ private slots:
         enter(w.get(), u"EditGrupo"_qs, u"1"_qs);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!w->assetShown());
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
         QVERIFY(!enabled(w.get(), u"btnOK"_qs));
         QVERIFY(!enabled(w.get(), u"EditGrupo"_qs));
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 0);
@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(f.data->ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_qs).toInt(), 0);
         QCOMPARE(m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'RECUSAR'"_qs).toInt(), 0);
         // the window browses, keeping what was typed; nothing is remembered
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
         QVERIFY(!enabled(w.get(), u"btnOK"_qs));
         QVERIFY(enabled(w.get(), u"BtnIncluir"_qs));
         QCOMPARE(pat().text(u"DISCR"_qs), u"RECUSAR"_qs);
@@ -560,7 +560,7 @@ private slots:
                  QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!w->assetShown());
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
         QVERIFY(!enabled(w, u"btncancelar"_qs));
         QCOMPARE(m_dialogs.messages().size(), 1); // the question only
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 1);
@@ -593,7 +593,7 @@ private slots:
             QTest::keyClick(date, Qt::Key_Escape);
         QCOMPARE(m_dialogs.messages().size(), 2);
         QVERIFY(!w->assetShown());
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
         QVERIFY(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.get());
     }
 
@@ -617,7 +617,7 @@ private slots:
         QCOMPARE(m_dialogs.texts(), QStringList());
         QCOMPARE(m_dialogs.execCount(), 0); // no search opened
         QVERIFY(!w->assetShown());
-        QCOMPARE(w->mode(), QString());
+        QCOMPARE(w->modeText(), QString());
     }
 
     /// The current location belongs to the movements once the asset exists;
@@ -741,7 +741,7 @@ private slots:
         QCOMPARE(pat().text(u"CODLO_ATUAL"_qs), u"000034"_qs);
         click(w.get(), u"btnOK"_qs);
         QCOMPARE(m_dialogs.texts(), QStringList{u"Chapa já Existe !"_qs});
-        QCOMPARE(w->mode(), u"Incluindo"_qs);
+        QCOMPARE(w->modeText(), u"Incluindo"_qs);
         enter(w.get(), u"EditChapa"_qs, u"2"_qs);
         click(w.get(), u"btnOK"_qs);
         QCOMPARE(assets(u"002"_qs, u"000002"_qs), 1);
@@ -775,7 +775,7 @@ private slots:
     {
         auto w = open(2);
         QVERIFY(w);
-        QCOMPARE(w->mode(), u"Incluindo"_qs);
+        QCOMPARE(w->modeText(), u"Incluindo"_qs);
         QVERIFY(!child<QWidget>(w.get(), u"EditNaturAnt"_qs)->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());

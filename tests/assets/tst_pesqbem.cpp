@@ -389,7 +389,7 @@ private slots:
                 return int(QDialog::Rejected);
             cad->show();
             seenTag = cad->tag();
-            seenMode = cad->mode();
+            seenMode = cad->modeText();
             auto &pat = f.data->cdsCadPat;
             pat.setValue(u"NATUR"_qs, u"002"_qs);
             pat.setValue(u"DISCR"_qs, u"ARMÁRIO D'AÇO"_qs);

@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <functional>
 
-using registers::TFrmCad;
-using registers::TFrmPesq;
+using forms::TFrmCad;
+using forms::TFrmPesq;
 
 namespace {
 
@@ -165,7 +165,7 @@ private slots:
         // the first record of an empty table gets code 1, the next one 2
         for (const QString &text : {u"Primeiro"_qs, u"Segundo"_qs}) {
             click(cad.get(), u"BitBtn1"_qs);
-            QCOMPARE(cad->mode(), u"Incluindo"_qs);
+            QCOMPARE(cad->modeText(), u"Incluindo"_qs);
             QVERIFY(editingButtons(cad.get()));
             QVERIFY(!edit(cad.get(), u"edtCodigo"_qs)->isEnabled());
             QCOMPARE(QApplication::focusWidget(), edit(cad.get(), u"edtdescricao"_qs));
@@ -183,7 +183,7 @@ private slots:
 
         // change the shown record: message, and the page is left empty
         click(cad.get(), u"BitBtn2"_qs);
-        QCOMPARE(cad->mode(), u"Alterando"_qs);
+        QCOMPARE(cad->modeText(), u"Alterando"_qs);
         QCOMPARE(QApplication::focusWidget(), edit(cad.get(), u"edtdescricao"_qs));
         typeInto(edit(cad.get(), u"edtdescricao"_qs), u"Segundo alterado"_qs);
         click(cad.get(), u"btnOK"_qs);
@@ -347,7 +347,7 @@ private slots:
         click(cad.get(), u"BitBtn2"_qs);
         QCOMPARE(script.execCount(), 2);
         QVERIFY(cad->recordShown());
-        QCOMPARE(cad->mode(), u"Alterando"_qs);
+        QCOMPARE(cad->modeText(), u"Alterando"_qs);
         QCOMPARE(edit(cad.get(), u"edtCodigo"_qs)->text(), u"2"_qs);
         QVERIFY(editingButtons(cad.get()));
         click(cad.get(), u"btncancelar"_qs);
@@ -374,7 +374,7 @@ private slots:
             auto *cad = qobject_cast<TFrmCad *>(d);
             if (!cad || cad->tag() != 2 || !cad->isWindow() || !showActive(cad))
                 return int(QDialog::Rejected);
-            started = cad->mode() == u"Incluindo"_qs && editingButtons(cad); // an insertion at once
+            started = cad->modeText() == u"Incluindo"_qs && editingButtons(cad); // an insertion at once
             QTest::keyClicks(edit(cad, u"edtdescricao"_qs), u"Tres"_qs);
             QTest::keyClick(edit(cad, u"edtdescricao"_qs), Qt::Key_Return); // on to OK
             QTest::mouseClick(child<QAbstractButton>(cad, u"btnOK"_qs), Qt::LeftButton);
@@ -413,7 +413,7 @@ private slots:
 
         // a double click shows the row and changes it
         clickListRow(cad.get(), 4, true);
-        QCOMPARE(cad->mode(), u"Alterando"_qs);
+        QCOMPARE(cad->modeText(), u"Alterando"_qs);
         QCOMPARE(child<QTabWidget>(cad.get(), u"PG"_qs)->currentIndex(), 0);
         QCOMPARE(edit(cad.get(), u"edtCodigo"_qs)->text(), u"5"_qs);
         QVERIFY(editingButtons(cad.get()));
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(previewTitle, title);
         QCOMPARE(page.byElement(u"lbPrefeitura"_qs)->text, u"PREFEITURA MUNICIPAL DE SÃO TESTE"_qs);
         QCOMPARE(page.byElement(u"ppSystemVariable1"_qs)->text, u"Página 1 de 1"_qs);
-        QCOMPARE(page.byElement(u"ppLabel0"_qs)->text, registers::makerLine());
+        QCOMPARE(page.byElement(u"ppLabel0"_qs)->text, forms::makerLine());
         QCOMPARE(page.byElement(u"ppSystemVariable2"_qs)->text, QDate::currentDate().toString(u"dd/MM/yyyy"_qs));
         QStringList printed;
         for (const report::PageItem &item : page.items)

@@ -130,7 +130,7 @@ private slots:
             QCOMPARE(script.messages().size(), 2);
             QTRY_COMPARE(QApplication::focusWidget(), cnpj);
             QCOMPARE(f.count(u"DESFOR"_qs), 0);
-            QCOMPARE(cad->mode(), u"Incluindo"_qs);
+            QCOMPARE(cad->modeText(), u"Incluindo"_qs);
             QVERIFY(child<QAbstractButton>(cad.get(), u"btnOK"_qs)->isEnabled());
             // corrected, it is let go
             typeInto(cnpj, u"12345678909"_qs);
@@ -225,7 +225,7 @@ private slots:
         script.onExec(searchFor(2, u"'AVILA"_qs));
         click(cad.get(), u"BitBtn2"_qs);
         QCOMPARE(script.execCount(), 1);
-        QCOMPARE(cad->mode(), u"Alterando"_qs);
+        QCOMPARE(cad->modeText(), u"Alterando"_qs);
         QCOMPARE(QApplication::focusWidget(), edit(cad.get(), u"edtnome"_qs));
         // entering the number shows its digits; leaving formats them again
         QLineEdit *cnpj = edit(cad.get(), u"edtCnpj"_qs);

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <functional>
 
-using registers::TFrmPesq;
+using forms::TFrmPesq;
 
 namespace {
 
@@ -175,7 +175,7 @@ private slots:
         search(*s, 0, QString());
         QCOMPARE(codes(*s).size(), 5);
         search(*s, 0, u"12a"_qs);
-        QCOMPARE(script.texts(), QStringList{registers::onlyNumbersMessage()});
+        QCOMPARE(script.texts(), QStringList{forms::onlyNumbersMessage()});
         QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Warning);
         // the last result stays as it was

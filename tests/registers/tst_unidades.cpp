@@ -18,6 +18,7 @@
 #include <QTableView>
 
 using namespace registers;
+using forms::TFrmCad;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace registers {
+namespace forms {
 
 QColor keyGrey()
 {
@@ -43,4 +43,4 @@ QLabel *titleBar(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
-} // namespace registers
+} // namespace forms

@@ -14,39 +14,22 @@
 #include "widgets/DataSetModel.h"
 #include "widgets/StripedGrid.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
 
-namespace registers {
-
-namespace {
-
-const QString kIncluindo = QStringLiteral("Incluindo");
-const QString kAlterando = QStringLiteral("Alterando");
-
-/// The mode of each member, kept for the whole run.
-QHash<QString, QString> &modes()
-{
-    static QHash<QString, QString> m;
-    return m;
-}
-
-} // namespace
+namespace forms {
 
 TFrmCad::TFrmCad(RegisterConfig config, QWidget *parent)
-    : QDialog(parent)
+    : DataEntryWindow(parent, ModeKeeping::Member)
     , m_config(std::move(config))
     , m_newKey(dm->Conexao)
     , m_list(dm->Conexao)
@@ -67,7 +50,7 @@ TFrmCad::TFrmCad(RegisterConfig config, QWidget *parent)
 TFrmCad::~TFrmCad()
 {
     // FormDestroy: whatever the window held in the shared dataset goes with it
-    guarded([this] { FormClose(); });
+    closeOnDestroy();
 }
 
 void TFrmCad::buildUi()
@@ -94,7 +77,7 @@ void TFrmCad::buildUi()
                                                                              {BitBtn5, &TFrmCad::BitBtn5Click}}};
     for (const auto &[button, handler] : tool) {
         button->setMinimumSize(80, 40);
-        connect(button, &QPushButton::clicked, this, [this, h = handler] { guarded([this, h] { (this->*h)(); }); });
+        wire(button, handler);
         toolRow->addWidget(button);
     }
     toolRow->addStretch();
@@ -129,8 +112,8 @@ void TFrmCad::buildUi()
     bottomRow->addStretch();
     btnOK = formButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), bottom, QStyle::SP_DialogOkButton);
     btncancelar = cancelButton(bottom);
-    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(btncancelar, &QPushButton::clicked, this, [this] { guarded([this] { btncancelarClick(); }); });
+    wire(btnOK, &TFrmCad::btnOKClick);
+    wire(btncancelar, &TFrmCad::btncancelarClick);
     bottomRow->addWidget(btnOK);
     bottomRow->addWidget(btncancelar);
     outer->addWidget(bottom);
@@ -143,9 +126,14 @@ void TFrmCad::buildUi()
         connect(item, &QAction::triggered, this, [this, i] { guarded([this, i] { printOrder(i); }); });
     }
 
-    // Esc reaches the window from any of its controls, in either state
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { guarded([this] { btncancelarClick(); }); });
+    cancelOnEscape(&TFrmCad::btncancelarClick);
+
+    StateControls states;
+    states.browsing = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5};
+    states.editing = {btnOK, btncancelar};
+    if (auto *code = findChild<QWidget *>(m_config.codeEdit))
+        states.keys = {code}; // its editing colour is the member's (codeEditWhileEditing)
+    setStateControls(states);
     resize(760, 520);
 }
 
@@ -173,7 +161,7 @@ void TFrmCad::buildListPage(QWidget *page)
         auto *b = formButton(QString::fromLatin1(name), QString(), page, icon);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
-        connect(b, &QPushButton::clicked, this, [this, s = step] { guarded([this, s] { moveList(s); }); });
+        wire(b, [this, s = step] { moveList(s); });
         row->addWidget(b);
     }
     row->addStretch();
@@ -221,37 +209,9 @@ void TFrmCad::watchKeys(QWidget *edit)
     installEntryKeys(edit);
 }
 
-QString TFrmCad::mode() const
-{
-    return modes().value(m_config.name);
-}
-
-void TFrmCad::setMode(const QString &mode)
-{
-    modes().insert(m_config.name, mode);
-}
-
 bool TFrmCad::recordShown() const
 {
     return record().isActive() && !record().isEmpty();
-}
-
-void TFrmCad::setBrowsingButtons()
-{
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
-        b->setEnabled(true);
-    btnOK->setEnabled(false);
-    btncancelar->setEnabled(false);
-    if (auto *code = findChild<QWidget *>(m_config.codeEdit))
-        widgets::setFillColor(code, keyGrey());
-}
-
-void TFrmCad::setEditingButtons()
-{
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
-        b->setEnabled(false);
-    btnOK->setEnabled(true);
-    btncancelar->setEnabled(true);
 }
 
 void TFrmCad::codeEditWhileEditing()
@@ -286,17 +246,7 @@ void TFrmCad::closeRecord()
 void TFrmCad::showEvent(QShowEvent *event)
 {
     buildUi(); // a member that forgot to build still gets the family's window
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        guarded([this] { FormShow(); });
-    }
-}
-
-void TFrmCad::closeEvent(QCloseEvent *event)
-{
-    guarded([this] { FormClose(); });
-    QDialog::closeEvent(event);
+    DataEntryWindow::showEvent(event);
 }
 
 void TFrmCad::FormShow()
@@ -305,7 +255,7 @@ void TFrmCad::FormShow()
     PG->setCurrentWidget(tbCad);
     m_list.open();
     setBrowsingButtons();
-    if (m_tag == 2)
+    if (tag() == 2)
         BitBtn1Click();
 }
 
@@ -319,7 +269,7 @@ void TFrmCad::FormClose()
 
 void TFrmCad::BitBtn1Click()
 {
-    setMode(kIncluindo);
+    setMode(Mode::Including);
     Switches::edit(this);
     PG->setCurrentWidget(tbCad);
     setEditingButtons();
@@ -336,10 +286,9 @@ void TFrmCad::BitBtn2Click()
 {
     if (!recordShown() && !locate())
         return;
-    setMode(kAlterando);
+    setMode(Mode::Altering);
     PG->setCurrentWidget(tbCad);
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     record().edit();
     codeEditWhileEditing();
     focusEdit(m_config.focusAfterAlterar);
@@ -351,12 +300,10 @@ void TFrmCad::BitBtn3Click()
         return;
     if (m_config.excluirShowsCadastro)
         PG->setCurrentWidget(tbCad);
-    Switches::edit(this);
-    setEditingButtons();
+    showEditing();
     // whatever the answer and whatever happens, the window ends browsing with no record
     const auto done = qScopeGuard([this] {
-        Switches::browse(this);
-        setBrowsingButtons();
+        showBrowsing();
         closeRecord();
     });
     if (dialogs::ask(m_config.deleteQuestion, QStringLiteral("Aviso"), true, this)) {
@@ -427,14 +374,13 @@ void TFrmCad::btnOKClick()
         return;
     if (record().isEditing() && !checkBeforePost())
         return;
-    if (mode() == kIncluindo && record().state() == db::ClientDataSet::State::Insert)
+    if (mode() == Mode::Including && record().state() == db::ClientDataSet::State::Insert)
         assignNewKey();
     if (record().isEditing())
         record().post(); // a required field left empty stops here, still editing, nothing started
     if (dm->write(dm->Conexao, {&record()}) != 0) {
         dialogs::error(QStringLiteral("Operação cancelada !!!"), this);
-        Switches::browse(this);
-        setBrowsingButtons();
+        showBrowsing();
         return;
     }
     QVariantList key;
@@ -442,18 +388,14 @@ void TFrmCad::btnOKClick()
         key.append(record().value(k.field));
     const QString savedKey = keyText();
     openRecord(key); // read back from the database
-    Switches::browse(this);
-    setBrowsingButtons();
-    if (mode() == kAlterando) {
+    showBrowsing();
+    if (mode() == Mode::Altering) {
         closeRecord();
         dialogs::message(QStringLiteral("Alteração concluida!"), QStringLiteral("OK"), dialogs::Icon::Information,
                          QMessageBox::Ok, QMessageBox::NoButton, this);
     }
-    if (m_tag == 2) {
-        if (m_opener)
-            m_opener->showSaved(savedKey);
-        accept();
-    }
+    if (tag() == 2)
+        returnToOpener(savedKey);
 }
 
 void TFrmCad::btncancelarClick()
@@ -463,14 +405,13 @@ void TFrmCad::btncancelarClick()
     if (record().isEditing())
         record().cancel();
     PG->setCurrentWidget(tbCad);
-    Switches::browse(this);
-    setBrowsingButtons();
+    showBrowsing();
     if (record().isActive() && record().hasChanges())
         record().cancelUpdates();
     if (dm->Conexao.inTransaction())
         dm->Conexao.rollback();
     record().close();
-    if (m_tag == 2 && m_config.cancelClosesModal)
+    if (tag() == 2 && m_config.cancelClosesModal)
         reject();
 }
 
@@ -512,7 +453,7 @@ report::PageList TFrmCad::listReportPages(int order)
     heading.entity = dm->Conexao.scalar(QStringLiteral("SELECT CLNT1 FROM CADCLI")).toString();
     heading.logo = dm->Conexao.scalar(QStringLiteral("SELECT LOGO FROM LOGO")).toByteArray();
     report::DataSetRowSource rows(m_report);
-    return registers::listReportPages(m_config.reportColumns, heading, rows);
+    return forms::listReportPages(m_config.reportColumns, heading, rows);
 }
 
 void TFrmCad::printOrder(int order)
@@ -520,4 +461,4 @@ void TFrmCad::printOrder(int order)
     previewPages(listReportPages(order), m_config.orders.at(order).title, this);
 }
 
-} // namespace registers
+} // namespace forms

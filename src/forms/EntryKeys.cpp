@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QWidget>
 
-namespace registers {
+namespace forms {
 
 namespace {
 
@@ -72,4 +72,4 @@ void installEntryKeys(QWidget *control)
     control->installEventFilter(filter);
 }
 
-} // namespace registers
+} // namespace forms

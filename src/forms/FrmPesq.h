@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "DataEntryWindow.h"
 #include "db/ClientDataSet.h"
 #include "db/DataSource.h"
 #include "widgets/DataSetModel.h"
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
@@ -18,9 +18,8 @@ class RadioGroup;
 class StripedGrid;
 } // namespace widgets
 
-namespace registers {
+namespace forms {
 
-class TFrmCad;
 class TFrmPesq;
 
 /// One search criterion: its caption and what choosing it does to the text box.
@@ -54,11 +53,9 @@ struct SearchConfig
                                       QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
     /// The statement for criterion @p criterion and the text as typed.
     std::function<SearchStatement(int criterion, const QString &text)> statement;
-    /// The member's register, opened by "&Novo"; null: "&Novo" does nothing.
-    std::function<TFrmCad *(QWidget *parent)> createRegister;
-    /// Opens the register itself (a window built outside this library),
-    /// handing it this search; when set, it replaces createRegister.
-    std::function<void(TFrmPesq &search)> openRegister;
+    /// The member's register, opened by "&Novo" with tag 2 and this search as
+    /// its opener; null: "&Novo" does nothing.
+    std::function<DataEntryWindow *(QWidget *parent)> createRegister;
 };
 
 /// The search-form family: a modal window in which the user finds a record
@@ -71,7 +68,7 @@ struct SearchConfig
 /// number and text).
 ///
 /// Values typed by the user are bound to the statements as parameters.
-class TFrmPesq : public QDialog
+class TFrmPesq : public DataEntryWindow
 {
     Q_OBJECT
 public:
@@ -79,15 +76,13 @@ public:
     ~TFrmPesq() override;
 
     const SearchConfig &config() const { return m_config; }
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
     void hideNovo();
 
     /// The result dataset; its current row is the result.
     db::ClientDataSet &Query1() { return m_query; }
     /// A column of the chosen row; null when there is none.
     QVariant result(const QString &column) const;
-    using QDialog::result;
+    using DataEntryWindow::result;
 
     /// What the register opened by "&Novo" does after saving: selects the
     /// first criterion (as a click would), puts @p key in the text box and
@@ -95,7 +90,7 @@ public:
     void showSaved(const QString &key);
 
     // handlers
-    void FormShow();
+    void FormShow() override;
     void RadioGroup1Click();
     void BitBtn3Click(); ///< "&Pesquisar"
     void BitBtn4Click(); ///< "&Novo"
@@ -104,7 +99,6 @@ protected:
     /// Leaving the text box (padding of masked codes in some members).
     virtual void MaskEdit1Exit() {}
 
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QLineEdit *MaskEdit1 = nullptr;
@@ -121,8 +115,6 @@ private:
     widgets::StripedGrid *DBGrid1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn4 = nullptr;
-    int m_tag = 0;
-    bool m_shown = false;
 };
 
 /// The search statements of the tables keyed by an integer CODIGO with a
@@ -143,4 +135,4 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
 /// The message for letters typed where a number is searched.
 QString onlyNumbersMessage();
 
-} // namespace registers
+} // namespace forms

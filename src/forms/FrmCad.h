@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "DataEntryWindow.h"
 #include "FrmPesq.h"
 #include "ListReport.h"
 #include "db/ClientDataSet.h"
 #include "db/DataSource.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -22,7 +21,7 @@ class BoundLineEdit;
 class StripedGrid;
 } // namespace widgets
 
-namespace registers {
+namespace forms {
 
 
 /// A labelled data edit of the "Cadastro" page.
@@ -89,8 +88,9 @@ struct RegisterConfig
 /// transaction ended before the handler returns.
 ///
 /// Members configure it (RegisterConfig) and override the virtual steps where
-/// their rules differ.
-class TFrmCad : public QDialog
+/// their rules differ. The mode (including or altering) belongs to the member,
+/// not to the window, and keeps its last value for the rest of the run.
+class TFrmCad : public DataEntryWindow
 {
     Q_OBJECT
 public:
@@ -98,13 +98,7 @@ public:
     ~TFrmCad() override;
 
     const RegisterConfig &config() const { return m_config; }
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-    /// The search whose "&Novo" opened this window.
-    void setOpener(TFrmPesq *search) { m_opener = search; }
 
-    /// "Incluindo" or "Alterando": the member's mode, kept for the whole run.
-    QString mode() const;
     /// Whether a record is shown (the record dataset is open and not empty).
     bool recordShown() const;
 
@@ -112,8 +106,8 @@ public:
     db::ClientDataSet &Query1() { return m_report; }
 
     // handlers
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void BitBtn1Click(); ///< Incluir
     void BitBtn2Click(); ///< Alterar
     void BitBtn3Click(); ///< Excluir
@@ -143,15 +137,11 @@ protected:
     void buildUi();
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     db::ClientDataSet &record() const { return *m_config.record; }
     /// Adds the Enter/arrow-key moves of the data edits to @p edit.
     void watchKeys(QWidget *edit);
     widgets::BoundLineEdit *addEdit(QWidget *page, const DataEdit &definition);
-    void setMode(const QString &mode);
-    void setBrowsingButtons();
-    void setEditingButtons();
     void focusEdit(const QString &name);
     /// Reopens the record dataset with @p key (values in key order).
     void openRecord(const QVariantList &key);
@@ -169,10 +159,7 @@ private:
     db::ClientDataSet m_list;
     db::ClientDataSet m_report;
     db::DataSource m_listSource;
-    int m_tag = 0;
     bool m_built = false;
-    bool m_shown = false;
-    QPointer<TFrmPesq> m_opener;
 
     QTabWidget *PG = nullptr;
     QWidget *tbCad = nullptr;
@@ -189,4 +176,4 @@ private:
     QMenu *PopupMenu1 = nullptr;
 };
 
-} // namespace registers
+} // namespace forms

@@ -9,8 +9,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-/// The parts every data-entry window of the module is built of.
-namespace registers {
+// The parts every data-entry window of the module is built of.
+namespace forms {
 
 /// The light grey of key fields while browsing, RGB (232, 232, 232).
 QColor keyGrey();
@@ -30,4 +30,4 @@ QPushButton *cancelButton(QWidget *parent);
 /// A title bar in the module's teal with white bold text.
 QLabel *titleBar(const QString &name, const QString &text, QWidget *parent);
 
-} // namespace registers
+} // namespace forms

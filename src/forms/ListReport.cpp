@@ -7,7 +7,7 @@
 #include "report/Report.h"
 #include "report/RowSource.h"
 
-namespace registers {
+namespace forms {
 
 namespace {
 
@@ -133,4 +133,4 @@ void previewPages(report::PageList pages, const QString &caption, QWidget *paren
     dialogs::DialogService::instance().exec(&preview);
 }
 
-} // namespace registers
+} // namespace forms

@@ -16,7 +16,7 @@ namespace report {
 class RowSource;
 }
 
-namespace registers {
+namespace forms {
 
 /// A column of a register's list report: heading and field, in millimetres
 /// from the left margin.
@@ -61,4 +61,4 @@ QString makerLine();
 /// the page width), modally through the dialog service.
 void previewPages(report::PageList pages, const QString &caption, QWidget *parent);
 
-} // namespace registers
+} // namespace forms

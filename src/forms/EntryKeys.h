@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace registers {
+namespace forms {
 
 /// The keys of data-entry windows on @p control: Enter and the Down arrow move
 /// the focus to the next control of its window in tab order, the Up arrow to
@@ -15,4 +15,4 @@ void installEntryKeys(QWidget *control);
 /// window that can take it; false when there is none.
 bool moveFocus(QWidget *from, bool forward);
 
-} // namespace registers
+} // namespace forms

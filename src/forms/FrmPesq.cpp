@@ -4,7 +4,6 @@
 
 #include "ErrorReport.h"
 #include "FormParts.h"
-#include "FrmCad.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
@@ -18,12 +17,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <memory>
 
-namespace registers {
+namespace forms {
 
 namespace {
 
@@ -91,7 +89,7 @@ SearchStatement codeDescriptionStatement(const QString &table, int criterion, co
 }
 
 TFrmPesq::TFrmPesq(SearchConfig config, QWidget *parent)
-    : QDialog(parent)
+    : DataEntryWindow(parent)
     , m_config(std::move(config))
     , m_query(dm->Conexao)
     , m_source(&m_query)
@@ -139,7 +137,7 @@ void TFrmPesq::buildUi()
     MaskEdit1->setPalette(p);
     MaskEdit1->installEventFilter(this);
     BitBtn3 = formButton(QStringLiteral("BitBtn3"), QStringLiteral("&Pesquisar"), box);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    wire(BitBtn3, &TFrmPesq::BitBtn3Click);
     searchRow->addWidget(MaskEdit1, 1);
     searchRow->addWidget(BitBtn3);
     layout->addLayout(searchRow);
@@ -156,7 +154,7 @@ void TFrmPesq::buildUi()
 
     auto *bottom = new QHBoxLayout;
     BitBtn4 = formButton(QStringLiteral("BitBtn4"), QStringLiteral("&Novo"), box);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
+    wire(BitBtn4, &TFrmPesq::BitBtn4Click);
     bottom->addWidget(BitBtn4);
     bottom->addStretch();
     static const std::array<std::tuple<const char *, QString, void (db::ClientDataSet::*)()>, 4> steps{{
@@ -170,7 +168,7 @@ void TFrmPesq::buildUi()
         auto *b = formButton(m_config.navigation[i], QString::fromLatin1(glyph), box);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
-        connect(b, &QPushButton::clicked, this, [this, step] { guarded([this, step] { move(step); }); });
+        wire(b, [this, step] { move(step); });
         bottom->addWidget(b);
     }
     bottom->addStretch();
@@ -195,15 +193,6 @@ QVariant TFrmPesq::result(const QString &column) const
     if (!m_query.isActive() || m_query.isEmpty() || m_query.recNo() < 0 || m_query.fieldIndex(column) < 0)
         return {};
     return m_query.value(column);
-}
-
-void TFrmPesq::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        guarded([this] { FormShow(); });
-    }
 }
 
 void TFrmPesq::FormShow()
@@ -245,19 +234,14 @@ void TFrmPesq::BitBtn3Click()
 
 void TFrmPesq::BitBtn4Click()
 {
-    if (m_config.openRegister) {
-        m_config.openRegister(*this);
-        MaskEdit1->setFocus();
-        return;
-    }
     if (!m_config.createRegister)
         return;
-    std::unique_ptr<TFrmCad> cad(m_config.createRegister(this));
-    cad->setTag(2);
-    cad->setOpener(this);
-    addBorderIcons(cad.get());
-    dialogs::DialogService::instance().exec(cad.get());
-    cad.reset();
+    std::unique_ptr<DataEntryWindow> window(m_config.createRegister(this));
+    window->setTag(2);
+    window->setOpener(this);
+    addBorderIcons(window.get());
+    dialogs::DialogService::instance().exec(window.get());
+    window.reset();
     MaskEdit1->setFocus();
 }
 
@@ -289,7 +273,7 @@ bool TFrmPesq::eventFilter(QObject *watched, QEvent *event)
             guarded([this] { MaskEdit1Exit(); });
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return DataEntryWindow::eventFilter(watched, event);
 }
 
-} // namespace registers
+} // namespace forms

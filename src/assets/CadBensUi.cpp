@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "CadBensUi.h"
+
+#include "EntryKeys.h"
+#include "FormParts.h"
+#include "db/DataSource.h"
+#include "widgets/BoundImage.h"
+#include "widgets/BoundLineEdit.h"
+#include "widgets/BoundMemo.h"
+#include "widgets/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace assets {
+
+namespace {
+
+QString name(const char *n)
+{
+    return QString::fromLatin1(n);
+}
+
+QPushButton *pushButton(QWidget *parent, const char *objectName, const QString &text,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+    return forms::formButton(name(objectName), text, parent, icon);
+}
+
+QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+QString CadBensUi::photoColumn(int index)
+{
+    return QStringLiteral("FOTO%1").arg(index + 1);
+}
+
+void CadBensUi::setupUi(QDialog *window, const Sources &sources)
+{
+    m_sources = sources;
+    window->setObjectName(QStringLiteral("FrmCadBens"));
+    window->setWindowTitle(QStringLiteral("Cadastro de Bens Patrimoniais"));
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildTopBar(window));
+
+    PG = new QTabWidget(window);
+    PG->setObjectName(QStringLiteral("PG"));
+    outer->addWidget(PG, 1);
+    tbCad = buildRegistrationTab();
+    tbAdic = buildAdditionalTab();
+    tbImoveis = buildRealEstateTab();
+    PG->addTab(tbCad, QStringLiteral("Dados Cadastrais"));
+    PG->addTab(tbAdic, QStringLiteral("Dados Adicionais"));
+    PG->addTab(tbImoveis, QStringLiteral("Bens Imóveis"));
+    outer->addWidget(buildBottomBar(window));
+    declareTabOrder();
+    window->resize(1000, 680);
+}
+
+QWidget *CadBensUi::buildTopBar(QDialog *window)
+{
+    auto *bar = new QFrame(window);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(bar);
+
+    GIncAnt = new QGroupBox(bar);
+    GIncAnt->setObjectName(QStringLiteral("GIncAnt"));
+    auto *g = new QHBoxLayout(GIncAnt);
+    CHKIncAnt = new QCheckBox(QStringLiteral("Incluir Baseado no Anterior"), GIncAnt);
+    CHKIncAnt->setObjectName(QStringLiteral("CHKIncAnt"));
+    g->addWidget(CHKIncAnt);
+    row->addWidget(GIncAnt);
+
+    BtnIncluir = pushButton(bar, "BtnIncluir", QStringLiteral("&Incluir"), QStyle::SP_FileIcon);
+    BitBtn2 = pushButton(bar, "BitBtn2", QStringLiteral("&Alterar"), QStyle::SP_FileDialogDetailedView);
+    BtnExcluir = pushButton(bar, "BtnExcluir", QStringLiteral("&Excluir"), QStyle::SP_TrashIcon);
+    BitBtn4 = pushButton(bar, "BitBtn4", QStringLiteral("Im&primir"), QStyle::SP_DialogSaveButton);
+    BitBtn5 = pushButton(bar, "BitBtn5", QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
+    BitBtn6 = pushButton(bar, "BitBtn6", QStringLiteral("&Duplicar"), QStyle::SP_FileDialogNewFolder);
+    BitBtn1 = pushButton(bar, "BitBtn1", QStringLiteral("&Alterar por Gride"), QStyle::SP_FileDialogListView);
+    // duplication and the grid come with their own windows
+    for (QPushButton *later : {BitBtn6, BitBtn1})
+        later->setToolTip(QStringLiteral("Disponível em uma próxima versão."));
+    for (QPushButton *b : {BtnIncluir, BitBtn2, BtnExcluir, BitBtn4, BitBtn5, BitBtn6, BitBtn1}) {
+        b->setMinimumHeight(40);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    return bar;
+}
+
+widgets::BoundLineEdit *CadBensUi::edit(QWidget *parent, const char *objectName, const char *field)
+{
+    auto *e = new widgets::BoundLineEdit(parent);
+    e->setObjectName(name(objectName));
+    e->setDataSource(m_sources.asset, name(field));
+    forms::installEntryKeys(e);
+    edits.append(e);
+    return e;
+}
+
+widgets::BoundLabel *CadBensUi::nameBox(QWidget *parent, const char *objectName, const char *field)
+{
+    auto *l = new widgets::BoundLabel(parent);
+    l->setObjectName(name(objectName));
+    l->setDataSource(m_sources.asset, name(field));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(220);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return l;
+}
+
+QToolButton *CadBensUi::searchButton(QWidget *parent, const char *objectName, AssetFields::Field field,
+                                     QWidget *fieldEdit)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name(objectName));
+    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(QStringLiteral("Pesquisar"));
+    searchButtons.append({b, field, fieldEdit});
+    return b;
+}
+
+QWidget *CadBensUi::tabPage(const char *objectName, int strip)
+{
+    auto *page = new QWidget(PG);
+    page->setObjectName(name(objectName));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    groupTitles[strip] = forms::titleBar(QStringLiteral("Panel%1").arg(strip + 3), QString(), page);
+    v->addWidget(groupTitles[strip]);
+    return page;
+}
+
+QWidget *CadBensUi::buildRegistrationTab()
+{
+    using F = AssetFields::Field;
+    QWidget *page = tabPage("tbCad", 0);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
+    auto *body = new QWidget(page);
+    v->addWidget(body);
+    v->addStretch();
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(10, 6, 10, 6);
+    int r = 0;
+
+    // group and plate, previous plate
+    EditGrupo = edit(body, "EditGrupo", "NATUR");
+    EditGrupo->setMaxLength(3);
+    EditGrupo->setFixedWidth(50);
+    auto *sb4 = searchButton(body, "SpeedButton4", F::Group, EditGrupo);
+    EditChapa = edit(body, "EditChapa", "CHAPA");
+    EditChapa->setMaxLength(6);
+    EditChapa->setFixedWidth(80);
+    auto *keyRow = new QHBoxLayout;
+    keyRow->addWidget(EditGrupo);
+    keyRow->addWidget(sb4);
+    keyRow->addWidget(EditChapa);
+    keyRow->addStretch();
+    grid->addWidget(label(QStringLiteral("Nº do Grupo/Chapa"), body, EditGrupo), r, 0);
+    grid->addLayout(keyRow, r, 1);
+
+    auto *discr = new widgets::BoundMemo(body);
+    discr->setObjectName(QStringLiteral("MemoDiscr"));
+    discr->setDataSource(m_sources.asset, QStringLiteral("DISCR"));
+    discr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    discr->setFixedHeight(58);
+    discr->setTabChangesFocus(true);
+    forms::installEntryKeys(discr);
+    auto *orig = new widgets::BoundRadioGroup(body);
+    orig->setObjectName(QStringLiteral("DBRadioGroup1"));
+    orig->setTitle(QStringLiteral(" Origem "));
+    orig->setItems({QStringLiteral("Compra"), QStringLiteral("Doação")});
+    orig->setValues({QStringLiteral("C"), QStringLiteral("D")});
+    orig->setColumns(2);
+    orig->setDataSource(m_sources.asset, QStringLiteral("ORIG"));
+
+    EditNaturAnt = edit(body, "EditNaturAnt", "NATURANT");
+    EditNaturAnt->setMaxLength(3);
+    EditNaturAnt->setFixedWidth(50);
+    EditChapaAnt = edit(body, "EditChapaAnt", "CHAPAANT");
+    EditChapaAnt->setMaxLength(6);
+    EditChapaAnt->setFixedWidth(80);
+    lblNaturAnt = new widgets::BoundLabel(body);
+    lblNaturAnt->setObjectName(QStringLiteral("lblNaturAnt"));
+    lblNaturAnt->setDataSource(m_sources.asset, QStringLiteral("NATURANT"));
+    lblChapaAnt = new widgets::BoundLabel(body);
+    lblChapaAnt->setObjectName(QStringLiteral("lblChapaAnt"));
+    lblChapaAnt->setDataSource(m_sources.asset, QStringLiteral("CHAPAANT"));
+    auto *antRow = new QHBoxLayout;
+    antRow->addWidget(label(QStringLiteral("Chapa Anterior"), body, EditNaturAnt));
+    antRow->addWidget(EditNaturAnt);
+    antRow->addWidget(lblNaturAnt);
+    lblBarraAnt = label(QStringLiteral("/"), body);
+    antRow->addWidget(lblBarraAnt);
+    antRow->addWidget(EditChapaAnt);
+    antRow->addWidget(lblChapaAnt);
+    antRow->addStretch();
+    grid->addLayout(antRow, r, 2);
+    ++r;
+    grid->addWidget(label(QStringLiteral("Descrição do Bem"), body, discr), r, 0, Qt::AlignTop);
+    grid->addWidget(discr, r, 1);
+    grid->addWidget(orig, r, 2);
+    ++r;
+
+    // coded fields with their search buttons and names
+    struct Coded
+    {
+        const char *caption, *edit, *field, *button, *nameBox, *nameField;
+        F kind;
+    };
+    static const Coded coded[] = {
+        {"Código Patrimonial / Natureza", "DBEdit2", "BALCO", "SpeedButton1", "titco", "TITCO", F::Account},
+        {"Tipo do Bem", "DBEdit16", "TIP", "SpeedButton6", "Tipo", "TIPO", F::Type},
+        {"Situação do Bem", "DBEdit18", "SITUACAO", "SpeedButton7", "TipSitu", "TIPSITU", F::Situation},
+        {"Fornecedor", "DBEdit14", "CODIF", "SpeedButton8", "nome", "NOME", F::Supplier},
+    };
+    for (const Coded &c : coded) {
+        auto *e = edit(body, c.edit, c.field);
+        e->setFixedWidth(110);
+        auto *row = new QHBoxLayout;
+        row->addWidget(e);
+        row->addWidget(searchButton(body, c.button, c.kind, e));
+        row->addWidget(nameBox(body, c.nameBox, c.nameField), 1);
+        grid->addWidget(label(QString::fromUtf8(c.caption), body, e), r, 0);
+        grid->addLayout(row, r, 1, 1, 2);
+        ++r;
+    }
+
+    // dates, warranty and documents
+    auto *dates = new QHBoxLayout;
+    const auto add = [&](QHBoxLayout *row, const char *caption, widgets::BoundLineEdit *e, int width) {
+        if (caption)
+            row->addWidget(label(QString::fromUtf8(caption), body, e));
+        e->setFixedWidth(width);
+        row->addWidget(e);
+        return e;
+    };
+    add(dates, "Data Aquisição", edit(body, "DBEdit22", "DATAE"), 90)->setMaxLength(10);
+    add(dates, "Última Avaliação", edit(body, "DBEdit23", "DTLAN"), 90)->setReadOnly(true);
+    add(dates, "Período da Garantia (meses)", edit(body, "DBEdit10", "PERGARAN"), 50);
+    add(dates, nullptr, edit(body, "DBEdit11", "DTGARAN"), 90)->setReadOnly(true);
+    dates->addStretch();
+    grid->addLayout(dates, r++, 0, 1, 3);
+    auto *docs = new QHBoxLayout;
+    add(docs, "Nota Fiscal", edit(body, "DBEdit4", "NOTA"), 80);
+    add(docs, "Requisição", edit(body, "DBEdit31", "REQUI"), 80);
+    add(docs, "Quantidade", edit(body, "DBEdit30", "QUAN1"), 60);
+    add(docs, "Empenho", edit(body, "DBEdit9", "NEMPG"), 90);
+    docs->addStretch();
+    grid->addLayout(docs, r++, 0, 1, 3);
+
+    // location
+    auto *where = new QGroupBox(QStringLiteral("Localização do Bem / Unidade e Setor"), body);
+    where->setObjectName(QStringLiteral("GroupBox4"));
+    auto *wg = new QGridLayout(where);
+    auto *unit = edit(where, "DBEdit5", "CODLO");
+    unit->setMaxLength(6);
+    unit->setFixedWidth(80);
+    auto *sub = edit(where, "DBEdit7", "DESDO");
+    sub->setMaxLength(3);
+    sub->setFixedWidth(50);
+    auto *unitNow = edit(where, "DBEdit3", "CODLO_ATUAL");
+    unitNow->setReadOnly(true);
+    unitNow->setFixedWidth(80);
+    auto *subNow = edit(where, "DBEdit6", "DESDO_ATUAL");
+    subNow->setReadOnly(true);
+    subNow->setFixedWidth(50);
+    wg->addWidget(label(QStringLiteral("Unidade"), where, unit), 0, 0);
+    wg->addWidget(unit, 0, 1);
+    wg->addWidget(searchButton(where, "SpeedButton2", F::Unit, unit), 0, 2);
+    wg->addWidget(nameBox(where, "uniorig", "UNIORIG"), 0, 3);
+    wg->addWidget(label(QStringLiteral("Setor"), where, sub), 1, 0);
+    wg->addWidget(sub, 1, 1);
+    wg->addWidget(searchButton(where, "SpeedButton3", F::SubUnit, sub), 1, 2);
+    wg->addWidget(nameBox(where, "suborig", "SUBORIG"), 1, 3);
+    wg->addWidget(label(QStringLiteral("Atual"), where, unitNow), 2, 0);
+    wg->addWidget(unitNow, 2, 1);
+    wg->addWidget(nameBox(where, "uniatu", "UNIATU"), 2, 3);
+    wg->addWidget(subNow, 3, 1);
+    wg->addWidget(nameBox(where, "subatu", "SUBATU"), 3, 3);
+    wg->setColumnStretch(3, 1);
+    grid->addWidget(where, r, 0, 1, 2);
+
+    // values
+    auto *values = new QGroupBox(QStringLiteral("Valores Atuais"), body);
+    values->setObjectName(QStringLiteral("GroupBox5"));
+    auto *vg = new QGridLayout(values);
+    auto *acquired = edit(values, "DBEdit27", "VATO1");
+    acquired->setMoney(true);
+    auto *updated = edit(values, "DBEdit29", "VATO3");
+    updated->setMoney(true);
+    updated->setReadOnly(true);
+    DBEdit28 = edit(values, "DBEdit28", "VATO2");
+    DBEdit28->setReadOnly(true);
+    DBEdit28->setFocusPolicy(Qt::ClickFocus); // skipped by the tab key
+    Label2 = label(QStringLiteral("Valor / Desvalorização"), values, DBEdit28);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    vg->addWidget(label(QStringLiteral("Aquisição"), values, acquired), 0, 0);
+    vg->addWidget(acquired, 0, 1);
+    vg->addWidget(label(QStringLiteral("Atualizado"), values, updated), 1, 0);
+    vg->addWidget(updated, 1, 1);
+    vg->addWidget(Label2, 2, 0);
+    vg->addWidget(DBEdit28, 2, 1);
+    grid->addWidget(values, r++, 2);
+
+    // write-off
+    PanelBaixa = new QFrame(body);
+    PanelBaixa->setObjectName(QStringLiteral("PanelBaixa"));
+    PanelBaixa->setFrameShape(QFrame::StyledPanel);
+    auto *wo = new QHBoxLayout(PanelBaixa);
+    DBEdit24 = edit(PanelBaixa, "DBEdit24", "DTPAG");
+    DBEdit25 = edit(PanelBaixa, "DBEdit25", "BAIXA");
+    wo->addWidget(label(QStringLiteral("Data Baixa    Motivo:"), PanelBaixa));
+    for (widgets::BoundLineEdit *e : {DBEdit24, DBEdit25}) {
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        e->setFixedWidth(90);
+        wo->addWidget(e);
+    }
+    wo->addWidget(nameBox(PanelBaixa, "TipBaixa", "TIPBAIXA"), 1);
+    PanelBaixa->hide();
+    grid->addWidget(PanelBaixa, r++, 0, 1, 3);
+
+    // process number and the audit court's account
+    auto *process = new QGroupBox(QStringLiteral(" nº do processo: "), body);
+    process->setObjectName(QStringLiteral("GroupBox9"));
+    auto *pg = new QHBoxLayout(process);
+    pg->addWidget(edit(process, "DBEdit35", "PROCESSO"));
+    grid->addWidget(process, r, 0, 1, 1);
+    pBALCOTCE = new QFrame(body);
+    pBALCOTCE->setObjectName(QStringLiteral("pBALCOTCE"));
+    auto *tce = new QGridLayout(pBALCOTCE);
+    tce->setContentsMargins(0, 0, 0, 0);
+    auto *tceEdit = edit(pBALCOTCE, "DBEdit36", "BALCO_TCE");
+    tceEdit->setFixedWidth(110);
+    auto *tceLabel = label(QStringLiteral("Código Patrimonial / Natureza (Código do TCE)"), pBALCOTCE, tceEdit);
+    tceLabel->setObjectName(QStringLiteral("lblTitu_TCE"));
+    tce->addWidget(tceLabel, 0, 0, 1, 3);
+    tce->addWidget(tceEdit, 1, 0);
+    tce->addWidget(searchButton(pBALCOTCE, "SpeedButton5", F::TceAccount, tceEdit), 1, 1);
+    tce->addWidget(nameBox(pBALCOTCE, "TITCO_TCE", "TITCO_TCE"), 1, 2);
+    tce->setColumnStretch(2, 1);
+    grid->addWidget(pBALCOTCE, r++, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return page;
+}
+
+QWidget *CadBensUi::buildAdditionalTab()
+{
+    QWidget *page = tabPage("tbAdic", 1);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
+    auto *obs = new widgets::BoundRichEdit(page);
+    obs->setObjectName(QStringLiteral("DBRichEdit2"));
+    obs->setDataSource(m_sources.asset, QStringLiteral("OBS"));
+    v->addWidget(label(QStringLiteral("Observações"), page, obs));
+    v->addWidget(obs, 1);
+    auto *photos = new QHBoxLayout;
+    static const char *const captions[5] = {"Frontal", "Lateral Direita", "Lateral Esquerda", "Topo", "Traseira"};
+    for (int i = 0; i < 5; ++i) {
+        auto *box = new QGroupBox(QString::fromUtf8(captions[i]), page);
+        box->setObjectName(QStringLiteral("GroupBoxFoto%1").arg(i + 1));
+        auto *bl = new QVBoxLayout(box);
+        auto *image = new widgets::BoundImage(box);
+        image->setObjectName(QStringLiteral("DBImage%1").arg(i + 1));
+        image->setDataSource(m_sources.photos, photoColumn(i));
+        image->setToolTip(QStringLiteral("Clique 2x para incluir a Foto"));
+        image->setMinimumSize(160, 140);
+        image->setFocusPolicy(Qt::StrongFocus); // Enter or Space on it loads a photo too
+        bl->addWidget(image);
+        photos->addWidget(box);
+        images[i] = image;
+    }
+    v->addLayout(photos, 2);
+    return page;
+}
+
+QWidget *CadBensUi::buildRealEstateTab()
+{
+    QWidget *page = tabPage("tbImoveis", 2);
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
+    auto *body = new QWidget(page);
+    v->addWidget(body);
+    v->addStretch();
+    auto *grid = new QGridLayout(body);
+    static const std::array<std::array<const char *, 3>, 13> fields{{
+        {"Número da Escritura", "DBEdit1", "NESCR"},
+        {"Escritura de", "DBEdit12", "ESCR"},
+        {"Número do Registro", "DBEdit8", "NREGIS"},
+        {"Propriedade", "DBEdit13", "PROPRI"},
+        {"Tipo Medida", "DBEdit15", "TPMED"},
+        {"Área Total", "DBEdit17", "AREATOT"},
+        {"Área Edificada", "DBEdit19", "AREAEDIF"},
+        {"Outorgado", "DBEdit20", "OUTGD"},
+        {"CPF", "DBEdit21", "CPFGD"},
+        {"Cônjuge", "DBEdit26", "COJUGEGD"},
+        {"Outorgante", "DBEdit32", "OUTGT"},
+        {"CPF", "DBEdit33", "CPFGT"},
+        {"Cônjuge", "DBEdit34", "CONJUGEGT"},
+    }};
+    for (int i = 0; i < int(fields.size()); ++i) {
+        auto *e = edit(body, fields[i][1], fields[i][2]);
+        e->setMinimumWidth(260);
+        grid->addWidget(label(QString::fromUtf8(fields[i][0]), body, e), i, 0);
+        grid->addWidget(e, i, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    return page;
+}
+
+QWidget *CadBensUi::buildBottomBar(QDialog *window)
+{
+    auto *bar = new QFrame(window);
+    bar->setObjectName(QStringLiteral("Panel2"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(bar);
+    row->addWidget(label(QStringLiteral("Total de Bens : "), bar));
+    auto *total = new widgets::BoundLabel(bar);
+    total->setObjectName(QStringLiteral("lblTotal"));
+    total->setDataSource(m_sources.total, QStringLiteral("TOT"));
+    row->addWidget(total);
+    row->addStretch();
+    static const std::array<std::tuple<const char *, QString, QStyle::StandardPixmap, QPushButton *CadBensUi::*>, 4> steps{{
+        {"BtnPrimeiro", QStringLiteral("Primeiro"), QStyle::SP_MediaSkipBackward, &CadBensUi::BtnPrimeiro},
+        {"BtnAnterior", QStringLiteral("Anterior"), QStyle::SP_MediaSeekBackward, &CadBensUi::BtnAnterior},
+        {"BtnProximo", QStringLiteral("Próximo"), QStyle::SP_MediaSeekForward, &CadBensUi::BtnProximo},
+        {"BtnUltimo", QStringLiteral("Último"), QStyle::SP_MediaSkipForward, &CadBensUi::BtnUltimo},
+    }};
+    for (const auto &[objectName, hint, icon, slot] : steps) {
+        auto *b = pushButton(bar, objectName, QString(), icon);
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        row->addWidget(b);
+        this->*slot = b;
+    }
+    row->addStretch();
+    btnOK = pushButton(bar, "btnOK", QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    btncancelar = forms::cancelButton(bar);
+    row->addWidget(btnOK);
+    row->addWidget(btncancelar);
+    return bar;
+}
+
+void CadBensUi::declareTabOrder()
+{
+    // the order of entry: the registration tab, the additional data, the real-estate deed
+    static const char *const order[] = {
+        "EditGrupo", "EditChapa", "MemoDiscr", "DBRadioGroup1", "EditNaturAnt", "EditChapaAnt", "DBEdit2",
+        "DBEdit16", "DBEdit18", "DBEdit14", "DBEdit22", "DBEdit23", "DBEdit10", "DBEdit11", "DBEdit4",
+        "DBEdit31", "DBEdit30", "DBEdit9", "DBEdit5", "DBEdit7", "DBEdit3", "DBEdit6", "DBEdit27",
+        "DBEdit29", "DBEdit28", "DBEdit24", "DBEdit25", "DBEdit35", "DBEdit36", "DBRichEdit2", "DBImage1",
+        "DBImage2", "DBImage3", "DBImage4", "DBImage5", "DBEdit1", "DBEdit12", "DBEdit8", "DBEdit13",
+        "DBEdit15", "DBEdit17", "DBEdit19", "DBEdit20", "DBEdit21", "DBEdit26", "DBEdit32", "DBEdit33",
+        "DBEdit34"
+    };
+    QWidget *previous = nullptr;
+    for (const char *n : order) {
+        auto *w = PG->findChild<QWidget *>(name(n));
+        Q_ASSERT(w);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+} // namespace assets
