@@ -262,6 +262,8 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
                                    QStringLiteral("log_database.sql"), Schema::logWholeCheck());
             BDLog.open();
         }
+        for (const QString &trigger : Schema::upgradedLogTriggers())
+            Schema::upgradeTrigger(BDLog, QStringLiteral("log_database.sql"), trigger);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;

@@ -368,7 +368,7 @@ bool upgradeLockRows(db::Connection &main)
                 throw;
         }
     }
-    static const QRegularExpression name(QStringLiteral("VALUES\s*\(\s*'([^']*)'"));
+    static const QRegularExpression name(QStringLiteral("VALUES\\s*\\(\\s*'([^']*)'"));
     for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("INSERT INTO PATR_TRAVA "))) {
         const QString row = name.match(s).captured(1);
         const auto rowExists = [&main, &row] {
@@ -402,15 +402,25 @@ QStringList upgradedYearTriggers()
     return {QStringLiteral("TR_CADPAT_VATO2")};
 }
 
+QStringList upgradedLogTriggers()
+{
+    return {QStringLiteral("TBI_LOG_USERS"), QStringLiteral("TBI_LOG_TABLES")};
+}
+
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
+{
+    return upgradeTrigger(main, QStringLiteral("year_rules.sql"), trigger);
+}
+
+bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger)
 {
     static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
     QString statement;
-    for (const QString &s : db::splitScript(script(QStringLiteral("year_rules.sql"))))
+    for (const QString &s : db::splitScript(script(scriptName)))
         if (s.startsWith(QStringLiteral("CREATE OR ALTER TRIGGER ") + trigger + u' ', Qt::CaseInsensitive))
             statement = s;
     if (statement.isEmpty())
-        throw AppError(QStringLiteral("Regra não encontrada no script do ano: ") + trigger);
+        throw AppError(QStringLiteral("Regra não encontrada no script ") + scriptName + QStringLiteral(": ") + trigger);
     const QString wanted = collapsed(statement.mid(statement.indexOf(body)));
     auto current = [&main, &trigger] {
         return collapsed(main.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),

@@ -100,6 +100,11 @@ bool upgradeLockRows(db::Connection &main);
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger);
 /// The year triggers whose text changed since databases were first made.
 QStringList upgradedYearTriggers();
+/// The same for trigger @p trigger of script @p scriptName, over the
+/// database @p main made from it.
+bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger);
+/// The log database's triggers whose text changed since databases were first made.
+QStringList upgradedLogTriggers();
 
 /// Creates the photo database (table PATR_FOTOS and its key) at the local
 /// file @p params.database.

@@ -138,6 +138,7 @@ void Tdm::start()
     // the first use of the main connection runs its set-up
     Conexao.open();
     Schema::upgradeMovementIncorpa(Conexao);
+    Schema::upgradeLockRows(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;
