@@ -204,6 +204,12 @@ QString logActionWord(int code)
     return words[static_cast<size_t>(code)];
 }
 
+QString lastLogDatabaseFile()
+{
+    const LogLocation where = LogLocation::read();
+    return where.caminho.isEmpty() ? QString() : where.file();
+}
+
 TdmLog::TdmLog()
 {
     BDLog.setBeforeConnect([this](db::Connection &c) { setUpConnection(c); });

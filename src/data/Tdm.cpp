@@ -13,6 +13,7 @@
 #include "text/IniFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 Tdm *dm = nullptr;
 
@@ -137,11 +138,59 @@ void Tdm::start()
 {
     // the first use of the main connection runs its set-up
     Conexao.open();
+    limboOutcomes = resolveLimbo();
     Schema::upgradeMovementIncorpa(Conexao);
     Schema::upgradeLockRows(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;
+}
+
+QList<db::LimboOutcome> Tdm::resolveLimbo()
+{
+    // the databases as the engine that holds them names them
+    const QString host = KedoConfig::read().servidor.trimmed();
+    const auto file = [&host](const QString &database) {
+        return host.isEmpty() || !database.startsWith(host + u':') ? database : database.mid(host.size() + 1);
+    };
+    QStringList databases{file(Conexao.params().database)};
+    ConFotos.open(); // its set-up names (and, when missing, makes) the photo database
+    databases.append(file(ConFotos.params().database));
+    const QString logFile = lastLogDatabaseFile();
+    if (!logFile.isEmpty())
+        databases.append(logFile);
+    const db::ConnectParams &account = Conexao.params();
+    return db::resolveLimbo(databases, host, account.user, account.password, account.clientLibrary);
+}
+
+namespace {
+
+QString limboOutcomeText(const db::LimboOutcome &outcome)
+{
+    const QString file = QFileInfo(outcome.database).fileName();
+    switch (outcome.action) {
+    case db::LimboOutcome::Action::Committed:
+        return QStringLiteral("Transação %1 em limbo em %2 confirmada na partida (COMMIT), como suas parceiras.")
+            .arg(outcome.transactionId)
+            .arg(file);
+    case db::LimboOutcome::Action::RolledBack:
+        return QStringLiteral("Transação %1 em limbo em %2 desfeita na partida (ROLLBACK), como suas parceiras.")
+            .arg(outcome.transactionId)
+            .arg(file);
+    case db::LimboOutcome::Action::Left:
+        break;
+    }
+    return QStringLiteral("Transação %1 em limbo em %2 mantida: ainda em uso ou parceira inacessível; nova tentativa na próxima partida.")
+        .arg(outcome.transactionId)
+        .arg(file);
+}
+
+} // namespace
+
+void logLimboOutcomes(SessionLog &log, const QList<db::LimboOutcome> &outcomes)
+{
+    for (const db::LimboOutcome &outcome : outcomes)
+        log.message(Session::userName(), limboOutcomeText(outcome), acMsg);
 }
 
 void Tdm::setUpDataSets()

@@ -4,8 +4,8 @@
 // database, embedded in shared mode and through a server on 127.0.0.1: every
 // save succeeds or is refused with a clear message, no plate is given twice,
 // none is lost.
-#include "Dados_Log.h"
 #include "FirebirdServer.h"
+#include "StationYear.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 
@@ -51,16 +51,7 @@ private slots:
         QFETCH(QString, keyMode);
         QFETCH(QStringList, groups);
         TestEnv env(2026);
-        env.createYear(2026, {true, 0});
-        // the year's photo and log databases exist before the stations start, as after any first start
-        db::ConnectParams photoParams = env.params(2026);
-        photoParams.database = env.folder() + u"ARQ2026/KEDO2026F.FDB"_qs;
-        Schema::createPhotoDatabase(photoParams);
-        {
-            TdmLog log;
-            QVERIFY(log.prepare(QString(), env.folder() + u"ARQ2026/"_qs, QString()));
-            log.BDLog.close();
-        }
+        const db::ConnectParams photoParams = makeStationYear(env);
         if (server)
             env.writeKedo({{u"Servidor"_qs, m_server.servidor()}, {u"SO_Servidor"_qs, u"LINUX"_qs}});
         env.writeFile(u"corfoco.ini"_qs, "[indice]\r\nind=" + keyMode.toLatin1() + "\r\n");
