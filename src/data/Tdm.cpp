@@ -148,19 +148,31 @@ void Tdm::start()
 
 QList<db::LimboOutcome> Tdm::resolveLimbo()
 {
-    // the databases as the engine that holds them names them
+    // the databases as the engine that holds them names them; the photo
+    // database sits beside the main one (its connection is not opened here:
+    // its set-up may make it)
     const QString host = KedoConfig::read().servidor.trimmed();
-    const auto file = [&host](const QString &database) {
-        return host.isEmpty() || !database.startsWith(host + u':') ? database : database.mid(host.size() + 1);
-    };
-    QStringList databases{file(Conexao.params().database)};
-    ConFotos.open(); // its set-up names (and, when missing, makes) the photo database
-    databases.append(file(ConFotos.params().database));
+    QString main = Conexao.params().database;
+    if (!host.isEmpty() && main.startsWith(host + u':'))
+        main = main.mid(host.size() + 1);
+    QStringList databases{main};
+    if (main.endsWith(QStringLiteral(".FDB"), Qt::CaseInsensitive))
+        databases.append(main.left(main.size() - 4) + QStringLiteral("F.FDB"));
     const QString logFile = lastLogDatabaseFile();
     if (!logFile.isEmpty())
         databases.append(logFile);
     const db::ConnectParams &account = Conexao.params();
-    return db::resolveLimbo(databases, host, account.user, account.password, account.clientLibrary);
+    QList<db::LimboOutcome> outcomes;
+    for (const QString &database : databases) {
+        if (host.isEmpty() && !QFileInfo::exists(database))
+            continue; // not made yet: nothing of it can be in limbo
+        try {
+            outcomes += db::resolveLimbo({database}, host, account.user, account.password, account.clientLibrary);
+        } catch (const db::DbError &) {
+            // a database that cannot be reached now is finished at a later start
+        }
+    }
+    return outcomes;
 }
 
 namespace {
