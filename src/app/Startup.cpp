@@ -27,6 +27,8 @@ int run(QApplication &app, SessionLog *log)
     int rc = 0;
     {
         auto window = std::make_unique<TFrmPrincipal_Patrimonio>(data, *log);
+        // the window has prepared the audit log: what the start finished goes in it
+        guarded([&] { logLimboOutcomes(*log, data.limboOutcomes); });
         // without a window manager "maximised" means nothing: take the screen's free area first
         if (auto *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());

@@ -204,6 +204,12 @@ QString logActionWord(int code)
     return words[static_cast<size_t>(code)];
 }
 
+QString lastLogDatabaseFile()
+{
+    const LogLocation where = LogLocation::read();
+    return where.caminho.isEmpty() ? QString() : where.file();
+}
+
 TdmLog::TdmLog()
 {
     BDLog.setBeforeConnect([this](db::Connection &c) { setUpConnection(c); });
@@ -262,6 +268,8 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
                                    QStringLiteral("log_database.sql"), Schema::logWholeCheck());
             BDLog.open();
         }
+        for (const QString &trigger : Schema::upgradedLogTriggers())
+            Schema::upgradeTrigger(BDLog, QStringLiteral("log_database.sql"), trigger);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;

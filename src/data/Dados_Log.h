@@ -81,6 +81,10 @@ private:
     QHash<QString, QStringList> m_keys; ///< key columns per table name, looked up once
 };
 
+/// The log database of the last preparation (system.ini), as the engine
+/// that holds it names it; empty when the log was never prepared.
+QString lastLogDatabaseFile();
+
 /// The one audit-log data module of the program (nullptr before it is created).
 extern TdmLog *dmLog;
 

@@ -340,6 +340,56 @@ bool upgradeMovementIncorpa(db::Connection &main)
 
 namespace {
 
+/// The statements of script @p name that start with @p prefix (case ignored).
+QStringList statementsOf(const QString &name, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &s : db::splitScript(script(name)))
+        if (s.startsWith(prefix, Qt::CaseInsensitive))
+            found.append(s);
+    return found;
+}
+
+} // namespace
+
+bool upgradeLockRows(db::Connection &main)
+{
+    const auto tableExists = [&main] {
+        return main.scalar(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PATR_TRAVA'")).isValid();
+    };
+    bool added = false;
+    if (!tableExists()) {
+        try {
+            for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("CREATE TABLE PATR_TRAVA ")))
+                main.execute(s);
+            added = true;
+        } catch (const db::DbError &) {
+            if (!tableExists()) // not made by another start meanwhile: a real failure
+                throw;
+        }
+    }
+    static const QRegularExpression name(QStringLiteral("VALUES\\s*\\(\\s*'([^']*)'"));
+    for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("INSERT INTO PATR_TRAVA "))) {
+        const QString row = name.match(s).captured(1);
+        const auto rowExists = [&main, &row] {
+            return main.scalar(QStringLiteral("SELECT 1 FROM PATR_TRAVA WHERE NOME = :NOME"), {{QStringLiteral("NOME"), row}})
+                .isValid();
+        };
+        if (rowExists())
+            continue;
+        try {
+            main.execute(s);
+            added = true;
+        } catch (const db::DbError &) {
+            if (!rowExists()) // inserted by another start meanwhile, else a real failure
+                throw;
+        }
+    }
+    return added;
+}
+
+namespace {
+
 QString collapsed(const QString &text)
 {
     return text.simplified();
@@ -352,15 +402,25 @@ QStringList upgradedYearTriggers()
     return {QStringLiteral("TR_CADPAT_VATO2")};
 }
 
+QStringList upgradedLogTriggers()
+{
+    return {QStringLiteral("TBI_LOG_USERS"), QStringLiteral("TBI_LOG_TABLES")};
+}
+
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
+{
+    return upgradeTrigger(main, QStringLiteral("year_rules.sql"), trigger);
+}
+
+bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger)
 {
     static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
     QString statement;
-    for (const QString &s : db::splitScript(script(QStringLiteral("year_rules.sql"))))
+    for (const QString &s : db::splitScript(script(scriptName)))
         if (s.startsWith(QStringLiteral("CREATE OR ALTER TRIGGER ") + trigger + u' ', Qt::CaseInsensitive))
             statement = s;
     if (statement.isEmpty())
-        throw AppError(QStringLiteral("Regra não encontrada no script do ano: ") + trigger);
+        throw AppError(QStringLiteral("Regra não encontrada no script ") + scriptName + QStringLiteral(": ") + trigger);
     const QString wanted = collapsed(statement.mid(statement.indexOf(body)));
     auto current = [&main, &trigger] {
         return collapsed(main.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),

@@ -87,6 +87,12 @@ void createYearDatabase(const db::ConnectParams &params, int year, const YearCon
 /// Adds MOVBEM.INCORPA to a database that lacks it; true when it was added.
 bool upgradeMovementIncorpa(db::Connection &main);
 
+/// Adds the module's lock table PATR_TRAVA and its rows (the statements of
+/// the year tables script) to a database that lacks them; true when anything
+/// was added. Two workstations starting at once may both try: the one that
+/// loses finds the table or row made by the other.
+bool upgradeLockRows(db::Connection &main);
+
 /// Brings the year rule @p trigger of a database made by an older version to
 /// the text of the year rules script (CREATE OR ALTER); true when it changed.
 /// A database another workstation keeps busy may refuse the change: it stays
@@ -94,6 +100,11 @@ bool upgradeMovementIncorpa(db::Connection &main);
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger);
 /// The year triggers whose text changed since databases were first made.
 QStringList upgradedYearTriggers();
+/// The same for trigger @p trigger of script @p scriptName, over the
+/// database @p main made from it.
+bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger);
+/// The log database's triggers whose text changed since databases were first made.
+QStringList upgradedLogTriggers();
 
 /// Creates the photo database (table PATR_FOTOS and its key) at the local
 /// file @p params.database.
