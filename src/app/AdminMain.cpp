@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "TermoMov.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -58,6 +59,10 @@ const char *const kHelp =
     "      --paper card   ficha 10 x 13\n"
     "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
     "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
+    "  print transfer-term --config DIR --movement N --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o termo de transferência do movimento N, sem\n"
+    "      tela, com o layout salvo na pasta RTM do ano quando existir. Um\n"
+    "      movimento inexistente ou que não é uma transferência é recusado.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -214,6 +219,71 @@ int printCard(const QStringList &args)
     return 0;
 }
 
+int printTransferTerm(const QStringList &args)
+{
+    QString config, movement, pdf;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QStringLiteral("--config") && hasValue)
+            config = args[++i];
+        else if (a == QStringLiteral("--movement") && hasValue)
+            movement = args[++i];
+        else if (a == QStringLiteral("--pdf") && hasValue)
+            pdf = args[++i];
+        else
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
+    }
+    if (config.isEmpty() || movement.isEmpty() || pdf.isEmpty())
+        return usage(QStringLiteral("print transfer-term precisa de --config, --movement e --pdf."));
+    bool isNumber = false;
+    const qlonglong numero = movement.toLongLong(&isNumber);
+    if (!isNumber || numero <= 0)
+        return usage(QStringLiteral("Número de movimento inválido: %1").arg(movement));
+    if (!QFileInfo(config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
+
+    // the output is checked before anything is read, and replaced only by a complete document
+    report::OutputFile output(pdf);
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+    ConsoleDialogs console;
+    dialogs::DialogService::install(&console);
+    struct Uninstall
+    {
+        ~Uninstall() { dialogs::DialogService::install(nullptr); }
+    } uninstall;
+
+    Tdm data;
+    data.start();
+    if (Session::terminationRequested() || !data.Conexao.isOpen())
+        return 1; // the set-up has said why
+    movements::TermoMov termo(data.Conexao);
+    if (!termo.open(double(numero), &why)) {
+        err() << why << "\n";
+        return 1;
+    }
+    const report::Layout layout = UserLayout::forPrinting(LayoutMembers::termoMov(), movements::TermoMov::builtInLayout());
+    std::unique_ptr<report::Report> r = termo.report(layout);
+    bool written = report::writePdf(*r, output.temporaryPath());
+    if (written)
+        written = output.commit(&why);
+    else
+        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
+    termo.close();
+    if (!written) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
+          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -235,8 +305,10 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("create-year"))
             return createYear(args);
         if (command == QStringLiteral("print")) {
+            if (!args.isEmpty() && args.first() == QStringLiteral("transfer-term"))
+                return printTransferTerm(args.mid(1));
             if (args.isEmpty() || args.first() != QStringLiteral("card"))
-                return usage(QStringLiteral("print precisa do documento: card"));
+                return usage(QStringLiteral("print precisa do documento: card ou transfer-term"));
             return printCard(args.mid(1));
         }
         return usage(QStringLiteral("Comando desconhecido: %1").arg(command));

@@ -14,6 +14,10 @@
 #include "PesqTipBai.h"
 #include "PesqUnidade.h"
 #include "Switches.h"
+#include "TermoMov.h"
+#include "UserLayout.h"
+#include "report/PreviewWindow.h"
+#include "report/Report.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
 #include "widgets/BoundLineEdit.h"
@@ -95,6 +99,7 @@ TFrmMovBens::TFrmMovBens(QWidget *parent)
     , m_localAtual(dm->Conexao)
     , m_relacao(dm->Conexao)
     , m_verifica(dm->Conexao)
+    , m_termo(TermoMov::builtInLayout())
 {
     m_localAtual.setObjectName(QStringLiteral("cdsLocalAtual"));
     m_dtsLocalAtual.setObjectName(QStringLiteral("dtsLocalAtual"));
@@ -130,6 +135,19 @@ void TFrmMovBens::wireUi()
     wire(ui.BtnAnterior, &TFrmMovBens::BtnAnteriorClick);
     wire(ui.BtnProximo, &TFrmMovBens::BtnProximoClick);
     wire(ui.BtnUltimo, &TFrmMovBens::BtnUltimoClick);
+    const auto menuItem = [this](QAction *a, void (TFrmMovBens::*handler)()) {
+        connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    menuItem(ui.RelTermoResp, &TFrmMovBens::RelTermoRespClick);
+    menuItem(ui.AlterarLayoutdoTermodeTransferncia1, &TFrmMovBens::AlterarLayoutdoTermodeTransferncia1Click);
+    menuItem(ui.N4RestaurarLayoutPadro1, &TFrmMovBens::N4RestaurarLayoutPadro1Click);
+    // the transfer-term list and the movement report come with their own
+    // windows; until then their entries stay disabled
+    for (QAction *later : {ui.N2TermodeTransfernciaemLista1, ui.RelMovBens}) {
+        later->setEnabled(false);
+        later->setToolTip(QStringLiteral("Disponível em uma próxima versão."));
+    }
+    connect(ui.pop1, &QMenu::aboutToShow, this, [this] { ui.RelTermoResp->setEnabled(savedTransferShown()); });
     connect(ui.DBGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { guarded([this, i] { DBGrid1CellClick(i.row()); }); });
     // the layout follows the type and the booking shown, typed or read
@@ -588,7 +606,48 @@ void TFrmMovBens::BtnUltimoClick()
 
 void TFrmMovBens::BitBtn4Click()
 {
+    ui.RelTermoResp->setEnabled(savedTransferShown());
     ui.pop1->popup(ui.BitBtn4->mapToGlobal(QPoint(0, ui.BitBtn4->height())));
+}
+
+// ---- the print menu ------------------------------------------------------------------------
+
+bool TFrmMovBens::savedTransferShown() const
+{
+    const auto &m = mov();
+    return movementShown() && m.state() != db::ClientDataSet::State::Insert && !m.hasChanges()
+        && m.value(QStringLiteral("NUMERO")).toDouble() > 0 && typeOf() == u"T";
+}
+
+void TFrmMovBens::RelTermoRespClick()
+{
+    if (!savedTransferShown())
+        return;
+    TermoMov termo(dm->Conexao);
+    QString why;
+    if (!termo.open(mov().value(QStringLiteral("NUMERO")).toDouble(), &why)) {
+        attention(why, dialogs::Icon::Information, this);
+        return;
+    }
+    // a saved layout file replaces the one in use here
+    m_termo = UserLayout::forPrinting(LayoutMembers::termoMov(), m_termo, this);
+    const std::unique_ptr<report::Report> r = termo.report(m_termo);
+    report::PreviewWindow preview(r->pages(), QStringLiteral("Termo de Transferência"), this);
+    termo.close();
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    dialogs::DialogService::instance().exec(&preview);
+}
+
+void TFrmMovBens::AlterarLayoutdoTermodeTransferncia1Click()
+{
+    UserLayout::alter(LayoutMembers::termoMov(), m_termo, this);
+}
+
+void TFrmMovBens::N4RestaurarLayoutPadro1Click()
+{
+    // the screen stays open, back on the built-in layout
+    if (UserLayout::restore(LayoutMembers::termoMov(), this))
+        m_termo = TermoMov::builtInLayout();
 }
 
 // ---- searches and fields ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "MovBensUi.h"
 #include "db/ClientDataSet.h"
 #include "db/DataSource.h"
+#include "report/Layout.h"
 
 #include <QVariantMap>
 
@@ -53,6 +54,15 @@ public:
     void BtnAnteriorClick();
     void BtnProximoClick();
     void BtnUltimoClick();
+    // the print menu
+    void RelTermoRespClick(); ///< the transfer term of the movement shown
+    void AlterarLayoutdoTermodeTransferncia1Click();
+    void N4RestaurarLayoutPadro1Click();
+
+    /// Whether a saved transfer is shown (the term can be printed).
+    bool savedTransferShown() const;
+    /// The transfer term's layout in use on this screen.
+    const report::Layout &termoLayout() const { return m_termo; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +96,7 @@ private:
     db::ClientDataSet m_verifica;
     /// The last-entry copy: the columns of the movement last saved.
     QVariantMap m_last;
+    report::Layout m_termo;
     bool m_inExit = false;
     MovBensUi ui;
 };
