@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -142,6 +143,51 @@ QPair<QString, QString> assetKey(const QString &text)
     return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
 }
 
+/// Prints a document headless into @p pdf: the target is checked before
+/// anything is read, the program folder @p config decides the year and its
+/// database, and @p print builds the document and hands it to the writer it
+/// is given (it says why on standard error and returns non-zero when there
+/// is nothing to print). The target is replaced only by a complete document.
+using PdfWriter = std::function<int(report::Report &)>;
+int printDocument(const QString &config, const QString &pdf, const std::function<int(Tdm &, const PdfWriter &)> &print)
+{
+    report::OutputFile output(pdf);
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+
+    // the program folder as the program reads it; Kedo.ini there decides the year and database
+    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+    ConsoleDialogs console;
+    dialogs::DialogService::install(&console);
+    struct Uninstall
+    {
+        ~Uninstall() { dialogs::DialogService::install(nullptr); }
+    } uninstall;
+
+    Tdm data;
+    data.start();
+    if (Session::terminationRequested() || !data.Conexao.isOpen())
+        return 1; // the set-up has said why
+    return print(data, [&output](report::Report &r) {
+        QString why;
+        bool written = report::writePdf(r, output.temporaryPath());
+        if (written)
+            written = output.commit(&why);
+        else
+            why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
+        if (!written) {
+            err() << "Erro: " << why << "\n";
+            return 1;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()
+              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        return 0;
+    });
+}
+
 int printCard(const QStringList &args)
 {
     QString config, from, to, pdf, paper = QStringLiteral("plain");
@@ -175,48 +221,20 @@ int printCard(const QStringList &args)
         return usage(e.text());
     }
 
-    // the output is checked before anything is read, and replaced only by a complete document
-    report::OutputFile output(pdf);
-    QString why;
-    if (!output.open(&why)) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
-
-    // the program folder as the program reads it; Kedo.ini there decides the year and database
-    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
-    ConsoleDialogs console;
-    dialogs::DialogService::install(&console);
-    struct Uninstall
-    {
-        ~Uninstall() { dialogs::DialogService::install(nullptr); }
-    } uninstall;
-
-    Tdm data;
-    data.start();
-    if (Session::terminationRequested() || !data.Conexao.isOpen())
-        return 1; // the set-up has said why
-    FichaCadastral ficha(data.Conexao);
-    if (!ficha.open(first.first, first.second, last.first, last.second)) {
-        err() << "Não existem Bens a serem impressos nesse intervalo!\n";
-        return 1;
-    }
-    const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
-    const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
-    std::unique_ptr<report::Report> r = ficha.report(layout);
-    bool written = report::writePdf(*r, output.temporaryPath());
-    if (written)
-        written = output.commit(&why);
-    else
-        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
-    ficha.close();
-    if (!written) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
-    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
-          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
-    return 0;
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        FichaCadastral ficha(data.Conexao);
+        if (!ficha.open(first.first, first.second, last.first, last.second)) {
+            err() << "Não existem Bens a serem impressos nesse intervalo!\n";
+            return 1;
+        }
+        const LayoutMember &member =
+            paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
+        const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
+        std::unique_ptr<report::Report> r = ficha.report(layout);
+        const int result = write(*r);
+        ficha.close();
+        return result;
+    });
 }
 
 int printTransferTerm(const QStringList &args)
@@ -243,45 +261,20 @@ int printTransferTerm(const QStringList &args)
     if (!QFileInfo(config).isDir())
         return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
 
-    // the output is checked before anything is read, and replaced only by a complete document
-    report::OutputFile output(pdf);
-    QString why;
-    if (!output.open(&why)) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
-    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
-    ConsoleDialogs console;
-    dialogs::DialogService::install(&console);
-    struct Uninstall
-    {
-        ~Uninstall() { dialogs::DialogService::install(nullptr); }
-    } uninstall;
-
-    Tdm data;
-    data.start();
-    if (Session::terminationRequested() || !data.Conexao.isOpen())
-        return 1; // the set-up has said why
-    movements::TermoMov termo(data.Conexao);
-    if (!termo.open(double(numero), &why)) {
-        err() << why << "\n";
-        return 1;
-    }
-    const report::Layout layout = UserLayout::forPrinting(LayoutMembers::termoMov(), movements::TermoMov::builtInLayout());
-    std::unique_ptr<report::Report> r = termo.report(layout);
-    bool written = report::writePdf(*r, output.temporaryPath());
-    if (written)
-        written = output.commit(&why);
-    else
-        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
-    termo.close();
-    if (!written) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
-    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
-          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
-    return 0;
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        movements::TermoMov termo(data.Conexao);
+        QString why;
+        if (!termo.open(double(numero), &why)) {
+            err() << why << "\n";
+            return 1;
+        }
+        const report::Layout layout =
+            UserLayout::forPrinting(LayoutMembers::termoMov(), movements::TermoMov::builtInLayout());
+        std::unique_ptr<report::Report> r = termo.report(layout);
+        const int result = write(*r);
+        termo.close();
+        return result;
+    });
 }
 
 } // namespace

@@ -62,21 +62,6 @@ QString field(const char *name)
     return mov().text(QString::fromLatin1(name)).trimmed();
 }
 
-/// A register search run modally; the chosen row's @p column (a search
-/// closed with OK and no row counts as Cancel).
-template <class Search>
-std::optional<QString> pick(QWidget *parent, const char *column, const std::function<void(Search &)> &prepare = {})
-{
-    Search search(parent);
-    if (prepare)
-        prepare(search);
-    if (dialogs::DialogService::instance().exec(&search) != QDialog::Accepted)
-        return std::nullopt;
-    const QVariant v = search.result(QString::fromLatin1(column));
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return v.toString().trimmed();
-}
 
 QString kindName(const QString &tipo)
 {
@@ -105,6 +90,8 @@ TFrmMovBens::TFrmMovBens(QWidget *parent)
     m_dtsLocalAtual.setObjectName(QStringLiteral("dtsLocalAtual"));
     m_relacao.setObjectName(QStringLiteral("cdsRelacao"));
     m_relacao.setCommandText(QStringLiteral("select *\r\nfrom MOVBEM\r\norder by Numero"));
+    // read once per opening; the grid fetches further rows as it is scrolled
+    m_relacao.setPacketRecords(30);
     m_dsRelacao.setObjectName(QStringLiteral("dsRelacao"));
     m_verifica.setObjectName(QStringLiteral("cdsVerifica"));
     ui.setupUi(this, {&dm->dtsMovbem, &m_dtsLocalAtual, &m_dsRelacao});
@@ -670,7 +657,7 @@ void TFrmMovBens::SpeedButton2Click()
 {
     if (!mov().isEditing())
         return;
-    if (const auto unit = pick<registers::TFrmPesqUnidade>(this, "codlo")) {
+    if (const auto unit = forms::pick<registers::TFrmPesqUnidade>(this, "codlo")) {
         mov().setValue(QStringLiteral("CODLO"), *unit);
         mov().setValue(QStringLiteral("NOUNI"), assets::checks::name(dm->Conexao, assets::checks::Register::Unit, *unit)
                                                     .value_or(QString()));
@@ -683,7 +670,7 @@ void TFrmMovBens::SpeedButton3Click()
     if (!mov().isEditing())
         return;
     const QString unit = field("CODLO");
-    if (const auto sub = pick<registers::TFrmPesqSubUnidade>(
+    if (const auto sub = forms::pick<registers::TFrmPesqSubUnidade>(
             this, "Subunidade", [&unit](registers::TFrmPesqSubUnidade &p) { p.setCaller(1, unit); })) {
         mov().setValue(QStringLiteral("DESDO"), *sub);
         mov().setValue(QStringLiteral("NOSET"), assets::checks::subUnitName(dm->Conexao, unit, *sub).value_or(QString()));
@@ -695,7 +682,7 @@ void TFrmMovBens::SpeedButton9Click()
 {
     if (!mov().isEditing())
         return;
-    if (const auto code = pick<registers::TFrmPesqTipBai>(this, "codigo")) {
+    if (const auto code = forms::pick<registers::TFrmPesqTipBai>(this, "codigo")) {
         mov().setValue(QStringLiteral("BAIXA"), code->toInt());
         mov().setValue(QStringLiteral("DESCRICAO"),
                        dm->Conexao.scalar(QStringLiteral("select descricao from cadbai where codigo = :c"),

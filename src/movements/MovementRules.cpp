@@ -20,6 +20,17 @@ db::Params key(const QString &natur, const QString &chapa)
     return {{QStringLiteral("natur"), natur}, {QStringLiteral("chapa"), chapa}};
 }
 
+/// Opens @p ds on @p sql for the asset (natur, chapa) and @p extra parameters.
+void openOn(db::ClientDataSet &ds, const QString &sql, const QString &natur, const QString &chapa,
+            const db::Params &extra = {})
+{
+    ds.close();
+    ds.setCommandText(sql);
+    for (const auto &[name, value] : key(natur, chapa) + extra)
+        ds.setParam(name, value);
+    ds.open();
+}
+
 } // namespace
 
 std::optional<Asset> findAsset(db::Connection &main, const QString &natur, const QString &chapa)
@@ -87,41 +98,31 @@ LotPlates lotPlates(db::Connection &main, const QString &natur, int first, int l
 
 void openCurrentLocation(db::ClientDataSet &ds, const QString &natur, const QString &chapa)
 {
-    ds.close();
-    ds.setCommandText(QStringLiteral(
-        "Select cadpat.codlo_atual, cadpatd.nouni, cadpat.desdo_atual, cadpats.noset, cadpats.responsa from cadpat "
-        "left join cadpatd on cadpat.codlo_atual=cadpatd.codlo left join cadpats on cadpat.codlo_atual=cadpats.codlo "
-        "and cadpat.desdo_atual=cadpats.desdo where cadpat.natur = :natur and cadpat.chapa = :chapa"));
-    ds.setParam(QStringLiteral("natur"), natur);
-    ds.setParam(QStringLiteral("chapa"), chapa);
-    ds.open();
+    openOn(ds,
+           QStringLiteral("Select cadpat.codlo_atual, cadpatd.nouni, cadpat.desdo_atual, cadpats.noset, cadpats.responsa "
+                          "from cadpat left join cadpatd on cadpat.codlo_atual=cadpatd.codlo left join cadpats on "
+                          "cadpat.codlo_atual=cadpats.codlo and cadpat.desdo_atual=cadpats.desdo where cadpat.natur = "
+                          ":natur and cadpat.chapa = :chapa"),
+           natur, chapa);
 }
 
 void openLocationBefore(db::ClientDataSet &ds, const QString &natur, const QString &chapa, const QDate &date,
                         double numero)
 {
-    ds.close();
-    ds.setCommandText(QStringLiteral(
+    openOn(ds, QStringLiteral(
         "Select first 1 movbem.codlo as codlo_atual, cadpatd.nouni, movbem.desdo as desdo_atual, cadpats.noset, "
         "cadpats.responsa from movbem left join cadpatd on movbem.codlo=cadpatd.codlo left join cadpats on "
         "movbem.codlo=cadpats.codlo and movbem.desdo=cadpats.desdo where movbem.natur = :natur and movbem.bem = :chapa "
         "and movbem.tipo = 'T' and (movbem.data < :data or (movbem.data = :data and movbem.numero < :numero)) "
-        "order by movbem.data desc, movbem.numero desc"));
-    ds.setParam(QStringLiteral("natur"), natur);
-    ds.setParam(QStringLiteral("chapa"), chapa);
-    ds.setParam(QStringLiteral("data"), QDateTime(date, QTime(0, 0)));
-    ds.setParam(QStringLiteral("numero"), numero);
-    ds.open();
+        "order by movbem.data desc, movbem.numero desc"),
+           natur, chapa, {{QStringLiteral("data"), QDateTime(date, QTime(0, 0))}, {QStringLiteral("numero"), numero}});
     if (!ds.isEmpty())
         return;
-    ds.close();
-    ds.setCommandText(QStringLiteral(
+    openOn(ds, QStringLiteral(
         "Select cadpat.codlo as codlo_atual, cadpatd.nouni, cadpat.desdo as desdo_atual, cadpats.noset, "
         "cadpats.responsa from cadpat left join cadpatd on cadpat.codlo=cadpatd.codlo left join cadpats on "
-        "cadpat.codlo=cadpats.codlo and cadpat.desdo=cadpats.desdo where cadpat.natur = :natur and cadpat.chapa = :chapa"));
-    ds.setParam(QStringLiteral("natur"), natur);
-    ds.setParam(QStringLiteral("chapa"), chapa);
-    ds.open();
+        "cadpat.codlo=cadpats.codlo and cadpat.desdo=cadpats.desdo where cadpat.natur = :natur and cadpat.chapa = :chapa"),
+           natur, chapa);
 }
 
 int write(Tdm &dm, TdmLog *log, db::ClientDataSet &movements, const std::function<void(int)> &progress)

@@ -110,16 +110,8 @@ std::unique_ptr<report::Report> TermoMov::report(const report::Layout &layout)
     if (report::Element *date = r->layout().findElement(QStringLiteral("LbData")))
         date->setText(city + QStringLiteral(", ") + FichaCadastral::longDate(QDate::currentDate()));
 
-    // the logo, shown when LOGO.MOSTRA is "S"
-    if (report::Element *logo = r->layout().findElement(QStringLiteral("LOGO"))) {
-        db::Query q(m_connection, QStringLiteral("SELECT LOGO, MOSTRA FROM LOGO"));
-        q.execute();
-        const bool row = q.next();
-        logo->visible = row && q.value(QStringLiteral("MOSTRA")).toString().trimmed() == QStringLiteral("S");
-        logo->imageData = row ? q.value(QStringLiteral("LOGO")).toByteArray() : QByteArray();
-        if (row)
-            q.close();
-    }
+    if (report::Element *logo = r->layout().findElement(QStringLiteral("LOGO")))
+        FichaCadastral::fillLogo(m_connection, *logo);
     r->setSource(&m_rows);
     return r;
 }
