@@ -35,10 +35,7 @@ QString name(const char *n)
 
 QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 {
-    auto *l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
+    return forms::buddyLabel(text, parent, buddy);
 }
 
 } // namespace
@@ -135,24 +132,12 @@ widgets::BoundLineEdit *MovBensUi::edit(QWidget *parent, const char *objectName,
 widgets::BoundLabel *MovBensUi::nameBox(QWidget *parent, const char *objectName, db::DataSource *source,
                                         const char *field)
 {
-    auto *l = new widgets::BoundLabel(parent);
-    l->setObjectName(name(objectName));
-    l->setDataSource(source, name(field));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(180);
-    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return l;
+    return forms::nameBox(name(objectName), source, name(field), parent, 180);
 }
 
 QToolButton *MovBensUi::searchButton(QWidget *parent, const char *objectName, const QString &hint)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name(objectName));
-    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
+    QToolButton *b = forms::searchButton(name(objectName), hint, parent);
     dataControls.append(b);
     return b;
 }
