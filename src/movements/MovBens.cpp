@@ -20,6 +20,7 @@
 #include "report/Report.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
+#include "text/Decimal.h"
 #include "widgets/BoundLineEdit.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/StripedGrid.h"
@@ -418,6 +419,9 @@ void TFrmMovBens::btnOKClick()
     if (!checkSave(lastLotPlate))
         return;
     auto &m = mov();
+    // the value is kept in cents, rounded half up as typed
+    if (const auto value = Decimal::fromVariant(m.value(QStringLiteral("VALOR"))))
+        m.setValue(QStringLiteral("VALOR"), value->rounded(2).toDouble());
     if (m.isEditing())
         m.post();
     QVariantMap typed;

@@ -89,8 +89,8 @@ class TestMovBens : public QObject
             return {};
         const auto date = [&q](int i) { return q.value(i).isNull() ? u"-"_qs : q.value(i).toDateTime().toString(u"dd/MM/yyyy"_qs); };
         const QString s = q.value(0).toString() + u'/' + q.value(1).toString() + u" baixa="_qs + q.value(2).toString()
-            + u' ' + date(3) + u" vato3="_qs + QString::number(q.value(4).toDouble(), 'g', 17) + u" vato2="_qs
-            + QString::number(q.value(5).toDouble(), 'g', 17) + u' ' + date(6);
+            + u' ' + date(3) + u" vato3="_qs + QString::number(q.value(4).toDouble(), 'g', QLocale::FloatingPointShortest) + u" vato2="_qs
+            + QString::number(q.value(5).toDouble(), 'g', QLocale::FloatingPointShortest) + u' ' + date(6);
         q.close();
         return s;
     }
@@ -208,6 +208,10 @@ private slots:
         // the lot proposes the next plate
         click(w.get(), u"CheckBox1"_qs);
         QCOMPARE(child<QLineEdit>(w.get(), u"MaskEdit1"_qs)->text(), u"000011"_qs);
+        // a lot is a write-off only: another type unchecks it
+        choose(child<widgets::RadioGroup>(w.get(), u"dbtipo"_qs), 2);
+        QVERIFY(!child<QCheckBox>(w.get(), u"CheckBox1"_qs)->isChecked());
+        QVERIFY(!child<QWidget>(w.get(), u"MaskEdit1"_qs)->isEnabled());
         // Esc cancels
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!f.data->cdsMovBem.isActive());
@@ -235,7 +239,7 @@ private slots:
         Typed revaluation{u"1"_qs, u"10"_qs, 2, {}, {}, u"20052026"_qs, {}, u"1234.56"_qs, {}, -1};
         QTest::newRow("revaluation, VATO2 in cents")
             << QStringList{} << revaluation << QList<int>{} << QStringList{} << true
-            << u"000012/001 baixa= - vato3=1234.5599999999999 vato2=234.56 20/05/2026"_qs;
+            << u"000012/001 baixa= - vato3=1234.56 vato2=234.56 20/05/2026"_qs;
         Typed unregistered = transfer;
         unregistered.plate = u"12"_qs;
         QTest::newRow("asset not registered")
@@ -271,6 +275,17 @@ private slots:
         QTest::newRow("revaluation without value") << QStringList{} << noValue << QList<int>{}
                                                    << QStringList{u"Valor Atualizado deve ser informado!"_qs} << false
                                                    << untouched;
+        Typed rounded = revaluation;
+        rounded.value = u"10,555"_qs;
+        QTest::newRow("value rounded half up to cents")
+            << QStringList{} << rounded << QList<int>{} << QStringList{} << true
+            << u"000012/001 baixa= - vato3=10.56 vato2=-989.44 20/05/2026"_qs;
+        Typed plateLetters = transfer;
+        plateLetters.plate = u"1X"_qs;
+        QTest::newRow("letters in the plate")
+            << QStringList{} << plateLetters << QList<int>{}
+            << QStringList{u"O campo [Chapa] aceita somente números !!!"_qs, u"Bem não Cadastrado !!!"_qs} << false
+            << untouched;
         Typed letters = transfer;
         letters.unit = u"3A"_qs;
         letters.sub.clear();
@@ -299,7 +314,7 @@ private slots:
             << laterTransfer << earlier << yes << QStringList{u"Já existe uma movimentação"_qs} << true << movedBefore;
         QTest::newRow("revaluation after a transfer: no question")
             << laterTransfer << revaluation << QList<int>{} << QStringList{} << true
-            << u"000034/001 baixa= - vato3=1234.5599999999999 vato2=234.56 20/05/2026"_qs;
+            << u"000034/001 baixa= - vato3=1234.56 vato2=234.56 20/05/2026"_qs;
     }
     void saves()
     {
@@ -347,7 +362,7 @@ private slots:
         QVERIFY(w);
         Typed t{u"1"_qs, u"10"_qs, 1, {}, {}, u"12052026"_qs, u"DOC 5"_qs, u"10"_qs, u"1"_qs, 0};
         type(w.get(), t);
-        enter(w.get(), u"DBEdit8"_qs, u"COMPRADOR LTDA"_qs);
+        enter(w.get(), u"DBEdit8"_qs, u"D'ÁVILA LTDA"_qs);
         click(w.get(), u"CheckBox1"_qs);
         enter(w.get(), u"MaskEdit1"_qs, u"13"_qs);
         click(w.get(), u"btnOK"_qs);
@@ -360,7 +375,7 @@ private slots:
             rows << q.value(0).toString() + u' ' + q.value(1).toDateTime().toString(u"dd/MM/yyyy"_qs) + u' '
                     + q.value(2).toString() + q.value(3).toString() + u' ' + q.value(4).toString() + u' '
                     + q.value(5).toString() + u'|' + q.value(6).toString();
-        QCOMPARE(rows, (QStringList{u"000010 12/05/2026 1V 10 DOC 5|COMPRADOR LTDA"_qs, u"000011 12/05/2026 1V 10 DOC 5|"_qs}));
+        QCOMPARE(rows, (QStringList{u"000010 12/05/2026 1V 10 DOC 5|D'ÁVILA LTDA"_qs, u"000011 12/05/2026 1V 10 DOC 5|"_qs}));
         QCOMPARE(logEntries(u"INCLUIU"_qs), 2);
         QVERIFY(state(u"001"_qs, u"000011"_qs).contains(u"baixa=1 12/05/2026"_qs));
         // the last movement written is shown
@@ -467,6 +482,17 @@ private slots:
         QCOMPARE(state(u"001"_qs, u"000010"_qs), asset);
         QCOMPARE(f.data->cdsMovBem.isActive(), !refusal.isEmpty()); // a refusal changes nothing
         QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
+    }
+
+    void locateClosedWithoutRow()
+    {
+        auto w = open();
+        QVERIFY(w);
+        m_dialogs.onExec([](QDialog *) { return int(QDialog::Accepted); }); // OK with no search run
+        click(w.get(), u"BitBtn5"_qs);
+        QVERIFY(!w->movementShown());
+        QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
+        QVERIFY(!child<QWidget>(w.get(), u"btnOK"_qs)->isEnabled());
     }
 
     void locateAndCorrectDate()
