@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "TermoMov.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,6 +65,10 @@ const char *const kHelp =
     "      --paper card   ficha 10 x 13\n"
     "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
     "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
+    "  print transfer-term --config DIR --movement N --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o termo de transferência do movimento N, sem\n"
+    "      tela, com o layout salvo na pasta RTM do ano quando existir. Um\n"
+    "      movimento inexistente ou que não é uma transferência é recusado.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -150,6 +156,51 @@ QPair<QString, QString> assetKey(const QString &text)
     return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
 }
 
+/// Prints a document headless into @p pdf: the target is checked before
+/// anything is read, the program folder @p config decides the year and its
+/// database, and @p print builds the document and hands it to the writer it
+/// is given (it says why on standard error and returns non-zero when there
+/// is nothing to print). The target is replaced only by a complete document.
+using PdfWriter = std::function<int(report::Report &)>;
+int printDocument(const QString &config, const QString &pdf, const std::function<int(Tdm &, const PdfWriter &)> &print)
+{
+    report::OutputFile output(pdf);
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+
+    // the program folder as the program reads it; Kedo.ini there decides the year and database
+    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+    ConsoleDialogs console;
+    dialogs::DialogService::install(&console);
+    struct Uninstall
+    {
+        ~Uninstall() { dialogs::DialogService::install(nullptr); }
+    } uninstall;
+
+    Tdm data;
+    data.start();
+    if (Session::terminationRequested() || !data.Conexao.isOpen())
+        return 1; // the set-up has said why
+    return print(data, [&output](report::Report &r) {
+        QString why;
+        bool written = report::writePdf(r, output.temporaryPath());
+        if (written)
+            written = output.commit(&why);
+        else
+            why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
+        if (!written) {
+            err() << "Erro: " << why << "\n";
+            return 1;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()
+              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        return 0;
+    });
+}
+
 int printCard(const QStringList &args)
 {
     QString config, from, to, pdf, paper = QStringLiteral("plain");
@@ -183,48 +234,60 @@ int printCard(const QStringList &args)
         return usage(e.text());
     }
 
-    // the output is checked before anything is read, and replaced only by a complete document
-    report::OutputFile output(pdf);
-    QString why;
-    if (!output.open(&why)) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        FichaCadastral ficha(data.Conexao);
+        if (!ficha.open(first.first, first.second, last.first, last.second)) {
+            err() << "Não existem Bens a serem impressos nesse intervalo!\n";
+            return 1;
+        }
+        const LayoutMember &member =
+            paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
+        const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
+        std::unique_ptr<report::Report> r = ficha.report(layout);
+        const int result = write(*r);
+        ficha.close();
+        return result;
+    });
+}
 
-    // the program folder as the program reads it; Kedo.ini there decides the year and database
-    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
-    ConsoleDialogs console;
-    dialogs::DialogService::install(&console);
-    struct Uninstall
-    {
-        ~Uninstall() { dialogs::DialogService::install(nullptr); }
-    } uninstall;
+int printTransferTerm(const QStringList &args)
+{
+    QString config, movement, pdf;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QStringLiteral("--config") && hasValue)
+            config = args[++i];
+        else if (a == QStringLiteral("--movement") && hasValue)
+            movement = args[++i];
+        else if (a == QStringLiteral("--pdf") && hasValue)
+            pdf = args[++i];
+        else
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
+    }
+    if (config.isEmpty() || movement.isEmpty() || pdf.isEmpty())
+        return usage(QStringLiteral("print transfer-term precisa de --config, --movement e --pdf."));
+    bool isNumber = false;
+    const qlonglong numero = movement.toLongLong(&isNumber);
+    if (!isNumber || numero <= 0)
+        return usage(QStringLiteral("Número de movimento inválido: %1").arg(movement));
+    if (!QFileInfo(config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
 
-    Tdm data;
-    data.start();
-    if (Session::terminationRequested() || !data.Conexao.isOpen())
-        return 1; // the set-up has said why
-    FichaCadastral ficha(data.Conexao);
-    if (!ficha.open(first.first, first.second, last.first, last.second)) {
-        err() << "Não existem Bens a serem impressos nesse intervalo!\n";
-        return 1;
-    }
-    const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
-    const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
-    std::unique_ptr<report::Report> r = ficha.report(layout);
-    bool written = report::writePdf(*r, output.temporaryPath());
-    if (written)
-        written = output.commit(&why);
-    else
-        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
-    ficha.close();
-    if (!written) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
-    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
-          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
-    return 0;
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        movements::TermoMov termo(data.Conexao);
+        QString why;
+        if (!termo.open(double(numero), &why)) {
+            err() << why << "\n";
+            return 1;
+        }
+        const report::Layout layout =
+            UserLayout::forPrinting(LayoutMembers::termoMov(), movements::TermoMov::builtInLayout());
+        std::unique_ptr<report::Report> r = termo.report(layout);
+        const int result = write(*r);
+        termo.close();
+        return result;
+    });
 }
 
 } // namespace
@@ -248,8 +311,10 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("create-year"))
             return createYear(args);
         if (command == QStringLiteral("print")) {
+            if (!args.isEmpty() && args.first() == QStringLiteral("transfer-term"))
+                return printTransferTerm(args.mid(1));
             if (args.isEmpty() || args.first() != QStringLiteral("card"))
-                return usage(QStringLiteral("print precisa do documento: card"));
+                return usage(QStringLiteral("print precisa do documento: card ou transfer-term"));
             return printCard(args.mid(1));
         }
         return usage(QStringLiteral("Comando desconhecido: %1").arg(command));

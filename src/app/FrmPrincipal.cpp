@@ -5,6 +5,7 @@
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
 #include "CadBens.h"
+#include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
@@ -186,7 +187,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     const Task modal{QString(), K::Modal, {}};
     m_tasks = {
         {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
-        {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
+        {QStringLiteral("movimentacao"),
+         framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"), makeWindow<movements::TFrmMovBens>)},
         {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
         {QStringLiteral("grupos"),

@@ -84,6 +84,17 @@ QString FichaCadastral::longDate(const QDate &date)
         .arg(date.year());
 }
 
+void FichaCadastral::fillLogo(db::Connection &connection, report::Element &logo)
+{
+    db::Query q(connection, QStringLiteral("SELECT LOGO, MOSTRA FROM LOGO"));
+    q.execute();
+    const bool row = q.next();
+    logo.visible = row && q.value(QStringLiteral("MOSTRA")).toString().trimmed() == QStringLiteral("S");
+    logo.imageData = row ? q.value(QStringLiteral("LOGO")).toByteArray() : QByteArray();
+    if (row)
+        q.close();
+}
+
 std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(layout);
@@ -104,16 +115,8 @@ std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &lay
         cliente.close();
     }
 
-    // the logo, shown when LOGO.MOSTRA is "S"
-    if (report::Element *logo = l.findElement(QStringLiteral("imgLogo"))) {
-        db::Query q(m_connection, QStringLiteral("SELECT LOGO, MOSTRA FROM LOGO"));
-        q.execute();
-        const bool row = q.next();
-        logo->visible = row && q.value(QStringLiteral("MOSTRA")).toString().trimmed() == QStringLiteral("S");
-        logo->imageData = row ? q.value(QStringLiteral("LOGO")).toByteArray() : QByteArray();
-        if (row)
-            q.close();
-    }
+    if (report::Element *logo = l.findElement(QStringLiteral("imgLogo")))
+        fillLogo(m_connection, *logo);
 
     r->beforeElement(QStringLiteral("txtFornecedor"), [](report::Element &e, report::PrintContext &ctx) {
         e.setText(supplierLine(ctx.value(QStringLiteral("CODIF")), ctx.value(QStringLiteral("NOME")),

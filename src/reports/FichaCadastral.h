@@ -15,7 +15,8 @@ class Connection;
 }
 namespace report {
 class Report;
-}
+struct Element;
+} // namespace report
 
 /// The registration card's rows and report, shared by its screen and the
 /// headless print command: one card per asset of a group range and a plate
@@ -45,6 +46,8 @@ public:
     static QString supplierLine(const QVariant &codif, const QVariant &nome, const QVariant &nota);
     /// "05 de março de 2008".
     static QString longDate(const QDate &date);
+    /// Puts the logo of table LOGO into @p logo, shown only when its MOSTRA is "S".
+    static void fillLogo(db::Connection &connection, report::Element &logo);
     static const QString &selectSql();
 
 private:
