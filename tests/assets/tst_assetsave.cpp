@@ -423,7 +423,7 @@ private slots:
         // The engine finds a killed process gone when someone attaches (else
         // only at its next deadlock scan, seconds later): attach once to each
         // database, as a workstation starting meanwhile would.
-        for (const QString file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs}) {
+        for (const QString &file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs}) {
             db::Connection look(u"look"_qs);
             look.params() = m_env->params(2026);
             look.params().database = m_env->folder() + u"ARQ2026/"_qs + file;
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(photos(u"001"_qs, u"000058"_qs), 1);
 
         // the next saves of the group take the next plates as usual
-        for (const QString plate : {u"000058"_qs, u"000059"_qs}) {
+        for (const QString &plate : {u"000058"_qs, u"000059"_qs}) {
             m_dialogs->clear();
             fillNew(save, u"001"_qs, QString(), u"CADEIRA"_qs);
             const auto result = save.save(AssetSave::Mode::Including);
