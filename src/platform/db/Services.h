@@ -13,6 +13,7 @@ class IService;
 namespace db {
 
 class Connection;
+struct ConnectParams;
 class FbClient;
 
 /// A transaction left prepared but neither committed nor rolled back (a
@@ -64,6 +65,22 @@ private:
     FbClient *m_client = nullptr;
     Firebird::IService *m_service = nullptr;
 };
+
+/// The parts a multi-database transaction's record in RDB$TRANSACTIONS
+/// (RDB$TRANSACTION_DESCRIPTION) names: each database as the writing process
+/// named it ("host/port:path" through a server) and its transaction id there.
+/// Their states are left Unknown.
+QList<LimboTransaction::Partner> decodeLimboDescription(const QByteArray &description);
+
+/// The limbo transactions of @p connection's database as it records them
+/// itself (RDB$TRANSACTIONS), with their parts; states are not read.
+QList<LimboTransaction> limboTransactions(Connection &connection);
+
+/// The state of @p partner's transaction in its own database, read there
+/// with @p account's credentials (its database field is ignored): Limbo,
+/// Committed or RolledBack as that database records it, Unknown when it
+/// has no record of it.
+LimboTransaction::State partnerState(const ConnectParams &account, const LimboTransaction::Partner &partner);
 
 /// Commits or rolls back limbo transaction @p id of @p connection's database.
 void finishLimbo(Connection &connection, qint64 id, bool commit);
