@@ -243,17 +243,28 @@ QList<LimboTransaction> Services::limboTransactions(const QString &database)
     return LimboReader(drain(isc_info_svc_limbo_trans)).read();
 }
 
-void finishLimbo(Connection &connection, qint64 id, bool commit)
+namespace {
+
+/// Takes over prepared transaction @p id of @p connection's database; null
+/// with the engine's refusal in @p st when it will not.
+Firebird::ITransaction *reconnect(Connection &connection, qint64 id, Status &st)
 {
-    // the transaction itself, taken over by id: the repair service's own
-    // commit and rollback apply its advice to the partners instead
     connection.open();
-    Status st(connection.client());
     unsigned char raw[8];
     for (int i = 0; i < 8; ++i)
         raw[i] = static_cast<unsigned char>(id >> (8 * i));
     const unsigned length = id > 0xffffffffLL ? 8 : 4;
-    Firebird::ITransaction *tra = connection.attachment()->reconnectTransaction(st.get(), length, raw);
+    return connection.attachment()->reconnectTransaction(st.get(), length, raw);
+}
+
+} // namespace
+
+void finishLimbo(Connection &connection, qint64 id, bool commit)
+{
+    // the transaction itself, taken over by id: the repair service's own
+    // commit and rollback apply its advice to the partners instead
+    Status st(connection.client());
+    Firebird::ITransaction *tra = reconnect(connection, id, st);
     st.check();
     if (commit)
         tra->commit(st.get());
@@ -358,13 +369,8 @@ namespace {
 LimboTransaction::State stateByReconnect(Connection &connection, qint64 id)
 {
     using State = LimboTransaction::State;
-    connection.open();
     Status st(connection.client());
-    unsigned char raw[8];
-    for (int i = 0; i < 8; ++i)
-        raw[i] = static_cast<unsigned char>(id >> (8 * i));
-    const unsigned length = id > 0xffffffffLL ? 8 : 4;
-    Firebird::ITransaction *tra = connection.attachment()->reconnectTransaction(st.get(), length, raw);
+    Firebird::ITransaction *tra = reconnect(connection, id, st);
     if (!st.failed()) {
         tra->disconnect(st.get()); // stays in limbo
         if (st.failed())
