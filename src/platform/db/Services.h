@@ -18,7 +18,7 @@ class FbClient;
 
 /// A transaction left prepared but neither committed nor rolled back (a
 /// process stopped between the two phases of a MultiTransaction), as the
-/// engine's repair service lists it.
+/// engine's repair service lists it or as its database records it.
 struct LimboTransaction
 {
     enum class State { Limbo, Committed, RolledBack, Unknown };
@@ -98,9 +98,12 @@ struct LimboOutcome
 };
 
 /// Finishes every limbo transaction of @p databases to the outcome of its
-/// partners: committed where any partner committed, else rolled back. A
-/// transaction whose partner cannot be reached (its state unknown, so it may
-/// have committed) is left for a later run rather than guessed. Returns what
+/// partners: committed where any partner committed, else rolled back. Each
+/// partner's state is read in the partner's own database, with these
+/// credentials, so this works through a server as well as embedded. A
+/// transaction whose partner cannot be reached or whose state the engine does
+/// not name (still active: it may yet commit) is left for a later run rather
+/// than guessed; so is one a live attachment still owns. Returns what
 /// was done, for the log. @p host empty means the local engine.
 QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
                                  const QString &password, const QString &clientLibrary = {});
