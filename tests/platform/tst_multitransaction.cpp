@@ -10,6 +10,7 @@
 #include "FirebirdServer.h"
 #include "KedoConfig.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,22 @@ class TestMultiTransaction : public QObject
     int rows(const QString &database)
     {
         return open(database)->scalar(u"SELECT COUNT(*) FROM T"_s).toInt();
+    }
+
+    /// Runs the child writing into both databases and kills it by its pid
+    /// where @p args have it stop.
+    void killChildAt(const QStringList &args)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(LIMBO_CHILD), args);
+        QVERIFY(child.waitForStarted());
+        while (!child.canReadLine())
+            QVERIFY2(child.waitForReadyRead(30000), "the child never got there");
+        QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+        QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     }
 
 private slots:
@@ -147,16 +164,9 @@ private slots:
         QFETCH(int, expectedRows);
         const ConnectParams one = server ? serverParamsOf(m_one) : paramsOf(m_one);
         const ConnectParams two = server ? serverParamsOf(m_two) : paramsOf(m_two);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(LIMBO_CHILD), {one.database, two.database, one.user, step, one.password});
-        QVERIFY(child.waitForStarted());
-        while (!child.canReadLine())
-            QVERIFY2(child.waitForReadyRead(30000), "the child never got there");
-        QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
-        QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        killChildAt({one.database, two.database, one.user, step, one.password});
+        if (QTest::currentTestFailed())
+            return;
 
         // each database's own record of its part, with the parts as the
         // writing process named them
@@ -222,14 +232,9 @@ private slots:
     /// alone: it may have committed there.
     void unreachablePartnerIsLeft()
     {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(LIMBO_CHILD), {m_one, m_two, u"SYSDBA"_s, u"prepared"_s});
-        QVERIFY(child.waitForStarted());
-        while (!child.canReadLine())
-            QVERIFY2(child.waitForReadyRead(30000), "the child never got there");
-        QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished());
+        killChildAt({m_one, m_two, u"SYSDBA"_s, u"prepared"_s});
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QFile::rename(m_one, m_one + u".away"_s));
         const QList<LimboOutcome> done = resolveLimbo({m_two}, QString(), u"SYSDBA"_s, QString());
         QCOMPARE(done.size(), 1);
