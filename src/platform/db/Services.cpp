@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "FbClient.h"
 #include "FbStatus.h"
+#include "Query.h"
 
 #include <algorithm>
 
@@ -242,17 +243,28 @@ QList<LimboTransaction> Services::limboTransactions(const QString &database)
     return LimboReader(drain(isc_info_svc_limbo_trans)).read();
 }
 
-void finishLimbo(Connection &connection, qint64 id, bool commit)
+namespace {
+
+/// Takes over prepared transaction @p id of @p connection's database; null
+/// with the engine's refusal in @p st when it will not.
+Firebird::ITransaction *reconnect(Connection &connection, qint64 id, Status &st)
 {
-    // the transaction itself, taken over by id: the repair service's own
-    // commit and rollback apply its advice to the partners instead
     connection.open();
-    Status st(connection.client());
     unsigned char raw[8];
     for (int i = 0; i < 8; ++i)
         raw[i] = static_cast<unsigned char>(id >> (8 * i));
     const unsigned length = id > 0xffffffffLL ? 8 : 4;
-    Firebird::ITransaction *tra = connection.attachment()->reconnectTransaction(st.get(), length, raw);
+    return connection.attachment()->reconnectTransaction(st.get(), length, raw);
+}
+
+} // namespace
+
+void finishLimbo(Connection &connection, qint64 id, bool commit)
+{
+    // the transaction itself, taken over by id: the repair service's own
+    // commit and rollback apply its advice to the partners instead
+    Status st(connection.client());
+    Firebird::ITransaction *tra = reconnect(connection, id, st);
     st.check();
     if (commit)
         tra->commit(st.get());
@@ -278,29 +290,171 @@ bool stillOwned(Connection &connection, qint64 id)
 
 } // namespace
 
+QList<LimboTransaction::Partner> decodeLimboDescription(const QByteArray &blob)
+{
+    // the engine's record of a prepared multi-database transaction: a version
+    // byte, then items (tag, one length byte, value): a host site, then for
+    // each part its database path and its transaction id (little-endian)
+    enum : unsigned char { HostSite = 1, DatabasePath = 2, TransactionId = 3, RemoteSite = 4 };
+    QList<LimboTransaction::Partner> partners;
+    const auto *p = reinterpret_cast<const unsigned char *>(blob.constData());
+    const unsigned char *end = p + blob.size();
+    if (p == end)
+        return partners;
+    ++p; // version
+    QString remoteSite;
+    while (end - p >= 2) {
+        const unsigned char tag = p[0];
+        const int length = p[1];
+        p += 2;
+        if (end - p < length)
+            break;
+        switch (tag) {
+        case RemoteSite:
+            remoteSite = QString::fromUtf8(reinterpret_cast<const char *>(p), length);
+            break;
+        case DatabasePath:
+            partners.append({0, LimboTransaction::State::Unknown, remoteSite,
+                             QString::fromUtf8(reinterpret_cast<const char *>(p), length)});
+            break;
+        case TransactionId:
+            if (!partners.isEmpty()) {
+                qint64 id = 0;
+                for (int i = length - 1; i >= 0; --i)
+                    id = (id << 8) | p[i];
+                partners.last().id = id;
+            }
+            break;
+        default:
+            break;
+        }
+        p += length;
+    }
+    return partners;
+}
+
+namespace {
+
+/// The state RDB$TRANSACTIONS records: 1 limbo, 2 committed, 3 rolled back.
+LimboTransaction::State stateOfRow(int state)
+{
+    using State = LimboTransaction::State;
+    return state == 1 ? State::Limbo : state == 2 ? State::Committed : state == 3 ? State::RolledBack : State::Unknown;
+}
+
+} // namespace
+
+QList<LimboTransaction> limboTransactions(Connection &connection)
+{
+    connection.open();
+    QList<LimboTransaction> list;
+    Query q(connection, QStringLiteral("SELECT RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION FROM RDB$TRANSACTIONS "
+                                       "WHERE RDB$TRANSACTION_STATE = 1 ORDER BY RDB$TRANSACTION_ID"));
+    q.execute();
+    while (q.next()) {
+        LimboTransaction t;
+        t.id = q.value(0).toLongLong();
+        t.partners = decodeLimboDescription(q.value(1).toByteArray());
+        t.multiDatabase = t.partners.size() > 1;
+        list.append(t);
+    }
+    return list;
+}
+
+namespace {
+
+/// The state of transaction @p id in @p connection's database as the engine
+/// reports it when asked to take it over: taken over means it is in limbo
+/// (and it is let go untouched); refused, the engine names its state.
+LimboTransaction::State stateByReconnect(Connection &connection, qint64 id)
+{
+    using State = LimboTransaction::State;
+    Status st(connection.client());
+    Firebird::ITransaction *tra = reconnect(connection, id, st);
+    if (!st.failed()) {
+        tra->disconnect(st.get()); // stays in limbo
+        if (st.failed())
+            tra->release();
+        return State::Limbo;
+    }
+    // the refusal: isc_no_recon, then isc_tra_state with the transaction's
+    // id and the name of its state ("committed", "rolled back", "dead", ...)
+    const ISC_STATUS *v = st.get()->getErrors();
+    while (v[0] != isc_arg_end) {
+        const bool traState = v[0] == isc_arg_gds && v[1] == isc_tra_state;
+        v += 2;
+        QByteArrayList args;
+        while (v[0] != isc_arg_end && v[0] != isc_arg_gds) {
+            if (v[0] == isc_arg_cstring) {
+                args.append(QByteArray(reinterpret_cast<const char *>(v[2]), static_cast<qsizetype>(v[1])));
+                v += 3;
+            } else {
+                args.append(v[0] == isc_arg_number ? QByteArray::number(static_cast<qint64>(v[1]))
+                                                   : QByteArray(reinterpret_cast<const char *>(v[1])));
+                v += 2;
+            }
+        }
+        if (traState && args.size() == 2 && args[0] == QByteArray::number(id)) {
+            if (args[1] == "committed")
+                return State::Committed;
+            // a part that never got prepared, its process gone, can never commit
+            if (args[1] == "rolled back" || args[1] == "dead")
+                return State::RolledBack;
+        }
+    }
+    return State::Unknown;
+}
+
+} // namespace
+
+LimboTransaction::State partnerState(const ConnectParams &account, const LimboTransaction::Partner &partner)
+{
+    // read in the partner's own database, attached with the account's
+    // credentials (the repair service's own reattach has none through a server)
+    Connection other(QStringLiteral("LimboPartner"));
+    other.params() = account;
+    other.params().database = partner.databasePath;
+    const QVariant row = other.scalar(QStringLiteral("SELECT RDB$TRANSACTION_STATE FROM RDB$TRANSACTIONS "
+                                                     "WHERE RDB$TRANSACTION_ID = :ID"),
+                                      {{QStringLiteral("ID"), partner.id}});
+    if (row.isValid())
+        return stateOfRow(row.toInt());
+    // no record: the engine drops it when a prepared part commits; the
+    // transaction's state on the database's own books tells, as the engine
+    // reports it when asked to take the transaction over
+    return stateByReconnect(other, partner.id);
+}
+
 QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
                                  const QString &password, const QString &clientLibrary)
 {
     using State = LimboTransaction::State;
-    using Advice = LimboTransaction::Advice;
     QList<LimboOutcome> done;
-    Services service(host, user, password, clientLibrary);
+    const ConnectParams account{QString(), user, password, {}, clientLibrary};
     for (const QString &database : databases) {
         Connection connection(QStringLiteral("Limbo"));
-        connection.params() = {host.isEmpty() ? database : host + u':' + database, user, password, {}, clientLibrary};
-        // in the order of the list: a part rolled back here shows as such to its partners listed later
-        for (const LimboTransaction &t : service.limboTransactions(database)) {
+        connection.params() = account;
+        connection.params().database = host.isEmpty() ? database : host + u':' + database;
+        // in the order of the list: a part finished here shows as such to its partners listed later
+        for (LimboTransaction t : limboTransactions(connection)) {
+            for (LimboTransaction::Partner &p : t.partners) {
+                try {
+                    p.state = partnerState(account, p);
+                } catch (const DbError &) {
+                    p.state = State::Unknown; // unreachable now: it may have committed
+                }
+            }
             LimboOutcome outcome{database, t.id, LimboOutcome::Action::Left, t.partners};
             const auto partnerIn = [&t](State s) {
                 return std::any_of(t.partners.begin(), t.partners.end(),
                                    [s](const LimboTransaction::Partner &p) { return p.state == s; });
             };
-            const bool allInLimbo = std::all_of(t.partners.begin(), t.partners.end(),
-                                                [](const LimboTransaction::Partner &p) { return p.state == State::Limbo; });
-            if (t.advice == Advice::Commit || partnerIn(State::Committed))
+            const bool allSettled = std::none_of(t.partners.begin(), t.partners.end(),
+                                                 [](const LimboTransaction::Partner &p) { return p.state == State::Unknown; });
+            if (partnerIn(State::Committed))
                 outcome.action = LimboOutcome::Action::Committed;
-            else if (t.advice == Advice::Rollback || partnerIn(State::RolledBack) || allInLimbo)
-                outcome.action = LimboOutcome::Action::RolledBack;
+            else if (!t.partners.isEmpty() && allSettled)
+                outcome.action = LimboOutcome::Action::RolledBack; // every part prepared or rolled back: none committed
             // a workstation between the two phases of its commit right now:
             // its parts are prepared, and its own commit finishes them
             if (outcome.action != LimboOutcome::Action::Left && stillOwned(connection, t.id))

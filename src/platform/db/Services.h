@@ -13,11 +13,12 @@ class IService;
 namespace db {
 
 class Connection;
+struct ConnectParams;
 class FbClient;
 
 /// A transaction left prepared but neither committed nor rolled back (a
 /// process stopped between the two phases of a MultiTransaction), as the
-/// engine's repair service lists it.
+/// engine's repair service lists it or as its database records it.
 struct LimboTransaction
 {
     enum class State { Limbo, Committed, RolledBack, Unknown };
@@ -65,6 +66,22 @@ private:
     Firebird::IService *m_service = nullptr;
 };
 
+/// The parts a multi-database transaction's record in RDB$TRANSACTIONS
+/// (RDB$TRANSACTION_DESCRIPTION) names: each database as the writing process
+/// named it ("host/port:path" through a server) and its transaction id there.
+/// Their states are left Unknown.
+QList<LimboTransaction::Partner> decodeLimboDescription(const QByteArray &description);
+
+/// The limbo transactions of @p connection's database as it records them
+/// itself (RDB$TRANSACTIONS), with their parts; states are not read.
+QList<LimboTransaction> limboTransactions(Connection &connection);
+
+/// The state of @p partner's transaction in its own database, read there
+/// with @p account's credentials (its database field is ignored): Limbo,
+/// Committed or RolledBack as that database records it, Unknown when it
+/// has no record of it.
+LimboTransaction::State partnerState(const ConnectParams &account, const LimboTransaction::Partner &partner);
+
 /// Commits or rolls back limbo transaction @p id of @p connection's database.
 void finishLimbo(Connection &connection, qint64 id, bool commit);
 
@@ -81,9 +98,12 @@ struct LimboOutcome
 };
 
 /// Finishes every limbo transaction of @p databases to the outcome of its
-/// partners: committed where any partner committed, else rolled back. A
-/// transaction whose partner cannot be reached (its state unknown, so it may
-/// have committed) is left for a later run rather than guessed. Returns what
+/// partners: committed where any partner committed, else rolled back. Each
+/// partner's state is read in the partner's own database, with these
+/// credentials, so this works through a server as well as embedded. A
+/// transaction whose partner cannot be reached or whose state the engine does
+/// not name (still active: it may yet commit) is left for a later run rather
+/// than guessed; so is one a live attachment still owns. Returns what
 /// was done, for the log. @p host empty means the local engine.
 QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
                                  const QString &password, const QString &clientLibrary = {});
