@@ -185,14 +185,14 @@ int printDocument(const QString &config, const QString &pdf, const std::function
     if (Session::terminationRequested() || !data.Conexao.isOpen())
         return 1; // the set-up has said why
     return print(data, [&output](report::Report &r) {
-        QString why;
+        QString reason;
         bool written = report::writePdf(r, output.temporaryPath());
         if (written)
-            written = output.commit(&why);
+            written = output.commit(&reason);
         else
-            why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
+            reason = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
         if (!written) {
-            err() << "Erro: " << why << "\n";
+            err() << "Erro: " << reason << "\n";
             return 1;
         }
         out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()

@@ -75,7 +75,7 @@ private slots:
                  expected);
         QCOMPARE(data.ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = '000001'"_qs).toInt(),
                  expected);
-        for (const QString table : {u"CADPAT"_qs, u"PATR_FOTOS"_qs})
+        for (const QString &table : {u"CADPAT"_qs, u"PATR_FOTOS"_qs})
             QCOMPARE(log.BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = :t AND ACAO = 'INCLUIU'"_qs, {{u"t"_qs, table}}).toInt(),
                      expected);
 
@@ -99,7 +99,7 @@ private slots:
             QVERIFY2(o.action != db::LimboOutcome::Action::Left, qPrintable(o.database));
         const QString folder = env.folder() + u"ARQ2026/"_qs;
         db::Services services(QString(), env.params(2026).user, env.params(2026).password);
-        for (const QString file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs})
+        for (const QString &file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs})
             QVERIFY2(services.limboTransactions(folder + file).isEmpty(), qPrintable(file));
 
         // nothing stays locked: the next save takes the next plate at once

@@ -32,14 +32,6 @@ struct Typed
     int incorpa = -1;
 };
 
-void enter(QWidget *w, const QString &name, const QString &keys)
-{
-    auto *e = child<QLineEdit>(w, name);
-    QVERIFY2(e, qPrintable(name));
-    typeInto(e, keys);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Typed)
