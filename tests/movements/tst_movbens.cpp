@@ -459,6 +459,40 @@ private slots:
         QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
     }
 
+    void numberTakenMeanwhile()
+    {
+        // another workstation writes the movement number this one has just
+        // drawn, and commits first: the clerk reads the translated refusal
+        db::Connection other(u"OutraEstacao"_qs);
+        other.params() = db().params();
+        other.open();
+        auto &provider = f.data->cdsMovBem.provider();
+        const auto number = provider.beforeUpdate;
+        provider.beforeUpdate = [&](db::ClientDataSet &ds, db::RowUpdate &row) {
+            number(ds, row);
+            other.execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA) VALUES (:n, '002', '000010', 'R', '2026-05-10')"_qs,
+                          {{u"n"_qs, row.newValue(u"NUMERO"_qs)}});
+        };
+        const auto restore = qScopeGuard([&] {
+            provider.beforeUpdate = number;
+            other.close();
+        });
+        auto w = open();
+        QVERIFY(w);
+        type(w.get(), Typed{u"1"_qs, u"10"_qs, 1, {}, {}, u"12052026"_qs, {}, {}, u"1"_qs, 1});
+        click(w.get(), u"btnOK"_qs);
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        const auto &told = m_dialogs.messages().first();
+        QVERIFY2(told.text.startsWith(u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe..."_qs), qPrintable(told.text));
+        QCOMPARE(told.caption, u"Erro"_qs);
+        QCOMPARE(m_dialogs.inTransaction, QList<bool>{false});
+        QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM WHERE NATUR = '001' AND BEM = '000010'"_qs), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM WHERE NUMERO = 91 AND NATUR = '002'"_qs), 1);
+        QCOMPARE(logEntries(u"INCLUIU"_qs), 0);
+        QVERIFY(state(u"001"_qs, u"000010"_qs).contains(u"baixa= -"_qs));
+        QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
+    }
+
     void repeatLast()
     {
         auto w = open();
