@@ -183,25 +183,29 @@ struct Search
     double window = 0, raw = 0;
 };
 
-Search search(Tdm &data, int criterion, const QString &text)
+/// The window's search to its first screenful, in a window of its own.
+double windowSearch(int criterion, const QString &text)
 {
-    Search s;
-    {
-        movements::TFrmPesqMovto w;
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            fail(u"the search did not show"_qs);
-        w.findChild<widgets::RadioGroup *>(u"RadioGroup1"_qs)->setItemIndex(criterion);
-        w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setInputMask(criterion == 0 ? u"###/######"_qs : QString());
-        w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setText(text);
-        QElapsedTimer t;
-        t.start();
-        w.BitBtn3Click();
-        QApplication::processEvents(); // the grid shows its first screenful
-        s.window = msSince(t);
-        if (w.Query1().recordCount() < 1)
-            fail(u"the search found nothing: "_qs + text);
-    }
+    movements::TFrmPesqMovto w;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        fail(u"the search did not show"_qs);
+    w.findChild<widgets::RadioGroup *>(u"RadioGroup1"_qs)->setItemIndex(criterion);
+    w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setInputMask(criterion == 0 ? u"###/######"_qs : QString());
+    w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setText(text);
+    QElapsedTimer t;
+    t.start();
+    w.BitBtn3Click();
+    QApplication::processEvents(); // the grid shows its first screenful
+    const double ms = msSince(t);
+    if (w.Query1().recordCount() < 1)
+        fail(u"the search found nothing: "_qs + text);
+    return ms;
+}
+
+/// The same statement raw, to its first screenful of rows.
+double rawSearch(Tdm &data, int criterion, const QString &text)
+{
     const forms::SearchStatement st = movements::movementSearchStatement(criterion, movements::All, text);
     QElapsedTimer t;
     t.start();
@@ -212,8 +216,20 @@ Search search(Tdm &data, int criterion, const QString &text)
     int rows = 0;
     while (rows < kScreenful && q.next())
         ++rows;
-    s.raw = msSince(t);
+    const double ms = msSince(t);
     q.close();
+    return ms;
+}
+
+/// Both ways once untimed, so that neither pays for a cold cache or a first
+/// use of its code, then each timed.
+Search search(Tdm &data, int criterion, const QString &text)
+{
+    windowSearch(criterion, text);
+    rawSearch(data, criterion, text);
+    Search s;
+    s.window = windowSearch(criterion, text);
+    s.raw = rawSearch(data, criterion, text);
     return s;
 }
 

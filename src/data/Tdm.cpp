@@ -31,7 +31,8 @@ const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
 enum class Rejection {
     Translate, ///< the error translator speaks; a deletion comes back, other changes stay pending
     KeepPending, ///< the module's own message; the change stays pending
-    Stop ///< the module's own message; applying stops here
+    Stop, ///< the module's own message; applying stops here
+    StopTranslated ///< the error translator speaks; applying stops here
 };
 
 QString failureText(const db::DbError &e)
@@ -56,6 +57,9 @@ void setUpProvider(ClientDataSet &ds, const QString &table, Rejection rejection,
         case Rejection::KeepPending:
             dialogs::error(failureText(e));
             return ReconcileAction::Skip;
+        case Rejection::StopTranslated:
+            trataErros(e.text());
+            return ReconcileAction::Abort;
         case Rejection::Stop:
             break;
         }
@@ -251,7 +255,7 @@ void Tdm::setUpDataSets()
     };
 
     cdsMovBem.setCommandText(kMovBemSql);
-    setUpProvider(cdsMovBem, QStringLiteral("MOVBEM"), Rejection::Stop,
+    setUpProvider(cdsMovBem, QStringLiteral("MOVBEM"), Rejection::StopTranslated,
                   {QStringLiteral("DISCR"), QStringLiteral("DESCRICAO"), QStringLiteral("NOUNI"), QStringLiteral("NOSET"),
                    QStringLiteral("RESPONSA")});
     cdsMovBem.onFieldsBuilt = [](ClientDataSet &ds) {

@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -444,24 +443,31 @@ void TFrmMovBens::btnOKClick()
         }
     }
 
-    std::unique_ptr<TFrmAguarde> wait;
+    // a long lot shows its progress and may be stopped: everything is rolled back
+    struct LotCancelled
+    {
+    };
+    std::unique_ptr<AguardeProgress> wait;
     std::function<void(int)> progress;
     if (lot.plates.size() + 1 >= kLongLot) {
-        wait = std::make_unique<TFrmAguarde>(window());
-        wait->setTag(1);
-        wait->label1()->setText(QStringLiteral("Gravando o lote de baixas..."));
-        wait->gauge1()->setRange(0, int(lot.plates.size()) + 1);
-        wait->show();
+        wait = std::make_unique<AguardeProgress>(window());
+        wait->begin(QStringLiteral("Gravando o lote de baixas..."), int(lot.plates.size()) + 1);
         progress = [&wait](int written) {
-            if (written % 100 == 0) {
-                wait->gauge1()->setValue(written);
-                wait->repaint();
-            }
+            wait->advance(written);
+            if (wait->cancelRequested())
+                throw LotCancelled{};
         };
     }
     int rejected = 0;
     try {
         rejected = write(*dm, dmLog, m, progress);
+    } catch (const LotCancelled &) {
+        // rolled back by now; only then is the clerk told
+        wait.reset();
+        closeMovement();
+        browse();
+        attention(QStringLiteral("Operação Cancelada !!!"), dialogs::Icon::Information, this);
+        return;
     } catch (...) {
         wait.reset();
         closeMovement();

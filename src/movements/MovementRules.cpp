@@ -6,10 +6,13 @@
 #include "Tdm.h"
 #include "db/ClientDataSet.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/MultiTransaction.h"
 #include "db/Query.h"
 
 #include <QScopeGuard>
+#include <optional>
+#include <utility>
 
 namespace movements {
 
@@ -130,23 +133,37 @@ int write(Tdm &dm, TdmLog *log, db::ClientDataSet &movements, const std::functio
     QList<db::Connection *> connections{&dm.Conexao};
     if (log && log->isPrepared())
         connections.append(&log->BDLog);
-    // the rows and their audit entries land together or not at all
-    db::MultiTransaction tx(connections);
-    int written = 0;
     auto &provider = movements.provider();
     const auto logRow = provider.afterUpdate;
+    const auto tellRejection = provider.onError;
+    // a rejected row stops the write; it is told once everything is rolled back
+    std::optional<std::pair<db::RowUpdate, db::DbError>> rejection;
+    provider.onError = [&](db::ClientDataSet &, const db::RowUpdate &row, const db::DbError &e) {
+        rejection.emplace(row, e);
+        return db::ReconcileAction::Abort;
+    };
+    int written = 0;
     if (progress)
         provider.afterUpdate = [&](db::ClientDataSet &ds, const db::RowUpdate &row) {
             if (logRow)
                 logRow(ds, row);
             progress(++written);
         };
-    const auto restore = qScopeGuard([&] { provider.afterUpdate = logRow; });
-    if (movements.isEditing())
-        movements.post();
-    dm.nErros = movements.hasChanges() ? movements.applyUpdates(-1) : 0;
-    if (dm.nErros == 0)
-        tx.commit();
+    const auto restore = qScopeGuard([&] {
+        provider.afterUpdate = logRow;
+        provider.onError = tellRejection;
+    });
+    {
+        // the rows and their audit entries land together or not at all
+        db::MultiTransaction tx(connections);
+        if (movements.isEditing())
+            movements.post();
+        dm.nErros = movements.hasChanges() ? movements.applyUpdates(-1) : 0;
+        if (dm.nErros == 0)
+            tx.commit();
+    }
+    if (rejection && tellRejection)
+        tellRejection(movements, rejection->first, rejection->second);
     return dm.nErros;
 }
 

@@ -13,7 +13,9 @@
 #include "widgets/BoundLineEdit.h"
 #include "widgets/RadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,6 +34,21 @@ struct Typed
     int incorpa = -1;
 };
 
+/// The scripted dialogs, noting whether the year's database had a transaction
+/// open when each message was shown (a clerk reading a message must not hold
+/// the rows other workstations wait for).
+class Dialogs : public dialogs::ScriptedDialogs
+{
+public:
+    db::Connection *watched = nullptr;
+    QList<bool> inTransaction;
+    QMessageBox::StandardButton message(const dialogs::MessageRequest &request, QWidget *parent) override
+    {
+        inTransaction.append(watched && watched->inTransaction());
+        return ScriptedDialogs::message(request, parent);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Typed)
@@ -41,7 +58,7 @@ class TestMovBens : public QObject
     Q_OBJECT
     RegisterFixture f;
     std::unique_ptr<TdmLog> m_log;
-    dialogs::ScriptedDialogs m_dialogs;
+    Dialogs m_dialogs;
 
     db::Connection &db() { return f.db(); }
     int count(const QString &sql, const db::Params &p = {}) { return db().scalar(sql, p).toInt(); }
@@ -139,7 +156,8 @@ private slots:
         QVERIFY(m_log->prepare(QString(), f.env->folder() + u"ARQ2026/"_qs, QString()));
         m_log->useForKeyLookups(db());
         dialogs::DialogService::install(&m_dialogs);
-        for (const char *g : {"001", "002"})
+        m_dialogs.watched = &db();
+        for (const char *g : {"001", "002", "003"})
             db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES (:n, 'GRUPO')"_qs, {{u"n"_qs, QString::fromLatin1(g)}});
         db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000012', 'SECRETARIA DE OBRAS')"_qs);
         db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000034', 'SECRETARIA DE SAÚDE')"_qs);
@@ -162,6 +180,7 @@ private slots:
         asset(u"002"_qs, u"000010"_qs);
         movement(90, u"001"_qs, u"000013"_qs, u"B"_qs, u"02/01/2026"_qs);
         m_dialogs.clear();
+        m_dialogs.inTransaction.clear();
     }
 
     void opening()
@@ -391,6 +410,76 @@ private slots:
         click(w.get(), u"btnOK"_qs);
         QCOMPARE(m_dialogs.messages().size(), 1); // the data module's reason
         QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM"_qs), 1);
+        QCOMPARE(logEntries(u"INCLUIU"_qs), 0);
+        QVERIFY(state(u"001"_qs, u"000010"_qs).contains(u"baixa= -"_qs));
+        QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
+    }
+
+    void lotCancelled()
+    {
+        // a lot long enough for the wait window, cancelled after its first rows
+        for (int c = 100; c < 400; ++c)
+            asset(u"003"_qs, QString::number(c).rightJustified(6, u'0'));
+        auto &provider = f.data->cdsMovBem.provider();
+        const auto logRow = provider.afterUpdate;
+        int written = 0;
+        bool windowShown = false;
+        provider.afterUpdate = [&](db::ClientDataSet &ds, const db::RowUpdate &row) {
+            logRow(ds, row);
+            if (++written != 3)
+                return;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == u"FrmAguarde"_qs && top->isVisible()) {
+                    windowShown = true;
+                    QTest::mouseClick(child<QPushButton>(top, u"btnCancelar"_qs), Qt::LeftButton);
+                }
+        };
+        const auto restore = qScopeGuard([&] { provider.afterUpdate = logRow; });
+        auto w = open();
+        QVERIFY(w);
+        type(w.get(), Typed{u"3"_qs, u"100"_qs, 1, {}, {}, u"12052026"_qs, {}, {}, u"1"_qs, 1});
+        click(w.get(), u"CheckBox1"_qs);
+        enter(w.get(), u"MaskEdit1"_qs, u"399"_qs);
+        click(w.get(), u"btnOK"_qs);
+        QVERIFY(windowShown);
+        QVERIFY(written >= 3 && written < 300);
+        QCOMPARE(m_dialogs.texts(), QStringList{u"Operação Cancelada !!!"_qs});
+        QCOMPARE(m_dialogs.inTransaction, QList<bool>{false});
+        QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM WHERE NATUR = '003'"_qs), 0);
+        QCOMPARE(logEntries(u"INCLUIU"_qs), 0);
+        QVERIFY(state(u"003"_qs, u"000100"_qs).contains(u"baixa= -"_qs));
+        QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
+    }
+
+    void numberTakenMeanwhile()
+    {
+        // another workstation writes the movement number this one has just
+        // drawn, and commits first: the clerk reads the translated refusal
+        db::Connection other(u"OutraEstacao"_qs);
+        other.params() = db().params();
+        other.open();
+        auto &provider = f.data->cdsMovBem.provider();
+        const auto number = provider.beforeUpdate;
+        provider.beforeUpdate = [&](db::ClientDataSet &ds, db::RowUpdate &row) {
+            number(ds, row);
+            other.execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA) VALUES (:n, '002', '000010', 'R', '2026-05-10')"_qs,
+                          {{u"n"_qs, row.newValue(u"NUMERO"_qs)}});
+        };
+        const auto restore = qScopeGuard([&] {
+            provider.beforeUpdate = number;
+            other.close();
+        });
+        auto w = open();
+        QVERIFY(w);
+        type(w.get(), Typed{u"1"_qs, u"10"_qs, 1, {}, {}, u"12052026"_qs, {}, {}, u"1"_qs, 1});
+        click(w.get(), u"btnOK"_qs);
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        const auto &told = m_dialogs.messages().first();
+        QVERIFY2(told.text.startsWith(u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe..."_qs), qPrintable(told.text));
+        QCOMPARE(told.caption, u"Erro"_qs);
+        QCOMPARE(m_dialogs.inTransaction, QList<bool>{false});
+        QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM WHERE NATUR = '001' AND BEM = '000010'"_qs), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM WHERE NUMERO = 91 AND NATUR = '002'"_qs), 1);
         QCOMPARE(logEntries(u"INCLUIU"_qs), 0);
         QVERIFY(state(u"001"_qs, u"000010"_qs).contains(u"baixa= -"_qs));
         QVERIFY(child<QWidget>(w.get(), u"BitBtn1"_qs)->isEnabled());
