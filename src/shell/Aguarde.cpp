@@ -3,16 +3,20 @@
 #include "Aguarde.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
 constexpr int kWidth = 223;
 constexpr int kHeight = 44;
 constexpr int kGaugeHeight = 6;
+constexpr int kButtonHeight = 26;
+constexpr int kRefreshMs = 100;
 } // namespace
 
 TFrmAguarde::TFrmAguarde(QWidget *mainWindow)
@@ -37,12 +41,53 @@ TFrmAguarde::TFrmAguarde(QWidget *mainWindow)
     m_gauge->setObjectName(QStringLiteral("Gauge1"));
     m_gauge->setTextVisible(false);
     m_gauge->setGeometry(0, kHeight - kGaugeHeight, kWidth, kGaugeHeight);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
+    m_cancel->setGeometry((kWidth - 90) / 2, kHeight - kGaugeHeight, 90, kButtonHeight - 4);
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &TFrmAguarde::requestCancel);
+}
+
+void TFrmAguarde::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    const int height = kHeight + (cancellable ? kButtonHeight : 0);
+    setFixedSize(kWidth, height);
+    m_cancel->setVisible(cancellable);
+    m_gauge->setGeometry(0, height - kGaugeHeight, kWidth, kGaugeHeight);
+    // while a run that may be stopped goes on, the rest of the program waits for it
+    setWindowModality(cancellable ? Qt::ApplicationModal : Qt::NonModal);
+}
+
+void TFrmAguarde::requestCancel()
+{
+    if (m_cancellable)
+        m_cancelRequested = true;
+}
+
+bool TFrmAguarde::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        requestCancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmAguarde::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void TFrmAguarde::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_gauge->setVisible(m_tag != 2);
+    m_cancelRequested = false;
+    if (m_cancellable)
+        qApp->installEventFilter(this); // Esc wherever the focus is
     place();
 }
 
@@ -70,4 +115,46 @@ void TFrmAguarde::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, QColor(0x3a, 0x4a, 0x5a));
     gradient.setColorAt(1, QColor(0x10, 0x18, 0x20));
     painter.fillRect(rect(), gradient);
+}
+
+AguardeProgress::AguardeProgress(QWidget *mainWindow, bool cancellable)
+    : m_window(std::make_unique<TFrmAguarde>(mainWindow))
+{
+    m_window->setTag(1);
+    m_window->setCancellable(cancellable);
+}
+
+AguardeProgress::~AguardeProgress()
+{
+    m_window->hide();
+}
+
+void AguardeProgress::begin(const QString &text, int total)
+{
+    m_window->label1()->setText(text);
+    m_window->gauge1()->setRange(0, total);
+    m_window->gauge1()->setValue(0);
+    m_window->show();
+    refresh(true);
+}
+
+void AguardeProgress::advance(int done)
+{
+    m_window->gauge1()->setValue(done);
+    refresh(false);
+}
+
+bool AguardeProgress::cancelRequested()
+{
+    refresh(false);
+    return m_window->cancelRequested();
+}
+
+void AguardeProgress::refresh(bool force)
+{
+    if (!force && m_lastRefresh.isValid() && m_lastRefresh.elapsed() < kRefreshMs)
+        return;
+    m_lastRefresh.start();
+    m_window->repaint();
+    QCoreApplication::processEvents();
 }

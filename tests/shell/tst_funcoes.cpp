@@ -11,6 +11,8 @@
 #include "funcoes.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
@@ -313,6 +315,47 @@ private slots:
         QVERIFY(wait.gauge1()->isVisible());
         const QPoint origin = main.geometry().topLeft();
         QCOMPARE(wait.pos(), origin + QPoint(600 - 285, 400 - 80));
+    }
+
+    /// A run that may be stopped: Cancelar or Esc anywhere records the
+    /// request the run polls; a window without it ignores Esc.
+    void waitWindowCancel_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("button") << true << false;
+        QTest::newRow("Esc in another window") << true << true;
+        QTest::newRow("not cancellable") << false << true;
+    }
+    void waitWindowCancel()
+    {
+        QFETCH(bool, cancellable);
+        QFETCH(bool, byEsc);
+        QWidget main;
+        auto *edit = new QLineEdit(&main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        AguardeProgress progress(&main, cancellable);
+        progress.begin(u"Lançando Reavaliação..."_qs, 3);
+        TFrmAguarde &wait = progress.window();
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.tag(), 1);
+        QCOMPARE(wait.label1()->text(), u"Lançando Reavaliação..."_qs);
+        QCOMPARE(wait.gauge1()->maximum(), 3);
+        QCOMPARE(wait.btnCancelar()->isVisible(), cancellable);
+        QCOMPARE(wait.isModal(), cancellable);
+        progress.advance(1);
+        QCOMPARE(wait.gauge1()->value(), 1);
+        QVERIFY(!progress.cancelRequested());
+        if (byEsc)
+            QTest::keyClick(edit, Qt::Key_Escape);
+        else
+            QTest::mouseClick(wait.btnCancelar(), Qt::LeftButton);
+        QCOMPARE(progress.cancelRequested(), cancellable);
+        // shown again, the window starts without a request
+        wait.hide();
+        wait.show();
+        QVERIFY(!wait.cancelRequested());
     }
 };
 
