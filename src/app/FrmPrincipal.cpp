@@ -12,6 +12,7 @@
 #include "CadTipoBai.h"
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
+#include "Depreciacao.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -187,7 +188,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     m_tasks = {
         {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
         {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
-        {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
+        {QStringLiteral("reavaliacao"),
+         framed(QStringLiteral("Reavaliação do Patrimônio"), makeWindow<revaluation::TFrmDepreciacao>)},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
         {QStringLiteral("grupos"),
          framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"), makeWindow<registers::TFrmCadGrupo>)},

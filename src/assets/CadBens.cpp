@@ -34,24 +34,7 @@
 
 namespace assets {
 
-namespace {
-
-/// A search window of the registers, run modally; the chosen row's @p column.
-template <class Search>
-std::optional<QString> pick(QWidget *parent, const char *column, const std::function<void(Search &)> &prepare = {})
-{
-    Search search(parent);
-    if (prepare)
-        prepare(search);
-    if (dialogs::DialogService::instance().exec(&search) != QDialog::Accepted)
-        return std::nullopt;
-    const QVariant v = search.result(QString::fromLatin1(column));
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return v.toString().trimmed();
-}
-
-} // namespace
+using forms::pick;
 
 TFrmCadBens::TFrmCadBens(QWidget *parent)
     : DataEntryWindow(parent)

@@ -4,11 +4,13 @@
 
 #include "DataEntryWindow.h"
 #include "db/ClientDataSet.h"
+#include "dialogs/DialogService.h"
 #include "db/DataSource.h"
 #include "widgets/DataSetModel.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -134,5 +136,22 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
 
 /// The message for letters typed where a number is searched.
 QString onlyNumbersMessage();
+
+/// Runs the search window @p Search modally (through the dialog service) for
+/// a field's search button; the chosen row's @p column, trimmed, or nothing
+/// when none was chosen or it is blank. @p prepare sets the window up first.
+template <class Search>
+std::optional<QString> pick(QWidget *parent, const char *column, const std::function<void(Search &)> &prepare = {})
+{
+    Search search(parent);
+    if (prepare)
+        prepare(search);
+    if (dialogs::DialogService::instance().exec(&search) != QDialog::Accepted)
+        return std::nullopt;
+    const QVariant v = search.result(QString::fromLatin1(column));
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return v.toString().trimmed();
+}
 
 } // namespace forms

@@ -4,11 +4,8 @@
 // amount rule, the selection by each filter, the posted movements with their
 // audit entries, and the runs that fail or are cancelled leaving nothing.
 #include "BulkProgress.h"
-#include "Dados_Log.h"
 #include "Revaluation.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
+#include "RevaluationFixture.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 
@@ -63,56 +60,20 @@ QStringList keys(const Selection &s)
 class TestRevaluation : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<TdmLog> m_log;
+    RevaluationFixture m_f;
 
-    db::Connection &main() { return m_dm->Conexao; }
-    int count(db::Connection &c, const QString &sql) { return c.scalar(sql).toInt(); }
-    int movements() { return count(main(), u"SELECT COUNT(*) FROM MOVBEM"_s); }
-    int auditEntries() { return count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s); }
-
-    void asset(const QString &natur, const QString &chapa, const QString &discr, const QVariant &vato3, int tip,
-               int sit, const QString &balco, const QDateTime &datae, const QVariant &baixa = {})
-    {
-        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1, VATO3, TIP, SITUACAO, BALCO, DATAE, BAIXA) "
-                       "VALUES (:N, :C, :D, :V, :V, :T, :S, :B, :DT, :BX)"_s,
-                       {{u"N"_s, natur}, {u"C"_s, chapa}, {u"D"_s, discr}, {u"V"_s, vato3}, {u"T"_s, tip},
-                        {u"S"_s, sit}, {u"B"_s, balco}, {u"DT"_s, datae}, {u"BX"_s, baixa}});
-    }
+    db::Connection &main() { return m_f.main(); }
+    int count(db::Connection &c, const QString &sql) { return m_f.count(c, sql); }
+    int movements() { return m_f.movements(); }
+    int auditEntries() { return m_f.auditEntries(); }
     Selection processAll(const QString &percent = u"10"_s, Sign sign = Sign::Plus)
     {
         return select(main(), readPercentage(percent, sign), {});
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026, {true, 0});
-        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
-        m_dm = std::make_unique<Tdm>();
-        m_dm->start();
-        m_log = std::make_unique<TdmLog>();
-        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_s, QString()));
-        m_log->useForKeyLookups(main());
-    }
-
-    /// A small register: four assets in use (one without a value) and one
-    /// written off, which no filter ever brings back.
-    void init()
-    {
-        main().execute(u"DELETE FROM MOVBEM"_s);
-        main().execute(u"DELETE FROM CADPAT"_s);
-        m_log->BDLog.execute(u"DELETE FROM LOG"_s);
-        asset(u"001"_s, u"000001"_s, u"MESA DE ESCRITÓRIO"_s, 1234.5678, 1, 2, u"331101"_s, QDateTime({2020, 1, 10}, {}));
-        asset(u"001"_s, u"000002"_s, u"Cadeira giratória"_s, 0.5025, 1, 1, u"331101"_s,
-              QDateTime({2021, 5, 5}, {14, 30}));
-        asset(u"002"_s, u"000001"_s, u"COMPUTADOR D'ÁVILA"_s, QVariant(), 3, 2, u"331102"_s, QDateTime({2021, 5, 6}, {}));
-        asset(u"002"_s, u"000003"_s, u"mesa de reunião 50%"_s, 1234.5045, 2, 3, u"334201"_s,
-              QDateTime({2022, 12, 31}, {}));
-        asset(u"003"_s, u"000001"_s, u"MESA BAIXADA"_s, 500.0, 1, 2, u"331101"_s, QDateTime({2020, 1, 10}, {}), 1);
-    }
+    void initTestCase() { QVERIFY(m_f.start()); }
+    void init() { m_f.reset(); }
 
     void amounts_data()
     {
@@ -276,7 +237,7 @@ private slots:
         const Selection s = processAll();
         StopAfter never(1000);
         const QDate date(2030, 3, 15);
-        const PostResult r = post(main(), *m_log, s, date, u"PORT. D'ÁVILA"_s, u"patr01"_s, &never);
+        const PostResult r = post(main(), *m_f.log, s, date, u"PORT. D'ÁVILA"_s, u"patr01"_s, &never);
         QCOMPARE(r.outcome, PostResult::Outcome::Posted);
         QCOMPARE(r.posted, 4);
         QCOMPARE(never.text, u"Lançando Reavaliação..."_s);
@@ -299,7 +260,7 @@ private slots:
         }
         QVERIFY(!m.next());
 
-        db::Query log(m_log->BDLog, u"SELECT USUARIO, LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s);
+        db::Query log(m_f.log->BDLog, u"SELECT USUARIO, LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s);
         log.execute();
         QStringList texts;
         while (log.next()) {
@@ -322,9 +283,9 @@ private slots:
         Filters f;
         f.group = u"001"_s;
         const Selection s = select(main(), readPercentage(u"10"_s, Sign::Minus), f);
-        QCOMPARE(post(main(), *m_log, s, {2030, 1, 2}, QString(), u"patr01"_s).outcome, PostResult::Outcome::Posted);
+        QCOMPARE(post(main(), *m_f.log, s, {2030, 1, 2}, QString(), u"patr01"_s).outcome, PostResult::Outcome::Posted);
         QCOMPARE(count(main(), u"SELECT COUNT(*) FROM MOVBEM WHERE DOCUMENTO = ''"_s), 2);
-        QVERIFY(m_log->BDLog.scalar(u"SELECT FIRST 1 LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s)
+        QVERIFY(m_f.log->BDLog.scalar(u"SELECT FIRST 1 LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s)
                     .toString()
                     .endsWith(u",1111.11,'')"_s));
     }
@@ -350,9 +311,9 @@ private slots:
         Filters none;
         none.group = u"999"_s;
         const Selection empty = select(main(), s.percentage, none);
-        QCOMPARE(refused([&] { post(main(), *m_log, empty, {2030, 1, 2}, u"X"_s, u"patr01"_s); }),
+        QCOMPARE(refused([&] { post(main(), *m_f.log, empty, {2030, 1, 2}, u"X"_s, u"patr01"_s); }),
                  u"Nenhum bem relacionado para os lançamentos !"_s);
-        QCOMPARE(refused([&] { post(main(), *m_log, s, {2030, 1, 2}, QString(21, u'D'), u"patr01"_s); }),
+        QCOMPARE(refused([&] { post(main(), *m_f.log, s, {2030, 1, 2}, QString(21, u'D'), u"patr01"_s); }),
                  u"O < Documento > aceita no máximo 20 caracteres."_s);
         QCOMPARE(refused([] { readDate(u"31/02/2030"_s); }), u"'31/02/2030' não é uma data válida"_s);
         QCOMPARE(refused([] { readDate(u"  /  /    "_s); }), u"Informe da < Data > para os Lançamentos !"_s);
@@ -367,7 +328,7 @@ private slots:
     {
         const Selection s = processAll();
         main().execute(u"DELETE FROM CADPAT WHERE NATUR = '002' AND CHAPA = '000001'"_s);
-        const PostResult r = post(main(), *m_log, s, {2030, 3, 15}, u"DOC"_s, u"patr01"_s);
+        const PostResult r = post(main(), *m_f.log, s, {2030, 3, 15}, u"DOC"_s, u"patr01"_s);
         QCOMPARE(r.outcome, PostResult::Outcome::Failed);
         QCOMPARE(r.asset, u"002/000001"_s);
         QVERIFY2(r.error.contains(u"FK_MOVBEM_CADPAT"_s), qPrintable(r.error));
@@ -389,7 +350,7 @@ private slots:
         QFETCH(int, after);
         const Selection s = processAll();
         StopAfter stop(after);
-        const PostResult r = post(main(), *m_log, s, {2030, 3, 15}, u"DOC"_s, u"patr01"_s, &stop);
+        const PostResult r = post(main(), *m_f.log, s, {2030, 3, 15}, u"DOC"_s, u"patr01"_s, &stop);
         QCOMPARE(r.outcome, PostResult::Outcome::Cancelled);
         QCOMPARE(stop.done, after);
         QCOMPARE(movements(), 0);
