@@ -12,10 +12,13 @@
 #include "PesqPlanoContas.h"
 #include "PesqSitua.h"
 #include "PesqTipBem.h"
+#include "Relatorio.h"
 #include "Session.h"
 #include "Tdm.h"
 #include "TrataErros.h"
 #include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
+#include "report/Report.h"
 #include "text/Formats.h"
 #include "widgets/StripedGrid.h"
 
@@ -411,6 +414,10 @@ void TFrmDepreciacao::BitBtn2Click()
         tell(r);
         return;
     }
+    Relatorio relatorio(dm->Conexao, *m_selection);
+    std::unique_ptr<report::Report> r = relatorio.report();
+    report::PreviewWindow preview(r->pages(), QStringLiteral("Reavaliação do Patrimônio"), this);
+    dialogs::DialogService::instance().exec(&preview);
 }
 
 } // namespace revaluation

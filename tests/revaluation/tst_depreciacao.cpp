@@ -7,6 +7,7 @@
 #include "PesqGrupo.h"
 #include "RevaluationFixture.h"
 #include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
 #include "widgets/StripedGrid.h"
 
 #include <QApplication>
@@ -110,6 +111,16 @@ private slots:
         QCOMPARE(text(w.get(), u"edDepreciacao"_s), u"246,957"_s);
         QCOMPARE(text(w.get(), u"edAtual"_s), u"2.716,532"_s);
 
+        // Imprimir: the preview of the list first
+        int previewPages = -1;
+        m_dialogs.onExec([&previewPages](QDialog *d) {
+            auto *preview = qobject_cast<report::PreviewWindow *>(d);
+            previewPages = preview ? preview->pageCount() : -2;
+            return int(QDialog::Rejected);
+        });
+        click(w.get(), u"BitBtn2"_s);
+        QCOMPARE(previewPages, 1);
+
         m_dialogs.answer(QMessageBox::Yes); // the confirmation
         click(w.get(), u"BitBtn1"_s);
         QCOMPARE(m_dialogs.texts(),
@@ -125,8 +136,11 @@ private slots:
         QCOMPARE(rows(w.get()), 0);
         QCOMPARE(text(w.get(), u"edAtual"_s), u"2.716,532"_s);
 
-        // a second Salvar has nothing to post
+        // nothing to print once posted
         m_dialogs.clear();
+        click(w.get(), u"BitBtn2"_s);
+        QCOMPARE(m_dialogs.execCount(), 0);
+        // a second Salvar has nothing to post
         click(w.get(), u"BitBtn1"_s);
         QCOMPARE(m_dialogs.texts(), QStringList{u"Nenhum bem relacionado para os lançamentos !"_s});
         QCOMPARE(m_dialogs.messages().last().caption, u"Atenção"_s);

@@ -5,7 +5,9 @@
 // audit entries, and the runs that fail or are cancelled leaving nothing.
 #include "BulkProgress.h"
 #include "Revaluation.h"
+#include "Relatorio.h"
 #include "RevaluationFixture.h"
+#include "report/Report.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 
@@ -339,6 +341,72 @@ private slots:
                  1234.5678);
     }
 
+    /// The report of a list: the heading, the captions, a row, the totals
+    /// line and the version line on the first page.
+    void reportFirstPage()
+    {
+        const Selection s = processAll();
+        Relatorio relatorio(main(), s);
+        std::unique_ptr<report::Report> r = relatorio.report();
+        const report::PageList pages = r->pages();
+        QCOMPARE(int(pages.size()), 1);
+        QCOMPARE(pages[0].size, QSizeF(210.1, 297.1));
+        const QStringList texts = pages[0].texts();
+        const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+        const QStringList heading{u"PREFEITURA MUNICIPAL DE SANTA AURORA"_s, u"45.781.632/0001-78"_s, today,
+                                  u"REAVALIAÇÃO DO PATRIMÔNIO"_s, u"Página 1"_s, u"Grupo/Chapa"_s,
+                                  u"Descrição do Patrimônio"_s, u"Aquisição"_s, u"Situação"_s, u"Valor Anterior"_s,
+                                  u"Depreciação"_s, u"Valor Atual"_s};
+        for (const QString &h : heading)
+            QVERIFY2(pages[0].find(h).size() == 1, qPrintable(h));
+        // the page header at the top of the page, the title under it, then the rows
+        const auto top = [&pages](const QString &text) { return pages[0].find(text).at(0)->rect.top(); };
+        QVERIFY(top(u"Grupo/Chapa"_s) < top(u"REAVALIAÇÃO DO PATRIMÔNIO"_s));
+        QCOMPARE(pages[0].find(u"Valor Atual"_s).at(0)->rect.right(), 6.35 + 196.3);
+        const QStringList firstRow{u"001"_s, u"000001"_s,    u"MESA DE ESCRITÓRIO"_s, u"10/01/2020"_s,
+                                   u"Bom"_s, u"1.234,568"_s, u"123,457"_s,            u"1.358,025"_s};
+        const qsizetype at = texts.indexOf(u"MESA DE ESCRITÓRIO"_s) - 2;
+        QCOMPARE(texts.mid(at, firstRow.size()), firstRow);
+        QVERIFY(top(u"MESA DE ESCRITÓRIO"_s) > top(u"REAVALIAÇÃO DO PATRIMÔNIO"_s));
+        const QStringList totals{u"TOTAIS:"_s, u"2.469,575"_s, u"246,957"_s, u"2.716,532"_s,
+                                 u"Patrimônio – Versão "_s + Session::version()};
+        QCOMPARE(texts.mid(texts.size() - totals.size()), totals);
+        const report::PageItem *total = pages[0].byElement(u"calcValorAtual"_s);
+        QVERIFY(total && total->font.bold);
+        QCOMPARE(total->align, report::Align::Right);
+        QCOMPARE(total->rect.right(), 6.35 + 196.3);
+        QVERIFY(!pages[0].byElement(u"imgLogo"_s)); // LOGO.MOSTRA is "N"
+    }
+
+    /// A long list: the first page under the title holds fewer rows, the
+    /// totals come once, after the last row.
+    void reportPageCount()
+    {
+        Selection s;
+        s.percentage = readPercentage(u"10"_s, Sign::Plus);
+        for (int i = 1; i <= 150; ++i) {
+            Row r;
+            r.natur = u"001"_s;
+            r.chapa = u"%1"_s.arg(i, 6, 10, QChar(u'0'));
+            r.discr = u"BEM %1"_s.arg(i);
+            r.amount = compute(Decimal::fromInt(10), s.percentage);
+            s.totals.before += r.amount.before;
+            s.totals.revaluation += r.amount.revaluation;
+            s.totals.after += r.amount.after;
+            s.rows.append(r);
+        }
+        Relatorio relatorio(main(), s);
+        std::unique_ptr<report::Report> r = relatorio.report();
+        const report::PageList pages = r->pages();
+        QCOMPARE(int(pages.size()), 3);
+        QCOMPARE(int(pages[0].find(u"REAVALIAÇÃO DO PATRIMÔNIO"_s).size()), 1);
+        QCOMPARE(int(pages[1].find(u"REAVALIAÇÃO DO PATRIMÔNIO"_s).size()), 0);
+        QCOMPARE(int(pages[1].find(u"Página 2"_s).size()), 1);
+        QCOMPARE(int(pages[2].find(u"TOTAIS:"_s).size()), 1);
+        QCOMPARE(int(pages[2].find(u"1.650,00"_s).size()), 1); // 150 × 11,00
+        QCOMPARE(int(pages[0].find(u"000058"_s).size()) + int(pages[0].find(u"000059"_s).size()), 1);
+    }
+
     void cancelLeavesNothing_data()
     {
         QTest::addColumn<int>("after");
@@ -360,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRevaluation)
+QTEST_MAIN(TestRevaluation)
 #include "tst_revaluation.moc"
