@@ -3,12 +3,17 @@
 // patrimonio-admin: set-up and maintenance commands for the people who install
 // and run the module.
 #include "AppError.h"
+#include "BulkProgress.h"
+#include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "KedoConfig.h"
+#include "Relatorio.h"
+#include "Revaluation.h"
 #include "Schema.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "TrataErros.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -23,7 +28,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -58,6 +65,18 @@ const char *const kHelp =
     "      --paper card   ficha 10 x 13\n"
     "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
     "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
+    "  revalue --config DIR --user NOME --date DD/MM/AAAA --percent N [--sign +|-]\n"
+    "          [--document TEXTO] [FILTROS] [--pdf ARQUIVO]\n"
+    "      Lança a reavaliação geral: um movimento de reavaliação por bem em uso\n"
+    "      que os filtros selecionam, com o percentual somado (+, padrão) ou\n"
+    "      subtraído (-) do valor atual, tudo numa só transação, registrado no\n"
+    "      LOG do ano em nome de NOME. Mostra os totais como a tela. SIGINT ou\n"
+    "      SIGTERM cancela a execução sem gravar nada. --pdf imprime a lista lançada.\n"
+    "      FILTROS: [--group G] [--account C] [--type T] [--situation S]\n"
+    "               [--acquired-from DD/MM/AAAA] [--acquired-to DD/MM/AAAA]\n"
+    "               [--description TEXTO]\n"
+    "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -137,6 +156,61 @@ QPair<QString, QString> assetKey(const QString &text)
     return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
 }
 
+/// The program folder @p config as the program reads it (Kedo.ini there
+/// decides the year and database), with its messages on the console.
+class ProgramFolder
+{
+    ConsoleDialogs m_console;
+    bool m_located; // before the data module, which reads the folder
+
+    bool locate(const QString &config)
+    {
+        qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+        dialogs::DialogService::install(&m_console);
+        return true;
+    }
+
+public:
+    explicit ProgramFolder(const QString &config)
+        : m_located(locate(config))
+    {
+    }
+    ~ProgramFolder() { dialogs::DialogService::install(nullptr); }
+    ProgramFolder(const ProgramFolder &) = delete;
+    ProgramFolder &operator=(const ProgramFolder &) = delete;
+
+    /// Connects the year's database; false when its set-up refused (and has said why).
+    bool start()
+    {
+        data.start();
+        return !Session::terminationRequested() && data.Conexao.isOpen();
+    }
+
+    Tdm data;
+};
+
+/// Writes @p r to @p output's temporary file; false (with the reason told) when it cannot.
+bool writeReport(report::Report &r, report::OutputFile &output)
+{
+    if (report::writePdf(r, output.temporaryPath()))
+        return true;
+    err() << "Erro: " << report::pdfErrorText(QDir::toNativeSeparators(output.target())) << "\n";
+    return false;
+}
+
+/// Puts @p output's file in place and says so; false (told) when it cannot.
+bool commitReport(const report::Report &r, report::OutputFile &output)
+{
+    QString why;
+    if (!output.commit(&why)) {
+        err() << "Erro: " << why << "\n";
+        return false;
+    }
+    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()
+          << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+    return true;
+}
+
 int printCard(const QStringList &args)
 {
     QString config, from, to, pdf, paper = QStringLiteral("plain");
@@ -178,19 +252,10 @@ int printCard(const QStringList &args)
         return 1;
     }
 
-    // the program folder as the program reads it; Kedo.ini there decides the year and database
-    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
-    ConsoleDialogs console;
-    dialogs::DialogService::install(&console);
-    struct Uninstall
-    {
-        ~Uninstall() { dialogs::DialogService::install(nullptr); }
-    } uninstall;
-
-    Tdm data;
-    data.start();
-    if (Session::terminationRequested() || !data.Conexao.isOpen())
+    ProgramFolder folder(config);
+    if (!folder.start())
         return 1; // the set-up has said why
+    Tdm &data = folder.data;
     FichaCadastral ficha(data.Conexao);
     if (!ficha.open(first.first, first.second, last.first, last.second)) {
         err() << "Não existem Bens a serem impressos nesse intervalo!\n";
@@ -199,19 +264,177 @@ int printCard(const QStringList &args)
     const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
     const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
     std::unique_ptr<report::Report> r = ficha.report(layout);
-    bool written = report::writePdf(*r, output.temporaryPath());
-    if (written)
-        written = output.commit(&why);
-    else
-        why = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
+    const bool written = writeReport(*r, output);
     ficha.close();
-    if (!written) {
-        err() << "Erro: " << why << "\n";
+    return written && commitReport(*r, output) ? 0 : 1;
+}
+
+// ---- the general revaluation ------------------------------------------------------
+
+/// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
+/// rows and rolls back, as the wait window's Cancelar does.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+class SignalProgress : public BulkProgress
+{
+public:
+    SignalProgress() { catchSignals(); }
+    /// Makes SIGINT and SIGTERM ask for the stop. Called again once the
+    /// database client is loaded, which puts handlers of its own in place.
+    static void catchSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGINT, SIGTERM})
+            sigaction(signal, &action, nullptr);
+    }
+    void begin(const QString &, int) override {}
+    void advance(int) override {}
+    bool cancelRequested() override { return stopRequested != 0; }
+};
+
+/// The options of revalue and print revaluation: the answers to the window's
+/// questions and its filters.
+struct RevaluationOptions
+{
+    QString config, user, date, percent, sign = QStringLiteral("+"), document, pdf;
+    revaluation::Filters filters;
+};
+
+/// Reads @p args; the usage's exit code on a problem, 0 otherwise. @p posting:
+/// the options of revalue (user, date, document) are accepted.
+int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOptions &o)
+{
+    const QList<QPair<QString, QString *>> options{
+        {QStringLiteral("--config"), &o.config},
+        {QStringLiteral("--percent"), &o.percent},
+        {QStringLiteral("--sign"), &o.sign},
+        {QStringLiteral("--pdf"), &o.pdf},
+        {QStringLiteral("--group"), &o.filters.group},
+        {QStringLiteral("--account"), &o.filters.account},
+        {QStringLiteral("--type"), &o.filters.type},
+        {QStringLiteral("--situation"), &o.filters.situation},
+        {QStringLiteral("--acquired-from"), &o.filters.acquiredFrom},
+        {QStringLiteral("--acquired-to"), &o.filters.acquiredTo},
+        {QStringLiteral("--description"), &o.filters.description},
+        {QStringLiteral("--user"), posting ? &o.user : nullptr},
+        {QStringLiteral("--date"), posting ? &o.date : nullptr},
+        {QStringLiteral("--document"), posting ? &o.document : nullptr},
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        QString *target = nullptr;
+        for (const auto &[name, field] : options)
+            if (args[i] == name)
+                target = field;
+        if (!target || i + 1 >= args.size())
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        *target = args[++i];
+    }
+    if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
+        || (!posting && o.pdf.isEmpty()))
+        return usage(posting ? QStringLiteral("revalue precisa de --config, --user, --date e --percent.")
+                             : QStringLiteral("print revaluation precisa de --config, --percent e --pdf."));
+    if (o.sign != QStringLiteral("+") && o.sign != QStringLiteral("-"))
+        return usage(QStringLiteral("Sinal inválido: %1 (+ ou -)").arg(o.sign));
+    if (!QFileInfo(o.config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(o.config));
+    return 0;
+}
+
+/// Revalues (@p posting) or prints the list of the options' selection.
+int revaluationCommand(const QStringList &args, bool posting)
+{
+    RevaluationOptions o;
+    if (const int code = readRevaluationOptions(args, posting, o))
+        return code;
+    using namespace revaluation;
+
+    // the output is checked before anything is read, and replaced only by a complete document
+    std::optional<report::OutputFile> output;
+    if (!o.pdf.isEmpty()) {
+        output.emplace(o.pdf);
+        QString why;
+        if (!output->open(&why)) {
+            err() << "Erro: " << why << "\n";
+            return 1;
+        }
+    }
+    if (posting)
+        Session::setArguments({QStringLiteral("ok"), QString(), o.user});
+    SignalProgress progress; // from here a signal cancels the run
+    ProgramFolder folder(o.config);
+    if (!folder.start())
+        return 1;
+    db::Connection &main = folder.data.Conexao;
+
+    Selection selection;
+    QDate date;
+    try {
+        const Percentage percentage = readPercentage(o.percent, o.sign == QStringLiteral("-") ? Sign::Minus : Sign::Plus);
+        if (posting)
+            date = readDate(o.date);
+        selection = select(main, percentage, o.filters);
+        if (selection.rows.isEmpty())
+            throw Refused(QStringLiteral("Nenhum bem relacionado para os lançamentos !"), Refused::Box::Attention);
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
         return 1;
     }
-    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r->pageCount()
-          << (r->pageCount() == 1 ? " página)\n" : " páginas)\n");
-    return 0;
+
+    Relatorio relatorio(main, selection);
+    std::unique_ptr<report::Report> printed;
+    if (output) {
+        printed = relatorio.report();
+        if (!writeReport(*printed, *output))
+            return 1;
+    }
+    if (!posting)
+        return commitReport(*printed, *output) ? 0 : 1;
+
+    TdmLog log;
+    const KedoConfig config = KedoConfig::read();
+    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        err() << "Problemas ao criar Banco de Dados de Log.\n";
+        return 1;
+    }
+    log.useForKeyLookups(main);
+    SignalProgress::catchSignals(); // the stop is ours, not the database client's
+    PostResult result;
+    try {
+        // an absent document is an empty text, as in the window
+        result = post(main, log, selection, date, o.document.isNull() ? QStringLiteral("") : o.document, o.user, &progress);
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+    switch (result.outcome) {
+    case PostResult::Outcome::Posted:
+        break;
+    case PostResult::Outcome::Cancelled:
+        err() << "Operação Cancelada !!!\n";
+        return 1;
+    case PostResult::Outcome::Failed:
+        err() << "Foram encontrados erros nos Lançamentos. Operação Cancelada!\n";
+        if (!result.asset.isEmpty())
+            err() << "Bem: " << result.asset << "\n";
+        err().flush();
+        trataErros(result.error); // the reason in the program's words, on the console
+        return 1;
+    }
+    out() << "Bens relacionados: " << selection.rows.size() << "\n"
+          << "Total Anterior: " << totalText(selection.totals.before) << "\n"
+          << "Total Depreciação: " << totalText(selection.totals.revaluation) << "\n"
+          << "Total Atual: " << totalText(selection.totals.after) << "\n"
+          << "Lançamentos efetuados com sucesso !!!\n";
+    out().flush();
+    return !output || commitReport(*printed, *output) ? 0 : 1;
 }
 
 } // namespace
@@ -219,7 +442,7 @@ int printCard(const QStringList &args)
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -235,10 +458,15 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("create-year"))
             return createYear(args);
         if (command == QStringLiteral("print")) {
-            if (args.isEmpty() || args.first() != QStringLiteral("card"))
-                return usage(QStringLiteral("print precisa do documento: card"));
-            return printCard(args.mid(1));
+            const QString document = args.isEmpty() ? QString() : args.first();
+            if (document == QStringLiteral("card"))
+                return printCard(args.mid(1));
+            if (document == QStringLiteral("revaluation"))
+                return revaluationCommand(args.mid(1), false);
+            return usage(QStringLiteral("print precisa do documento: card ou revaluation"));
         }
+        if (command == QStringLiteral("revalue"))
+            return revaluationCommand(args, true);
         return usage(QStringLiteral("Comando desconhecido: %1").arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";

@@ -616,9 +616,7 @@ void TFrmPrincipal_Patrimonio::FormCreate()
     m_dm.Conexao.open();
 
     const KedoConfig config = KedoConfig::read();
-    const QString base = config.caminhoBaseDados;
-    const QString folder = base + QStringLiteral("ARQ") + config.ano + (base.isEmpty() ? QString() : base.right(1));
-    if (!m_log.prepare(config.servidor, folder, config.dll)) {
+    if (!m_log.prepare(config.servidor, config.logFolder(), config.dll)) {
         dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
                                         "Entre em Contato com o Suporte Técnico"),
                          QStringLiteral("Atenção"), dialogs::Icon::Warning);
