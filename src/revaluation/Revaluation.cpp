@@ -77,14 +77,29 @@ std::optional<QDate> acquisitionDate(const QString &text)
     return date;
 }
 
-QString text(const db::Query &q, const char *column)
+/// The list's columns, looked up once per run rather than once per row.
+struct Columns
 {
-    return q.value(QString::fromLatin1(column)).toString();
-}
+    int natur, chapa, discr, datae, tip, tipDescr, situacao, sitDescr, balco, titco, vato3;
+    explicit Columns(const db::Query &q)
+        : natur(q.columnIndex(QStringLiteral("NATUR")))
+        , chapa(q.columnIndex(QStringLiteral("CHAPA")))
+        , discr(q.columnIndex(QStringLiteral("DISCR")))
+        , datae(q.columnIndex(QStringLiteral("DATAE")))
+        , tip(q.columnIndex(QStringLiteral("TIP")))
+        , tipDescr(q.columnIndex(QStringLiteral("TIP_DESCR")))
+        , situacao(q.columnIndex(QStringLiteral("SITUACAO")))
+        , sitDescr(q.columnIndex(QStringLiteral("SIT_DESCR")))
+        , balco(q.columnIndex(QStringLiteral("BALCO")))
+        , titco(q.columnIndex(QStringLiteral("TITCO")))
+        , vato3(q.columnIndex(QStringLiteral("VATO3")))
+    {
+    }
+};
 
-std::optional<int> integer(const db::Query &q, const char *column)
+std::optional<int> integer(const db::Query &q, int column)
 {
-    const QVariant v = q.value(QString::fromLatin1(column));
+    const QVariant v = q.value(column);
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     return v.toInt();
@@ -165,19 +180,20 @@ Selection select(db::Connection &main, const Percentage &percentage, const Filte
     db::Query q(main, sql);
     q.bindAll(params);
     q.execute();
+    const Columns c(q);
     while (q.next()) {
         Row r;
-        r.natur = text(q, "NATUR");
-        r.chapa = text(q, "CHAPA");
-        r.discr = text(q, "DISCR");
-        r.datae = q.value(QStringLiteral("DATAE")).toDateTime();
-        r.tip = integer(q, "TIP");
-        r.tipDescr = text(q, "TIP_DESCR");
-        r.situacao = integer(q, "SITUACAO");
-        r.sitDescr = text(q, "SIT_DESCR");
-        r.balco = text(q, "BALCO");
-        r.titco = text(q, "TITCO");
-        r.amount = compute(q.decimal(QStringLiteral("VATO3")), percentage);
+        r.natur = q.value(c.natur).toString();
+        r.chapa = q.value(c.chapa).toString();
+        r.discr = q.value(c.discr).toString();
+        r.datae = q.value(c.datae).toDateTime();
+        r.tip = integer(q, c.tip);
+        r.tipDescr = q.value(c.tipDescr).toString();
+        r.situacao = integer(q, c.situacao);
+        r.sitDescr = q.value(c.sitDescr).toString();
+        r.balco = q.value(c.balco).toString();
+        r.titco = q.value(c.titco).toString();
+        r.amount = compute(q.decimal(c.vato3), percentage);
         s.totals.before += r.amount.before;
         s.totals.revaluation += r.amount.revaluation;
         s.totals.after += r.amount.after;
