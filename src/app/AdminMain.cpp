@@ -14,6 +14,7 @@
 #include "Session.h"
 #include "Tdm.h"
 #include "TrataErros.h"
+#include "TermoMov.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -29,6 +30,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,11 +52,16 @@ const char *const kHelp =
     "Uso: patrimonio-admin COMANDO [opções]\n"
     "\n"
     "Comandos:\n"
-    "  create-year DIR ANO [--demo] [--assets N]\n"
+    "  create-year DIR ANO [--demo] [--assets N] [--servidor HOST]\n"
     "      Cria DIR/ARQ<ANO>/KEDO<ANO>.FDB, o banco de dados principal do ano,\n"
     "      com todas as tabelas, chaves, gatilhos e procedimentos do módulo.\n"
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
+    "      --servidor HOST  cria o banco através do servidor de banco de dados HOST (ou\n"
+    "                   HOST/PORTA); DIR é a pasta como o servidor a vê e\n"
+    "                   DIR/ARQ<ANO> deve existir nele. O banco é criado pelo\n"
+    "                   administrador do servidor (senha em patrimonio.ini,\n"
+    "                   BancoDeDados/SenhaSYSDBA) e entregue à conta do módulo.\n"
     "      Um banco já existente nunca é substituído.\n"
     "  print card --config DIR --from GGG/CCCCCC --to GGG/CCCCCC [--paper plain|card] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a ficha cadastral dos bens cujo grupo e cuja\n"
@@ -65,6 +72,10 @@ const char *const kHelp =
     "      --paper card   ficha 10 x 13\n"
     "      Um ARQUIVO existente só é substituído quando é um PDF; bancos de dados\n"
     "      e arquivos de configuração nunca são usados como ARQUIVO.\n"
+    "  print transfer-term --config DIR --movement N --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o termo de transferência do movimento N, sem\n"
+    "      tela, com o layout salvo na pasta RTM do ano quando existir. Um\n"
+    "      movimento inexistente ou que não é uma transferência é recusado.\n"
     "  revalue --config DIR --user NOME --date DD/MM/AAAA --percent N [--sign +|-]\n"
     "          [--document TEXTO] [FILTROS] [--pdf ARQUIVO]\n"
     "      Lança a reavaliação geral: um movimento de reavaliação por bem em uso\n"
@@ -97,6 +108,7 @@ int createYear(const QStringList &args)
     if (!ok || year < 1900 || year > 9999)
         return usage(QStringLiteral("Ano inválido: %1").arg(args[1]));
     Schema::YearContent content;
+    QString servidor;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--demo")) {
             content.demo = true;
@@ -108,20 +120,27 @@ int createYear(const QStringList &args)
                 return usage(QStringLiteral("Quantidade de bens inválida: %1").arg(args[i]));
             content.demo = true;
             content.assets = n;
+        } else if (args[i] == QStringLiteral("--servidor") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
+            servidor = args[++i].trimmed();
         } else {
             return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
         }
     }
-    const QString folder = QDir(dir).absoluteFilePath(QStringLiteral("ARQ%1").arg(year));
-    if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
-    const DbAccount account = DbAccount::read();
-    db::ConnectParams params;
-    params.database = folder + QStringLiteral("/KEDO%1.FDB").arg(year);
-    params.user = account.user;
-    params.password = account.password;
-    Schema::createYearDatabase(params, year, content);
-    out() << "Criado: " << params.database << "\n";
+    Schema::Location where;
+    if (servidor.isEmpty()) {
+        const QString folder = QDir(dir).absoluteFilePath(QStringLiteral("ARQ%1").arg(year));
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
+        where.file = folder + QStringLiteral("/KEDO%1.FDB").arg(year);
+    } else {
+        // the server's own folder: its separator is the one DIR uses
+        const QChar separator = dir.contains(u'\\') && !dir.contains(u'/') ? u'\\' : u'/';
+        const QString base = dir.endsWith(separator) ? dir : dir + separator;
+        where.host = servidor;
+        where.file = base + QStringLiteral("ARQ%1").arg(year) + separator + QStringLiteral("KEDO%1.FDB").arg(year);
+    }
+    Schema::createYearDatabase(where, year, content);
+    out() << "Criado: " << where.connectionString() << "\n";
     return 0;
 }
 
@@ -189,26 +208,65 @@ public:
     Tdm data;
 };
 
-/// Writes @p r to @p output's temporary file; false (with the reason told) when it cannot.
-bool writeReport(report::Report &r, report::OutputFile &output)
+/// The PDF file a command prints into: checked before anything is read,
+/// written to a temporary file and put in place only when complete. Each step
+/// says why on standard error when it cannot be done.
+class PdfOutput
 {
-    if (report::writePdf(r, output.temporaryPath()))
-        return true;
-    err() << "Erro: " << report::pdfErrorText(QDir::toNativeSeparators(output.target())) << "\n";
-    return false;
-}
+    report::OutputFile m_output;
 
-/// Puts @p output's file in place and says so; false (told) when it cannot.
-bool commitReport(const report::Report &r, report::OutputFile &output)
-{
-    QString why;
-    if (!output.commit(&why)) {
+public:
+    explicit PdfOutput(const QString &pdf)
+        : m_output(pdf)
+    {
+    }
+
+    bool open()
+    {
+        QString why;
+        if (m_output.open(&why))
+            return true;
         err() << "Erro: " << why << "\n";
         return false;
     }
-    out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()
-          << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
-    return true;
+
+    /// Writes @p r to the temporary file.
+    bool write(report::Report &r)
+    {
+        if (report::writePdf(r, m_output.temporaryPath()))
+            return true;
+        err() << "Erro: " << report::pdfErrorText(QDir::toNativeSeparators(m_output.target())) << "\n";
+        return false;
+    }
+
+    /// Puts the written file in place and says so.
+    bool commit(const report::Report &r)
+    {
+        QString why;
+        if (!m_output.commit(&why)) {
+            err() << "Erro: " << why << "\n";
+            return false;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << r.pageCount()
+              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        return true;
+    }
+};
+
+/// Prints a document headless into @p pdf from the program folder @p config:
+/// @p print builds the document and hands it to the writer it is given (it
+/// says why on standard error and returns non-zero when there is nothing to
+/// print).
+using PdfWriter = std::function<int(report::Report &)>;
+int printDocument(const QString &config, const QString &pdf, const std::function<int(Tdm &, const PdfWriter &)> &print)
+{
+    PdfOutput output(pdf);
+    if (!output.open())
+        return 1;
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1; // the set-up has said why
+    return print(folder.data, [&output](report::Report &r) { return output.write(r) && output.commit(r) ? 0 : 1; });
 }
 
 int printCard(const QStringList &args)
@@ -244,29 +302,60 @@ int printCard(const QStringList &args)
         return usage(e.text());
     }
 
-    // the output is checked before anything is read, and replaced only by a complete document
-    report::OutputFile output(pdf);
-    QString why;
-    if (!output.open(&why)) {
-        err() << "Erro: " << why << "\n";
-        return 1;
-    }
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        FichaCadastral ficha(data.Conexao);
+        if (!ficha.open(first.first, first.second, last.first, last.second)) {
+            err() << "Não existem Bens a serem impressos nesse intervalo!\n";
+            return 1;
+        }
+        const LayoutMember &member =
+            paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
+        const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
+        std::unique_ptr<report::Report> r = ficha.report(layout);
+        const int result = write(*r);
+        ficha.close();
+        return result;
+    });
+}
 
-    ProgramFolder folder(config);
-    if (!folder.start())
-        return 1; // the set-up has said why
-    Tdm &data = folder.data;
-    FichaCadastral ficha(data.Conexao);
-    if (!ficha.open(first.first, first.second, last.first, last.second)) {
-        err() << "Não existem Bens a serem impressos nesse intervalo!\n";
-        return 1;
+int printTransferTerm(const QStringList &args)
+{
+    QString config, movement, pdf;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QStringLiteral("--config") && hasValue)
+            config = args[++i];
+        else if (a == QStringLiteral("--movement") && hasValue)
+            movement = args[++i];
+        else if (a == QStringLiteral("--pdf") && hasValue)
+            pdf = args[++i];
+        else
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
     }
-    const LayoutMember &member = paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
-    const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
-    std::unique_ptr<report::Report> r = ficha.report(layout);
-    const bool written = writeReport(*r, output);
-    ficha.close();
-    return written && commitReport(*r, output) ? 0 : 1;
+    if (config.isEmpty() || movement.isEmpty() || pdf.isEmpty())
+        return usage(QStringLiteral("print transfer-term precisa de --config, --movement e --pdf."));
+    bool isNumber = false;
+    const qlonglong numero = movement.toLongLong(&isNumber);
+    if (!isNumber || numero <= 0)
+        return usage(QStringLiteral("Número de movimento inválido: %1").arg(movement));
+    if (!QFileInfo(config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
+
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        movements::TermoMov termo(data.Conexao);
+        QString why;
+        if (!termo.open(double(numero), &why)) {
+            err() << why << "\n";
+            return 1;
+        }
+        const report::Layout layout =
+            UserLayout::forPrinting(LayoutMembers::termoMov(), movements::TermoMov::builtInLayout());
+        std::unique_ptr<report::Report> r = termo.report(layout);
+        const int result = write(*r);
+        termo.close();
+        return result;
+    });
 }
 
 // ---- the general revaluation ------------------------------------------------------
@@ -357,14 +446,11 @@ int revaluationCommand(const QStringList &args, bool posting)
     using namespace revaluation;
 
     // the output is checked before anything is read, and replaced only by a complete document
-    std::optional<report::OutputFile> output;
+    std::optional<PdfOutput> output;
     if (!o.pdf.isEmpty()) {
         output.emplace(o.pdf);
-        QString why;
-        if (!output->open(&why)) {
-            err() << "Erro: " << why << "\n";
+        if (!output->open())
             return 1;
-        }
     }
     if (posting)
         Session::setArguments({QStringLiteral("ok"), QString(), o.user});
@@ -392,11 +478,11 @@ int revaluationCommand(const QStringList &args, bool posting)
     std::unique_ptr<report::Report> printed;
     if (output) {
         printed = relatorio.report();
-        if (!writeReport(*printed, *output))
+        if (!output->write(*printed))
             return 1;
     }
     if (!posting)
-        return commitReport(*printed, *output) ? 0 : 1;
+        return output->commit(*printed) ? 0 : 1;
 
     TdmLog log;
     const KedoConfig config = KedoConfig::read();
@@ -434,7 +520,7 @@ int revaluationCommand(const QStringList &args, bool posting)
           << "Total Atual: " << totalText(selection.totals.after) << "\n"
           << "Lançamentos efetuados com sucesso !!!\n";
     out().flush();
-    return !output || commitReport(*printed, *output) ? 0 : 1;
+    return !output || output->commit(*printed) ? 0 : 1;
 }
 
 } // namespace
@@ -461,9 +547,11 @@ int main(int argc, char **argv)
             const QString document = args.isEmpty() ? QString() : args.first();
             if (document == QStringLiteral("card"))
                 return printCard(args.mid(1));
+            if (document == QStringLiteral("transfer-term"))
+                return printTransferTerm(args.mid(1));
             if (document == QStringLiteral("revaluation"))
                 return revaluationCommand(args.mid(1), false);
-            return usage(QStringLiteral("print precisa do documento: card ou revaluation"));
+            return usage(QStringLiteral("print precisa do documento: card, transfer-term ou revaluation"));
         }
         if (command == QStringLiteral("revalue"))
             return revaluationCommand(args, true);

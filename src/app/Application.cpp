@@ -4,6 +4,7 @@
 
 #include "ErrorReport.h"
 #include "Session.h"
+#include "dialogs/DialogService.h"
 
 #include <QSocketNotifier>
 #include <csignal>
@@ -58,6 +59,9 @@ void Application::handleTerminationSignals()
         signalfd_siginfo info;
         while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         }
+        // a message box or modal window open now (start-up included) runs an
+        // event loop of its own: it is closed, and none opens from now on
+        dialogs::endAll();
         Session::requestTermination();
     });
 }

@@ -5,6 +5,7 @@
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
 #include "CadBens.h"
+#include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
@@ -187,7 +188,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     const Task modal{QString(), K::Modal, {}};
     m_tasks = {
         {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
-        {QStringLiteral("movimentacao"), framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"))},
+        {QStringLiteral("movimentacao"),
+         framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"), makeWindow<movements::TFrmMovBens>)},
         {QStringLiteral("reavaliacao"),
          framed(QStringLiteral("Reavaliação do Patrimônio"), makeWindow<revaluation::TFrmDepreciacao>)},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
@@ -617,8 +619,11 @@ void TFrmPrincipal_Patrimonio::FormCreate()
 
     const KedoConfig config = KedoConfig::read();
     if (!m_log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        // the log's own words on what is wrong and where follow the message
+        const QString problem = m_log.problem();
         dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                        "Entre em Contato com o Suporte Técnico"),
+                                        "Entre em Contato com o Suporte Técnico")
+                             + (problem.isEmpty() ? QString() : u'\r' + problem),
                          QStringLiteral("Atenção"), dialogs::Icon::Warning);
         Session::requestTermination();
     }

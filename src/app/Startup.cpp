@@ -5,6 +5,7 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FrmPrincipal.h"
+#include "Session.h"
 #include "Tdm.h"
 
 #include <QApplication>
@@ -26,10 +27,16 @@ int run(QApplication &app, SessionLog *log)
     int rc = 0;
     {
         auto window = std::make_unique<TFrmPrincipal_Patrimonio>(data, *log);
+        // the window has prepared the audit log: what the start finished goes in it
+        guarded([&] { logLimboOutcomes(*log, data.limboOutcomes); });
         // without a window manager "maximised" means nothing: take the screen's free area first
         if (auto *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());
         window->showMaximized();
+        // A request made while a start-up message was open reached only that
+        // box's event loop, where ending the application means nothing yet.
+        if (Session::terminationRequested())
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
         rc = app.exec();
     } // destroying the main window writes the exit entry; the log closes after it
     return rc;

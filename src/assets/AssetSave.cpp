@@ -7,12 +7,15 @@
 #include "Session.h"
 #include "Tdm.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/MultiTransaction.h"
 #include "db/Query.h"
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
 #include "text/IniFile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 
 namespace assets {
 
@@ -31,9 +34,10 @@ bool allDigits(const QString &text)
 }
 
 /// A photo row at a key the asset has just taken in the main database has no
-/// asset: the main database refused the key to anyone else. It is what a save
-/// stopped between the commits of its databases left behind, and goes in the
-/// transaction of the save that takes the key, so it never blocks the key.
+/// asset: the main database refused the key to anyone else. Such a row was
+/// left by older versions, which committed the databases one after the other,
+/// or put there by hand; it goes in the transaction of the save that takes the
+/// key, so it never blocks the key.
 void removeStrayPhotos(db::Connection &photos, const AssetKey &key)
 {
     photos.execute(QStringLiteral("DELETE FROM PATR_FOTOS WHERE NATUR = :natur AND CHAPA = :chapa"),
@@ -78,6 +82,49 @@ bool plateTaken(db::Connection &main, PlateKeyMode mode, const AssetKey &key, co
         params.append({QStringLiteral("SelfChapa"), self->chapa});
     }
     return main.scalar(sql, params).isValid();
+}
+
+namespace {
+
+const QString kPlateLockBusy = QStringLiteral(
+    "Outra estação está gravando bens e a numeração das chapas segue ocupada há mais de %1 segundos.\r"
+    "Nada foi gravado: confirme novamente em instantes.");
+
+/// Takes the plate lock in @p main's explicit transaction. Another
+/// workstation holding it makes this wait; when that one commits, the lock
+/// statement meets a row changed since it began and is simply run again (the
+/// transaction reads committed rows), until kPlateLockSeconds have passed.
+void lockPlates(db::Connection &main)
+{
+    if (!main.inTransaction())
+        throw AppError(QStringLiteral("A trava das chapas exige a transação da gravação."));
+    const QDeadlineTimer deadline{std::chrono::seconds(kPlateLockSeconds)};
+    for (;;) {
+        try {
+            if (!main.scalar(QStringLiteral("SELECT NOME FROM PATR_TRAVA WHERE NOME = 'CHAPA' WITH LOCK")).isValid())
+                throw AppError(QStringLiteral("A trava das chapas não existe neste banco de dados: reinicie o sistema."));
+            return;
+        } catch (const db::DbError &e) {
+            if (e.isUpdateConflict() && !deadline.hasExpired())
+                continue;
+            if (e.isUpdateConflict() || e.isLockTimeout())
+                throw AppError(kPlateLockBusy.arg(kPlateLockSeconds));
+            throw;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<QString> claimPlate(db::Connection &main, PlateKeyMode mode, const AssetKey &key,
+                                  const std::optional<AssetKey> &self)
+{
+    lockPlates(main);
+    if (key.chapa.isEmpty())
+        return nextPlate(main, mode, key.natur);
+    if (plateTaken(main, mode, key, self))
+        return std::nullopt;
+    return key.chapa;
 }
 
 bool tceAccountRequired(const QString &state, int fiscalYear)
@@ -183,25 +230,39 @@ AssetSave::Result AssetSave::save(Mode mode)
     const PlateKeyMode keyMode = plateKeyMode();
     const QString group = field("NATUR");
     if (mode == Mode::Including) {
-        QString plate = field("CHAPA");
+        const QString plate = field("CHAPA");
         if (!plate.isEmpty()) {
             if (!allDigits(plate) || plate.size() > 6)
                 return refuse(QStringLiteral("A Chapa deve conter somente números, no máximo 6 !!!"), int(dialogs::Icon::Information),
                               QStringLiteral("EditChapa"));
-            plate = pad(plate, 6, u'0', u'-');
-            pat.setValue(QStringLiteral("CHAPA"), plate);
-            if (plateTaken(m_dm.Conexao, keyMode, {group, plate}))
-                return refuse(kPlateTaken, int(dialogs::Icon::Information), QStringLiteral("EditGrupo"));
-        } else {
-            pat.setValue(QStringLiteral("CHAPA"), nextPlate(m_dm.Conexao, keyMode, group));
+            pat.setValue(QStringLiteral("CHAPA"), pad(plate, 6, u'0', u'-'));
         }
+    }
+
+    // From here to the commit everything runs in one transaction over the
+    // databases. A plate given or changed is claimed under the plate lock in
+    // it, so no other workstation gives or takes the same plate meanwhile;
+    // no message is shown while the lock is held.
+    std::unique_ptr<db::MultiTransaction> tx = begin();
+    if (mode == Mode::Including || !(AssetKey{group, field("CHAPA")} == m_oldKey)) {
+        std::optional<QString> claimed;
+        try {
+            claimed = claimPlate(m_dm.Conexao, keyMode, {group, field("CHAPA")},
+                                 mode == Mode::Altering ? std::optional<AssetKey>(m_oldKey) : std::nullopt);
+        } catch (const AppError &e) {
+            tx.reset();
+            return refuse(e.text(), int(dialogs::Icon::Warning), QStringLiteral("EditChapa"));
+        }
+        if (!claimed) {
+            tx.reset();
+            return refuse(kPlateTaken, int(dialogs::Icon::Information), QStringLiteral("EditGrupo"));
+        }
+        pat.setValue(QStringLiteral("CHAPA"), *claimed);
     }
     remembered = AssetKey{group, field("CHAPA")};
 
     const AssetKey key{group, field("CHAPA")};
     if (mode == Mode::Altering && !(key == m_oldKey)) {
-        if (plateTaken(m_dm.Conexao, keyMode, key, m_oldKey))
-            return refuse(kPlateTaken, int(dialogs::Icon::Information), QStringLiteral("EditGrupo"));
         pat.setValue(QStringLiteral("NATURANT"), m_oldKey.natur);
         pat.setValue(QStringLiteral("CHAPAANT"), m_oldKey.chapa);
         auto &his = m_dm.cdsHisPatChapa;
@@ -238,16 +299,19 @@ AssetSave::Result AssetSave::save(Mode mode)
     const std::optional<AssetKey> takenKey =
         mode == Mode::Including || !(key == m_oldKey) ? std::optional<AssetKey>(key) : std::nullopt;
     try {
-        if (!write(takenKey)) {
+        if (!write(*tx, takenKey)) {
+            tx.reset();
             remembered.reset();
             m_dm.cdsHisPatChapa.cancelUpdates();
             return {Outcome::Failed, {}};
         }
     } catch (...) {
+        tx.reset();
         remembered.reset();
         m_dm.cdsHisPatChapa.cancelUpdates();
         throw;
     }
+    tx.reset();
 
     show(key);
     dialogs::message(mode == Mode::Including ? QStringLiteral("Inclusão concluida!") : QStringLiteral("Alteração concluida!"),
@@ -255,17 +319,28 @@ AssetSave::Result AssetSave::save(Mode mode)
     return {Outcome::Saved, {}};
 }
 
-bool AssetSave::write(const std::optional<AssetKey> &takenKey)
+std::unique_ptr<db::MultiTransaction> AssetSave::begin()
 {
-    // each guard rolls back unless it reached its commit; the commits follow
-    // one another, so a stop between them can leave the photo row without its
-    // asset (the next save of that key removes it)
-    db::TransactionGuard main(m_dm.Conexao);
-    db::TransactionGuard photos(m_dm.ConFotos);
-    std::optional<db::TransactionGuard> log;
+    QList<db::Connection *> parts{&m_dm.Conexao, &m_dm.ConFotos};
     if (m_log && m_log->isPrepared())
-        log.emplace(m_log->BDLog);
+        parts.append(&m_log->BDLog);
+    return std::make_unique<db::MultiTransaction>(parts, kPlateLockSeconds);
+}
 
+void AssetSave::commit(db::MultiTransaction &tx)
+{
+    if (stepHook)
+        stepHook(Step::BeforePrepare, tx);
+    tx.prepare();
+    if (stepHook) {
+        stepHook(Step::AfterPrepare, tx);
+        stepHook(Step::BetweenCommits, tx);
+    }
+    tx.commit();
+}
+
+bool AssetSave::write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey)
+{
     auto &fotos = m_dm.cdsFotos;
     if (fotos.state() == db::ClientDataSet::State::Insert) {
         // a new photo row belongs to the asset (its key is required to post)
@@ -285,10 +360,7 @@ bool AssetSave::write(const std::optional<AssetKey> &takenKey)
         if (m_dm.nErros > 0)
             return false;
     }
-    photos.commit();
-    main.commit();
-    if (log)
-        log->commit();
+    commit(tx);
     return true;
 }
 
@@ -325,12 +397,8 @@ bool AssetSave::removeShown()
         fotos.setParam(QStringLiteral("chapa"), key.chapa);
         fotos.open();
     }
-    // the photo row goes only together with its asset
-    db::TransactionGuard main(m_dm.Conexao);
-    db::TransactionGuard photos(m_dm.ConFotos);
-    std::optional<db::TransactionGuard> log;
-    if (m_log && m_log->isPrepared())
-        log.emplace(m_log->BDLog);
+    // the photo row and the log entries go only together with their asset
+    std::unique_ptr<db::MultiTransaction> tx = begin();
     if (fotos.isEditing())
         fotos.cancel();
     if (!fotos.isEmpty())
@@ -342,14 +410,12 @@ bool AssetSave::removeShown()
     if (m_dm.nErros == 0)
         m_dm.nErros += fotos.applyUpdates(-1);
     if (m_dm.nErros != 0) {
+        tx.reset();
         pat.cancelUpdates();
         fotos.cancelUpdates();
         return false;
     }
-    photos.commit();
-    main.commit();
-    if (log)
-        log->commit();
+    commit(*tx);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Tdm;
@@ -10,7 +11,8 @@ class TdmLog;
 
 namespace db {
 class Connection;
-}
+class MultiTransaction;
+} // namespace db
 
 namespace assets {
 
@@ -39,6 +41,23 @@ QString nextPlate(db::Connection &main, PlateKeyMode mode, const QString &group)
 bool plateTaken(db::Connection &main, PlateKeyMode mode, const AssetKey &key,
                 const std::optional<AssetKey> &self = std::nullopt);
 
+/// How long a writer waits for another workstation's plate lock before it
+/// gives up with a message and writes nothing.
+constexpr int kPlateLockSeconds = 60;
+
+/// The one rule for giving and checking plates, for every writer of assets
+/// (the asset window, and the bulk operations that give plates). Must run in
+/// @p main's explicit transaction, the one that will write the asset: takes
+/// the module's plate lock (row 'CHAPA' of PATR_TRAVA, WITH LOCK, held until
+/// that transaction ends, waiting at most kPlateLockSeconds), then gives the
+/// next plate when @p key has none (nextPlate) or checks that its plate is
+/// free (plateTaken, @p self not counting). Returns the plate, or nothing when
+/// it is taken. Throws AppError with a message for the clerk when the lock
+/// stays busy or the highest stored plate is not a number. A transaction that
+/// rolls back leaves no gap: nothing is counted apart from the rows.
+std::optional<QString> claimPlate(db::Connection &main, PlateKeyMode mode, const AssetKey &key,
+                                  const std::optional<AssetKey> &self = std::nullopt);
+
 /// The audit court's account code is required in SP, RO and PA from fiscal year 2008.
 bool tceAccountRequired(const QString &state, int fiscalYear);
 
@@ -51,6 +70,12 @@ class AssetSave
 {
 public:
     enum class Mode { Including, Altering };
+    /// The points of a write between which a stopped process must leave all
+    /// or nothing (see stepHook).
+    enum class Step { BeforePrepare, AfterPrepare, BetweenCommits };
+    /// Called at each Step of a write with its transaction, when set: lets the
+    /// crash tests stop a saving process there. Never set in the program.
+    static inline void (*stepHook)(Step, db::MultiTransaction &) = nullptr;
     enum class Outcome {
         Saved,   ///< written and committed; the datasets show the saved asset
         Refused, ///< a check failed; the record stays in edit (see focus)
@@ -89,7 +114,12 @@ public:
 
 private:
     Result refuse(const QString &text, int icon, const QString &focus);
-    bool write(const std::optional<AssetKey> &takenKey);
+    /// The one transaction of a save or deletion over the main, photo and
+    /// (when prepared) log databases.
+    std::unique_ptr<db::MultiTransaction> begin();
+    /// Commits @p tx in its two phases, calling stepHook at each step.
+    void commit(db::MultiTransaction &tx);
+    bool write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey);
 
     Tdm &m_dm;
     TdmLog *m_log;

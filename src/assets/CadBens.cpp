@@ -34,8 +34,6 @@
 
 namespace assets {
 
-using forms::pick;
-
 TFrmCadBens::TFrmCadBens(QWidget *parent)
     : DataEntryWindow(parent)
     , m_save(*dm, dmLog)
@@ -125,20 +123,20 @@ AssetSearches TFrmCadBens::searches()
 {
     using namespace registers;
     AssetSearches s;
-    s.group = [this] { return pick<TFrmPesqGrupo>(this, "natur"); };
+    s.group = [this] { return forms::pick<TFrmPesqGrupo>(this, "natur"); };
     s.account = [this] {
-        return pick<TFrmPesqPlanoContas>(this, "balco", [](TFrmPesqPlanoContas &p) { p.Tabela = QStringLiteral("CONPLA"); });
+        return forms::pick<TFrmPesqPlanoContas>(this, "balco", [](TFrmPesqPlanoContas &p) { p.Tabela = QStringLiteral("CONPLA"); });
     };
     s.tceAccount = [this] {
-        return pick<TFrmPesqPlanoContas>(this, "balco",
+        return forms::pick<TFrmPesqPlanoContas>(this, "balco",
                                          [](TFrmPesqPlanoContas &p) { p.Tabela = QStringLiteral("CONPLA_TCE"); });
     };
-    s.type = [this] { return pick<TFrmPesqTipBem>(this, "codigo"); };
-    s.situation = [this] { return pick<TFrmPesqSitua>(this, "codigo"); };
-    s.supplier = [this] { return pick<TFrmPesqFornecedor>(this, "codigo"); };
-    s.unit = [this] { return pick<TFrmPesqUnidade>(this, "codlo"); };
+    s.type = [this] { return forms::pick<TFrmPesqTipBem>(this, "codigo"); };
+    s.situation = [this] { return forms::pick<TFrmPesqSitua>(this, "codigo"); };
+    s.supplier = [this] { return forms::pick<TFrmPesqFornecedor>(this, "codigo"); };
+    s.unit = [this] { return forms::pick<TFrmPesqUnidade>(this, "codlo"); };
     s.subUnit = [this](const QString &unit) {
-        return pick<TFrmPesqSubUnidade>(this, "Subunidade", [&unit](TFrmPesqSubUnidade &p) { p.setCaller(2, unit); });
+        return forms::pick<TFrmPesqSubUnidade>(this, "Subunidade", [&unit](TFrmPesqSubUnidade &p) { p.setCaller(2, unit); });
     };
     return s;
 }

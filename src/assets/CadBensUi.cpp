@@ -39,10 +39,7 @@ QPushButton *pushButton(QWidget *parent, const char *objectName, const QString &
 
 QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 {
-    auto *l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
+    return forms::buddyLabel(text, parent, buddy);
 }
 
 } // namespace
@@ -121,24 +118,13 @@ widgets::BoundLineEdit *CadBensUi::edit(QWidget *parent, const char *objectName,
 
 widgets::BoundLabel *CadBensUi::nameBox(QWidget *parent, const char *objectName, const char *field)
 {
-    auto *l = new widgets::BoundLabel(parent);
-    l->setObjectName(name(objectName));
-    l->setDataSource(m_sources.asset, name(field));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(220);
-    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return l;
+    return forms::nameBox(name(objectName), m_sources.asset, name(field), parent);
 }
 
 QToolButton *CadBensUi::searchButton(QWidget *parent, const char *objectName, AssetFields::Field field,
                                      QWidget *fieldEdit)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name(objectName));
-    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(QStringLiteral("Pesquisar"));
+    QToolButton *b = forms::searchButton(name(objectName), QStringLiteral("Pesquisar"), parent);
     searchButtons.append({b, field, fieldEdit});
     return b;
 }

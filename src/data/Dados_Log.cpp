@@ -10,12 +10,11 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Script.h"
-#include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <array>
 
@@ -61,7 +60,6 @@ struct LogLocation
     QString file() const { return caminho + QStringLiteral("SYSTEM.DAT"); }
     /// The connection string.
     QString database() const { return servidor.isEmpty() ? file() : servidor + u':' + file(); }
-    bool local() const { return servidor.isEmpty(); }
 };
 
 bool isNullValue(const QVariant &v)
@@ -206,6 +204,12 @@ QString logActionWord(int code)
     return words[static_cast<size_t>(code)];
 }
 
+QString lastLogDatabaseFile()
+{
+    const LogLocation where = LogLocation::read();
+    return where.caminho.isEmpty() ? QString() : where.file();
+}
+
 TdmLog::TdmLog()
 {
     BDLog.setBeforeConnect([this](db::Connection &c) { setUpConnection(c); });
@@ -238,6 +242,7 @@ void TdmLog::setUpConnection(db::Connection &c)
 bool TdmLog::prepare(const QString &servidor, const QString &folder, const QString &dll)
 {
     m_prepared = false;
+    m_problem.clear();
     m_insert.reset();
     try {
         IniFile ini(LogLocation::iniPath());
@@ -249,63 +254,36 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
             throw AppError(error);
 
         BDLog.close(); // a new preparation opens the database system.ini now names
+        bool whole = false;
         try {
             BDLog.open();
+            whole = Schema::isWhole(BDLog, Schema::logWholeCheck());
         } catch (const db::DbError &) {
-            createLogDatabase();
+        }
+        if (!whole) {
+            // missing (or being made by another workstation): made whole, or waited for
+            BDLog.close();
+            const LogLocation where = LogLocation::read();
+            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)},
+                                   QStringLiteral("log_database.sql"), Schema::logWholeCheck());
             BDLog.open();
         }
+        for (const QString &trigger : Schema::upgradedLogTriggers())
+            Schema::upgradeTrigger(BDLog, QStringLiteral("log_database.sql"), trigger);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;
+    } catch (const AppError &e) {
+        m_problem = e.text();
     } catch (const std::exception &) {
-        m_insert.reset();
-        try {
-            BDLog.close();
-        } catch (...) {
-        }
-        return false;
+        m_problem = QStringLiteral("O banco de dados de log %1 não pôde ser aberto.").arg(LogLocation::read().database());
     }
-}
-
-void TdmLog::createLogDatabase()
-{
-    const LogLocation where = LogLocation::read();
-    const DbAccount account = DbAccount::read();
-    const QString library = clientLibraryFor(where.dll);
-
-    // The embedded engine has no server users: the account exists only on a server.
-    Schema::ensureServerAccount(where.servidor, library);
-
-    bool created = false;
+    m_insert.reset();
     try {
-        criaBancoDados(where.database(), account.user, account.password, library);
-        created = true;
-    } catch (const db::DbError &e) {
-        QApplication::beep();
-        dialogs::message(e.text(), QStringLiteral("Erro"), dialogs::Icon::Error);
-    }
-
-    Schema::applyServerSettings(where.servidor, where.file(), library);
-
-    try {
-        BDLog.open();
-        db::runScript(BDLog, Schema::script(QStringLiteral("log_database.sql")));
-        if (created && where.local()) {
-            // the file was made with forced writes off; the log must survive a crash
-            BDLog.close();
-            db::Connection::setForcedWrites(BDLog.params(), true);
-        }
+        BDLog.close();
     } catch (...) {
-        try {
-            BDLog.close();
-        } catch (...) {
-        }
-        // never leave a half-made log database behind (one that was there before stays)
-        if (created && where.local())
-            QFile::remove(where.file());
-        throw;
     }
+    return false;
 }
 
 void TdmLog::useForKeyLookups(db::Connection &main)
@@ -382,23 +360,4 @@ void logChange(const QString &user, const QString &tableName, const db::RowUpdat
 {
     if (dmLog)
         dmLog->changeLog(user, tableName, row);
-}
-
-void criaBancoDados(const QString &path, const QString &user, const QString &password, const QString &clientLibrary)
-{
-    db::ConnectParams p;
-    p.database = path;
-    p.user = user;
-    p.password = password;
-    p.clientLibrary = clientLibrary;
-    p.dialect = 3;
-    try {
-        db::Connection::createDatabase(p);
-    } catch (const db::DbError &e) {
-        const QString interpretation =
-            QStringLiteral("SQL Code: ") + QString::number(e.sqlCode()) + QStringLiteral(", Message: ") + e.text().left(500);
-        throw db::DbError(QStringLiteral("Erro criando o Banco de Dados!  ISC# ") + QString::number(e.codes().value(0))
-                              + QStringLiteral("\n\r") + interpretation,
-                          e.sqlCode(), e.codes());
-    }
 }

@@ -50,8 +50,12 @@ public:
 
     /// Writes Servidor, Caminho and DLL of section SYSTEM of system.ini and
     /// connects BDLog, creating the log database (and, on a server, its
-    /// user) when it does not open. False when it neither opens nor can be made.
+    /// user) when it is missing. Several workstations may do it at once: one
+    /// makes it whole, the others open what it made. A file that is there and
+    /// does not open is never replaced. False when it neither opens nor can
+    /// be made; problem() then says why and where.
     bool prepare(const QString &servidor, const QString &folder, const QString &dll) override;
+    QString problem() const override { return m_problem; }
     /// Primary keys of the logged tables are looked up in @p main.
     void useForKeyLookups(db::Connection &main) override;
     /// One entry with the action word of @p action and no table.
@@ -67,15 +71,19 @@ public:
 
 private:
     void setUpConnection(db::Connection &c);
-    void createLogDatabase();
     void insert(const QString &user, int action, const QString &table, const QString &text);
     const QStringList &keyColumns(const QString &table);
 
     bool m_prepared = false;
+    QString m_problem;
     std::unique_ptr<db::Query> m_insert;
     db::Connection *m_keyConnection = nullptr;
     QHash<QString, QStringList> m_keys; ///< key columns per table name, looked up once
 };
+
+/// The log database of the last preparation (system.ini), as the engine
+/// that holds it names it; empty when the log was never prepared.
+QString lastLogDatabaseFile();
 
 /// The one audit-log data module of the program (nullptr before it is created).
 extern TdmLog *dmLog;
@@ -84,8 +92,3 @@ extern TdmLog *dmLog;
 /// does not exist or is not prepared; an error of the insert propagates.
 void logMessage(const QString &user, const QString &text, int action);
 void logChange(const QString &user, const QString &tableName, const db::RowUpdate &row);
-
-/// Creates the database @p path owned by @p user. An engine error comes back
-/// as a DbError whose text starts "Erro criando o Banco de Dados!  ISC# ".
-void criaBancoDados(const QString &path, const QString &user, const QString &password,
-                    const QString &clientLibrary = {});

@@ -4,32 +4,317 @@
 
 #include "AppError.h"
 #include "KedoConfig.h"
-#include "db/Services.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/Script.h"
+#include "db/Services.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Schema {
 
 namespace {
 
-/// Removes a database file that a failed creation left behind (local paths only).
-void removeLocal(const QString &database)
+const QString kAdmin = QStringLiteral("SYSDBA");
+
+QString quotedIdentifier(const QString &name)
 {
-    if (!database.contains(u':') || database.startsWith(u'/'))
-        QFile::remove(database);
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
 }
 
-bool isLocal(const QString &database)
+/// Gives @p from the name @p to unless something already has it: renameat2
+/// refuses to replace; on a file system without it a hard link does the same.
+/// False when the name is taken.
+bool publish(const QString &from, const QString &to)
 {
-    return database.startsWith(u'/');
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        if (::link(a.constData(), b.constData()) == 0) {
+            ::unlink(a.constData());
+            return true;
+        }
+        error = errno;
+    }
+    if (error == EEXIST)
+        return false;
+    throw AppError(QStringLiteral("Não foi possível dar o nome %1 ao banco de dados novo: %2").arg(to, qt_error_string(error)));
+}
+
+/// On a server: every table, generator, procedure and exception of @p c's database to
+/// the module's account (the administrator made and owns them).
+void grantAll(db::Connection &c, const Location &where)
+{
+    if (where.local())
+        return;
+    const QString user = quotedIdentifier(DbAccount::read().user.toUpper());
+    const struct
+    {
+        const char *select;
+        const char *grant;
+    } kinds[] = {
+        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0", "GRANT ALL ON %1 TO USER %2"},
+        {"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "GRANT USAGE ON GENERATOR %1 TO USER %2"},
+        {"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "GRANT EXECUTE ON PROCEDURE %1 TO USER %2"},
+        {"SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "GRANT USAGE ON EXCEPTION %1 TO USER %2"},
+    };
+    for (const auto &kind : kinds) {
+        QStringList names;
+        {
+            db::Query q(c, QString::fromLatin1(kind.select));
+            q.execute();
+            while (q.next())
+                names.append(q.value(0).toString());
+            q.close();
+        }
+        for (const QString &name : names)
+            c.execute(QString::fromLatin1(kind.grant).arg(quotedIdentifier(name), user));
+    }
+}
+
+/// Forced writes on, as the administrator (the dialect is the creation's);
+/// the database works without them, so a failure is ignored.
+void serverSettings(const Location &where)
+{
+    try {
+        db::Connection::setForcedWrites(where.adminParams(), true);
+    } catch (const db::DbError &) {
+    }
+}
+
+enum class State { Whole, Incomplete, Unopenable };
+
+State inspect(const Location &where, const QString &wholeCheck)
+{
+    db::Connection c(QStringLiteral("Verifica"));
+    c.params() = where.moduleParams();
+    try {
+        c.open();
+    } catch (const db::DbError &) {
+        return State::Unopenable;
+    }
+    return isWhole(c, wholeCheck) ? State::Whole : State::Incomplete;
+}
+
+/// Runs @p fill on the database @p params names, through a connection of its own.
+void fillDatabase(const db::ConnectParams &params, const Fill &fill)
+{
+    db::Connection c(QStringLiteral("NovoBanco"));
+    c.params() = params;
+    c.open();
+    fill(c);
+    c.close();
+}
+
+bool createLocal(const Location &where, const Fill &fill)
+{
+    const QFileInfo target(where.file);
+    if (target.exists() || target.isSymLink())
+        return false;
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw AppError(QStringLiteral("A pasta %1 não existe.").arg(folder));
+    // a name no other process uses: nobody else opens this file until it is renamed
+    const QString temporary = QStringLiteral("%1/.%2.%3-%4.novo")
+                                  .arg(folder, target.fileName())
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QRandomGenerator::system()->generate64(), 0, 16);
+    db::ConnectParams params = where.moduleParams();
+    params.database = temporary;
+    db::Connection::createDatabase(params);
+    try {
+        fillDatabase(params, fill);
+        db::Connection::setForcedWrites(params, true);
+        if (!publish(temporary, where.file)) {
+            QFile::remove(temporary); // another process made it first
+            return false;
+        }
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    return true;
+}
+
+/// Whether the administrator can open @p where within a few seconds (a
+/// database another attachment has just created may not open at once).
+bool opensSoon(const Location &where)
+{
+    const QDeadlineTimer deadline(3000);
+    for (;;) {
+        try {
+            db::Connection c(QStringLiteral("Verifica"));
+            c.params() = where.adminParams();
+            c.open();
+            return true;
+        } catch (const db::DbError &) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+    }
+}
+
+bool createRemote(const Location &where, const Fill &fill, const QString &wholeCheck)
+{
+    ensureServerAccount(where.host, where.clientLibrary);
+    const db::ConnectParams admin = where.adminParams();
+    try {
+        db::Connection::createDatabase(admin);
+    } catch (const db::DbError &) {
+        if (opensSoon(where))
+            return false; // there already: the server refuses to create over it
+        throw;
+    }
+    try {
+        fillDatabase(admin, fill);
+    } catch (...) {
+        // Another process may have filled it first (it found it empty): then it is whole and stays.
+        if (!wholeCheck.isEmpty() && inspect(where, wholeCheck) == State::Whole)
+            return false;
+        try {
+            db::Connection::dropDatabase(admin);
+        } catch (const db::DbError &) {
+            // someone else holds it: it stays, and an empty one is filled by the next start
+        }
+        throw;
+    }
+    serverSettings(where);
+    return true;
+}
+
+/// A database under its name is always whole (it is renamed there only when
+/// complete), so a file there that does not open is damaged.
+QString unopenable(const Location &where)
+{
+    if (!where.local())
+        return QStringLiteral("O banco de dados %1 não pôde ser aberto no servidor %2.").arg(where.file, where.host);
+    const QFileInfo fi(where.file);
+    if (fi.isDir())
+        return QStringLiteral("%1 é uma pasta, não um banco de dados.").arg(where.file);
+    if (!fi.isReadable() || !fi.isWritable())
+        return QStringLiteral("Sem permissão para abrir o arquivo %1.").arg(where.file);
+    return QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados.").arg(where.file);
+}
+
+/// The creation of @p where, its failure told in words.
+bool create(const Location &where, const Fill &fill, const QString &wholeCheck)
+{
+    try {
+        return createWhole(where, fill, wholeCheck);
+    } catch (const db::DbError &) {
+        throw AppError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(where.connectionString()));
+    }
 }
 
 } // namespace
+
+QString Location::connectionString() const
+{
+    return local() ? file : host + u':' + file;
+}
+
+db::ConnectParams Location::moduleParams() const
+{
+    const DbAccount account = DbAccount::read();
+    db::ConnectParams p;
+    p.database = connectionString();
+    p.user = account.user;
+    p.password = account.password;
+    p.clientLibrary = clientLibrary;
+    p.dialect = 3;
+    return p;
+}
+
+db::ConnectParams Location::adminParams() const
+{
+    db::ConnectParams p = moduleParams();
+    p.user = kAdmin;
+    p.password = DbAccount::sysdbaPassword();
+    return p;
+}
+
+bool createWhole(const Location &where, const Fill &fill, const QString &wholeCheck)
+{
+    return where.local() ? createLocal(where, fill) : createRemote(where, fill, wholeCheck);
+}
+
+bool isWhole(db::Connection &c, const QString &wholeCheck)
+{
+    return c.scalar(wholeCheck).isValid();
+}
+
+QString logWholeCheck()
+{
+    // the last object of its script: the script commits as a whole
+    return QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TBI_LOG_TABLES'");
+}
+
+QString photoWholeCheck()
+{
+    return QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_PATR_FOTOS'");
+}
+
+void ensureDatabase(const Location &where, const QString &scriptName, const QString &wholeCheck)
+{
+    // the whole script and the grants in one transaction: others see all of it or nothing
+    const Fill fill = [&](db::Connection &c) {
+        db::TransactionGuard guard(c);
+        db::runScript(c, script(scriptName), true);
+        grantAll(c, where);
+        guard.commit();
+    };
+    for (int round = 0; round < 3; ++round) {
+        switch (inspect(where, wholeCheck)) {
+        case State::Whole:
+            return;
+        case State::Unopenable:
+            // never create over a file that is there: a damaged one is reported, not replaced
+            if (where.local() && (QFileInfo::exists(where.file) || QFileInfo(where.file).isSymLink()))
+                throw AppError(unopenable(where));
+            create(where, fill, wholeCheck); // made here, or by another process a moment ago: look again
+            break;
+        case State::Incomplete:
+            // created and not yet filled: the engine makes this fill wait for
+            // one already running and then refuses it, so only one ever commits
+            try {
+                fillDatabase(where.local() ? where.moduleParams() : where.adminParams(), fill);
+            } catch (const db::DbError &) {
+                // filled by another process meanwhile, or it cannot be: look again
+            }
+            break;
+        }
+    }
+    switch (inspect(where, wholeCheck)) {
+    case State::Whole:
+        return;
+    case State::Incomplete:
+        throw AppError(QStringLiteral("O banco de dados %1 está incompleto.").arg(where.connectionString()));
+    case State::Unopenable:
+        break;
+    }
+    throw AppError(unopenable(where));
+}
 
 QString script(const QString &name, int year, int count)
 {
@@ -55,6 +340,56 @@ bool upgradeMovementIncorpa(db::Connection &main)
 
 namespace {
 
+/// The statements of script @p name that start with @p prefix (case ignored).
+QStringList statementsOf(const QString &name, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &s : db::splitScript(script(name)))
+        if (s.startsWith(prefix, Qt::CaseInsensitive))
+            found.append(s);
+    return found;
+}
+
+} // namespace
+
+bool upgradeLockRows(db::Connection &main)
+{
+    const auto tableExists = [&main] {
+        return main.scalar(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PATR_TRAVA'")).isValid();
+    };
+    bool added = false;
+    if (!tableExists()) {
+        try {
+            for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("CREATE TABLE PATR_TRAVA ")))
+                main.execute(s);
+            added = true;
+        } catch (const db::DbError &) {
+            if (!tableExists()) // not made by another start meanwhile: a real failure
+                throw;
+        }
+    }
+    static const QRegularExpression name(QStringLiteral("VALUES\\s*\\(\\s*'([^']*)'"));
+    for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("INSERT INTO PATR_TRAVA "))) {
+        const QString row = name.match(s).captured(1);
+        const auto rowExists = [&main, &row] {
+            return main.scalar(QStringLiteral("SELECT 1 FROM PATR_TRAVA WHERE NOME = :NOME"), {{QStringLiteral("NOME"), row}})
+                .isValid();
+        };
+        if (rowExists())
+            continue;
+        try {
+            main.execute(s);
+            added = true;
+        } catch (const db::DbError &) {
+            if (!rowExists()) // inserted by another start meanwhile, else a real failure
+                throw;
+        }
+    }
+    return added;
+}
+
+namespace {
+
 QString collapsed(const QString &text)
 {
     return text.simplified();
@@ -67,15 +402,25 @@ QStringList upgradedYearTriggers()
     return {QStringLiteral("TR_CADPAT_VATO2")};
 }
 
+QStringList upgradedLogTriggers()
+{
+    return {QStringLiteral("TBI_LOG_USERS"), QStringLiteral("TBI_LOG_TABLES")};
+}
+
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
+{
+    return upgradeTrigger(main, QStringLiteral("year_rules.sql"), trigger);
+}
+
+bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger)
 {
     static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
     QString statement;
-    for (const QString &s : db::splitScript(script(QStringLiteral("year_rules.sql"))))
+    for (const QString &s : db::splitScript(script(scriptName)))
         if (s.startsWith(QStringLiteral("CREATE OR ALTER TRIGGER ") + trigger + u' ', Qt::CaseInsensitive))
             statement = s;
     if (statement.isEmpty())
-        throw AppError(QStringLiteral("Regra não encontrada no script do ano: ") + trigger);
+        throw AppError(QStringLiteral("Regra não encontrada no script ") + scriptName + QStringLiteral(": ") + trigger);
     const QString wanted = collapsed(statement.mid(statement.indexOf(body)));
     auto current = [&main, &trigger] {
         return collapsed(main.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),
@@ -93,15 +438,9 @@ bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
     return current() == wanted;
 }
 
-void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content)
+void createYearDatabase(const Location &where, int year, const YearContent &content)
 {
-    if (isLocal(params.database) && QFileInfo::exists(params.database))
-        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + params.database);
-    db::Connection::createDatabase(params);
-    try {
-        db::Connection c(QStringLiteral("NovoAno"));
-        c.params() = params;
-        c.open();
+    const Fill fill = [&](db::Connection &c) {
         db::runScript(c, script(QStringLiteral("year_tables.sql"), year));
         upgradeMovementIncorpa(c);
         db::runScript(c, script(QStringLiteral("year_rules.sql"), year));
@@ -113,28 +452,23 @@ void createYearDatabase(const db::ConnectParams &params, int year, const YearCon
             c.execute(QStringLiteral("INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"), {{QStringLiteral("ANO"), year}});
             c.execute(QStringLiteral("INSERT INTO LOGO (MOSTRA) VALUES ('N')"));
         }
-        c.close();
-        db::Connection::setForcedWrites(params, true);
-    } catch (...) {
-        removeLocal(params.database);
-        throw;
-    }
+        grantAll(c, where);
+    };
+    if (!createWhole(where, fill))
+        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + where.connectionString());
+}
+
+void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content)
+{
+    createYearDatabase(Location{QString(), params.database, params.clientLibrary}, year, content);
 }
 
 void createPhotoDatabase(const db::ConnectParams &params)
 {
-    db::Connection::createDatabase(params);
-    try {
-        db::Connection c(QStringLiteral("NovasFotos"));
-        c.params() = params;
-        c.open();
-        db::runScript(c, script(QStringLiteral("photos.sql")));
-        c.close();
-        db::Connection::setForcedWrites(params, true);
-    } catch (...) {
-        removeLocal(params.database);
-        throw;
-    }
+    const Location where{QString(), params.database, params.clientLibrary};
+    const bool made = createWhole(where, [](db::Connection &c) { db::runScript(c, script(QStringLiteral("photos.sql")), true); });
+    if (!made)
+        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + params.database);
 }
 
 void ensureServerAccount(const QString &host, const QString &clientLibrary)
@@ -142,23 +476,9 @@ void ensureServerAccount(const QString &host, const QString &clientLibrary)
     if (host.trimmed().isEmpty())
         return;
     const DbAccount account = DbAccount::read();
-    db::Services security(host.trimmed(), QStringLiteral("SYSDBA"), DbAccount::sysdbaPassword(), clientLibrary);
+    db::Services security(host.trimmed(), kAdmin, DbAccount::sysdbaPassword(), clientLibrary);
     if (!security.users().contains(account.user, Qt::CaseInsensitive))
         security.addUser(account.user, account.password);
-}
-
-void applyServerSettings(const QString &host, const QString &path, const QString &clientLibrary)
-{
-    if (host.trimmed().isEmpty())
-        return;
-    const DbAccount account = DbAccount::read();
-    try {
-        db::Services config(host.trimmed(), account.user, account.password, clientLibrary);
-        config.setForcedWrites(path, true);
-        config.setDialect(path, 3);
-    } catch (const db::DbError &) {
-        // the database works without them; the service is closed
-    }
 }
 
 } // namespace Schema

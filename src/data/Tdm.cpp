@@ -13,6 +13,7 @@
 #include "text/IniFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 Tdm *dm = nullptr;
 
@@ -137,10 +138,71 @@ void Tdm::start()
 {
     // the first use of the main connection runs its set-up
     Conexao.open();
+    limboOutcomes = resolveLimbo();
     Schema::upgradeMovementIncorpa(Conexao);
+    Schema::upgradeLockRows(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;
+}
+
+QList<db::LimboOutcome> Tdm::resolveLimbo()
+{
+    // the databases as the engine that holds them names them; the photo
+    // database sits beside the main one (its connection is not opened here:
+    // its set-up may make it)
+    const QString host = KedoConfig::read().servidor.trimmed();
+    QString main = Conexao.params().database;
+    if (!host.isEmpty() && main.startsWith(host + u':'))
+        main = main.mid(host.size() + 1);
+    QStringList databases{main};
+    if (main.endsWith(QStringLiteral(".FDB"), Qt::CaseInsensitive))
+        databases.append(main.left(main.size() - 4) + QStringLiteral("F.FDB"));
+    const QString logFile = lastLogDatabaseFile();
+    if (!logFile.isEmpty())
+        databases.append(logFile);
+    const db::ConnectParams &account = Conexao.params();
+    QList<db::LimboOutcome> outcomes;
+    for (const QString &database : databases) {
+        if (host.isEmpty() && !QFileInfo::exists(database))
+            continue; // not made yet: nothing of it can be in limbo
+        try {
+            outcomes += db::resolveLimbo({database}, host, account.user, account.password, account.clientLibrary);
+        } catch (const db::DbError &) {
+            // a database that cannot be reached now is finished at a later start
+        }
+    }
+    return outcomes;
+}
+
+namespace {
+
+QString limboOutcomeText(const db::LimboOutcome &outcome)
+{
+    const QString file = QFileInfo(outcome.database).fileName();
+    switch (outcome.action) {
+    case db::LimboOutcome::Action::Committed:
+        return QStringLiteral("Transação %1 em limbo em %2 confirmada na partida (COMMIT), como suas parceiras.")
+            .arg(outcome.transactionId)
+            .arg(file);
+    case db::LimboOutcome::Action::RolledBack:
+        return QStringLiteral("Transação %1 em limbo em %2 desfeita na partida (ROLLBACK), como suas parceiras.")
+            .arg(outcome.transactionId)
+            .arg(file);
+    case db::LimboOutcome::Action::Left:
+        break;
+    }
+    return QStringLiteral("Transação %1 em limbo em %2 mantida: ainda em uso ou parceira inacessível; nova tentativa na próxima partida.")
+        .arg(outcome.transactionId)
+        .arg(file);
+}
+
+} // namespace
+
+void logLimboOutcomes(SessionLog &log, const QList<db::LimboOutcome> &outcomes)
+{
+    for (const db::LimboOutcome &outcome : outcomes)
+        log.message(Session::userName(), limboOutcomeText(outcome), acMsg);
 }
 
 void Tdm::setUpDataSets()
@@ -255,20 +317,16 @@ int Tdm::write(db::Connection &connection, std::initializer_list<db::ClientDataS
 void Tdm::createPhotoDatabase(const QString &database)
 {
     const KedoConfig config = KedoConfig::read();
-    const DbAccount account = DbAccount::read();
-    Schema::ensureServerAccount(config.servidor, clientLibraryFor(config.dll));
-    db::ConnectParams p;
-    p.database = database;
-    p.user = account.user;
-    p.password = account.password;
-    p.clientLibrary = clientLibraryFor(config.dll);
+    // the connection string is "host:file" through a server, the file itself otherwise
+    const QString file = config.servidor.isEmpty() ? database : database.mid(config.servidor.size() + 1);
+    const QString host = config.servidor.trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Schema::createPhotoDatabase(p);
+        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, QStringLiteral("photos.sql"),
+                               Schema::photoWholeCheck());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
     QApplication::restoreOverrideCursor();
-    Schema::applyServerSettings(config.servidor, database.section(u':', 1), p.clientLibrary);
 }

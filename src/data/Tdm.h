@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "db/Services.h"
 
 /// The data module: the connections to the current year, the previous year
 /// and the photos; the single-record datasets through which the register and
@@ -24,8 +25,19 @@ public:
     Tdm(const Tdm &) = delete;
     Tdm &operator=(const Tdm &) = delete;
 
-    /// Connects the main database (running its set-up) and upgrades it.
+    /// Connects the main database (running its set-up), finishes the
+    /// transactions a stopped save left in limbo (see resolveLimbo) and
+    /// upgrades the database.
     void start();
+
+    /// Finishes every transaction left in limbo in the year's main, photo and
+    /// log databases (a process stopped between the two phases of a save) to
+    /// the outcome of its partners: committed where any partner committed,
+    /// else rolled back. One still owned by a running workstation, or whose
+    /// partner cannot be reached, is left for a later start. Returns what
+    /// was done; start() keeps it in limboOutcomes for the audit log.
+    QList<db::LimboOutcome> resolveLimbo();
+    QList<db::LimboOutcome> limboOutcomes;
 
     db::Connection Conexao{QStringLiteral("Conexao")};
     db::Connection ConexaoAnt{QStringLiteral("ConexaoAnt")};
@@ -72,7 +84,9 @@ public:
     /// nothing was rejected, roll back otherwise. Returns nErros.
     int write(db::Connection &connection, std::initializer_list<db::ClientDataSet *> dataSets);
 
-    /// Creates the photo database at @p database (the path ConFotos opens).
+    /// Makes sure the photo database at @p database (the connection string
+    /// ConFotos opens) is there and whole, creating it when it is missing;
+    /// AppError says what is wrong and where.
     void createPhotoDatabase(const QString &database);
 
 private:
@@ -81,3 +95,8 @@ private:
 
 /// The one data module of the program (nullptr before it is created).
 extern Tdm *dm;
+
+class SessionLog;
+/// Writes to @p log one entry (action "MSG", by the session's user) per limbo
+/// transaction the start finished or left: its id, database and outcome.
+void logLimboOutcomes(SessionLog &log, const QList<db::LimboOutcome> &outcomes);

@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "FormParts.h"
 
+#include "widgets/BoundImage.h"
+
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace forms {
 
@@ -41,6 +44,38 @@ QLabel *titleBar(const QString &name, const QString &text, QWidget *parent)
     l->setObjectName(name);
     l->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
     return l;
+}
+
+QLabel *buddyLabel(const QString &text, QWidget *parent, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+widgets::BoundLabel *nameBox(const QString &name, db::DataSource *source, const QString &field, QWidget *parent,
+                             int minimumWidth)
+{
+    auto *l = new widgets::BoundLabel(parent);
+    l->setObjectName(name);
+    l->setDataSource(source, field);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(minimumWidth);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return l;
+}
+
+QToolButton *searchButton(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    return b;
 }
 
 } // namespace forms

@@ -7,7 +7,15 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
+
+namespace db {
+class DataSource;
+}
+namespace widgets {
+class BoundLabel;
+}
 
 // The parts every data-entry window of the module is built of.
 namespace forms {
@@ -26,6 +34,18 @@ QPushButton *formButton(const QString &name, const QString &text, QWidget *paren
 /// not take the focus: cancelling abandons the record without leaving the
 /// focused field, so none of the field's exit checks runs on the way out.
 QPushButton *cancelButton(QWidget *parent);
+
+/// A label naming @p buddy: its buddy, so that its accelerator and screen
+/// readers reach the field.
+QLabel *buddyLabel(const QString &text, QWidget *parent, QWidget *buddy = nullptr);
+
+/// A sunken box showing the name that field @p field of @p source holds (the
+/// name of a looked-up code).
+widgets::BoundLabel *nameBox(const QString &name, db::DataSource *source, const QString &field, QWidget *parent,
+                             int minimumWidth = 220);
+
+/// The small search button beside a coded field; it never takes the focus.
+QToolButton *searchButton(const QString &name, const QString &hint, QWidget *parent);
 
 /// A title bar in the module's teal with white bold text.
 QLabel *titleBar(const QString &name, const QString &text, QWidget *parent);

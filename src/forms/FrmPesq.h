@@ -137,9 +137,9 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
 /// The message for letters typed where a number is searched.
 QString onlyNumbersMessage();
 
-/// Runs the search window @p Search modally (through the dialog service) for
-/// a field's search button; the chosen row's @p column, trimmed, or nothing
-/// when none was chosen or it is blank. @p prepare sets the window up first.
+/// Runs search @p Search modally (after @p prepare) and returns the chosen
+/// row's @p column, trimmed; nothing when it was cancelled, or closed with OK
+/// and no row (or an empty value).
 template <class Search>
 std::optional<QString> pick(QWidget *parent, const char *column, const std::function<void(Search &)> &prepare = {})
 {

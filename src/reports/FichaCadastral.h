@@ -15,7 +15,8 @@ class Connection;
 }
 namespace report {
 class Report;
-}
+struct Element;
+} // namespace report
 
 /// The registration card's rows and report, shared by its screen and the
 /// headless print command: one card per asset of a group range and a plate

@@ -2,11 +2,13 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "ConnectionSetup.h"
 
+#include "AppError.h"
 #include "KedoConfig.h"
 #include "PathBuilder.h"
 #include "Session.h"
 #include "db/Connection.h"
 #include "db/FbClient.h"
+#include "db/FirebirdRoot.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
@@ -33,6 +35,14 @@ void fillAccount(db::Connection &c, const KedoConfig &config)
 bool clientLoads(const KedoConfig &config)
 {
     return db::FbClient::load(clientLibraryFor(config.dll)) != nullptr;
+}
+
+/// The database message, with what is wrong with Kedo.ini and where when it
+/// cannot be read (then no database can be found).
+QString databaseMessage(const QString &text)
+{
+    const QString problem = KedoConfig::fileProblem();
+    return problem.isEmpty() ? text : text + u'\r' + problem;
 }
 
 QString downloadAddress()
@@ -63,7 +73,12 @@ void setUpMain(db::Connection &c)
     if (Session::terminationRequested())
         return; // the program is ending and has said why; do not say it again
     if (!clientLoads(config)) {
-        showError(missingDriverMessage());
+        // a refused private engine folder is not a missing library: say which folder and why
+        QString rootProblem;
+        if (!db::FbClient::current())
+            db::FirebirdRoot::ensure(&rootProblem);
+        showError(rootProblem.isEmpty() ? missingDriverMessage()
+                                        : rootProblem + QStringLiteral("\r\rO Sistema será finalizado."));
         Session::requestTermination();
         return;
     }
@@ -71,7 +86,7 @@ void setUpMain(db::Connection &c)
     if (probeDatabase(file, QStringLiteral("D"))) {
         c.params().database = buildPath(QStringLiteral("B"), config) + file;
     } else {
-        showError(missingDatabaseMessage());
+        showError(databaseMessage(missingDatabaseMessage()));
         Session::requestTermination();
     }
 }
@@ -87,7 +102,7 @@ void setUpPrevious(db::Connection &c)
     if (clientLoads(config) && probeDatabase(file, QStringLiteral("DA"))) {
         c.params().database = buildPath(QStringLiteral("BA"), config) + file;
     } else {
-        showError(missingDatabaseMessage());
+        showError(databaseMessage(missingDatabaseMessage()));
         Session::requestTermination();
     }
 }
@@ -100,13 +115,16 @@ void setUpPhotos(db::Connection &c, const std::function<void(const QString &)> &
         fillAccount(c, config);
         const QString file = QStringLiteral("KEDO") + config.ano + QStringLiteral("F.FDB");
         const QString database = buildPath(QStringLiteral("B"), config) + file;
-        if (!probeDatabase(file, QStringLiteral("D")) && create)
+        // the creation opens what is there and whole, and makes what is missing
+        if (create)
             create(database);
         c.params().database = database;
-    } catch (...) {
+    } catch (const std::exception &e) {
+        const auto *reason = dynamic_cast<const AppError *>(&e);
         showError(QStringLiteral("Erro ao criar Base de Dados KEDO") + config.ano + QStringLiteral("F.FDB!!!") + u'\r'
                   + QStringLiteral("Favor baixar o arquivo no endereço: ") + downloadAddress() + QStringLiteral("KEDO")
-                  + config.ano + QStringLiteral("F.zip e descompactá-lo no diretório C:\\KEDO_8\\") + config.ano);
+                  + config.ano + QStringLiteral("F.zip e descompactá-lo no diretório C:\\KEDO_8\\") + config.ano
+                  + (reason ? u'\r' + reason->text() : QString()));
     }
 }
 

@@ -20,7 +20,8 @@ namespace ConnectionSetup {
 void setUpMain(db::Connection &c);
 /// ConexaoAnt: the previous fiscal year's main database.
 void setUpPrevious(db::Connection &c);
-/// ConFotos: the photo database, created by @p create when it does not open.
+/// ConFotos: the photo database, made sure of by @p create (it opens what is
+/// there and whole and creates what is missing; AppError says what is wrong).
 void setUpPhotos(db::Connection &c, const std::function<void(const QString &database)> &create);
 
 /// Wires the three connections to their set-ups; ConexaoAnt only stays

@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "text/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -28,6 +29,18 @@ KedoConfig KedoConfig::read()
     c.diretorioServidor = ini.value(kSection, QStringLiteral("Diretorio_Servidor"));
     c.dll = ini.value(kSection, QStringLiteral("DLL"));
     return c;
+}
+
+QString KedoConfig::fileProblem()
+{
+    const QString file = path();
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QStringLiteral("Arquivo de configuração não encontrado: ") + file;
+    QFile f(file);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Não foi possível ler o arquivo de configuração: ") + file;
+    return {};
 }
 
 QString KedoConfig::serverSeparator() const

@@ -17,6 +17,8 @@ struct KedoConfig
 
     static KedoConfig read();
     static QString path();
+    /// What keeps Kedo.ini from being read, naming the file; empty when it can be.
+    static QString fileProblem();
 
     /// Separator of server paths: "/" only when SO_Servidor is exactly "LINUX".
     QString serverSeparator() const;

@@ -17,6 +17,8 @@ public:
     virtual ~SessionLog() = default;
     /// Prepares (creating when missing) the log database of @p folder; false on failure.
     virtual bool prepare(const QString &servidor, const QString &folder, const QString &dll) = 0;
+    /// Why the last prepare() failed, in words, naming the file or folder; empty when it did not.
+    virtual QString problem() const { return {}; }
     virtual void useForKeyLookups(db::Connection &main) = 0;
     virtual void message(const QString &user, const QString &text, int action) = 0;
 };

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -33,6 +34,19 @@ class TestExitSignal : public QObject
         return out;
     }
 
+    /// Attachments to the year database other than the caller's own.
+    static int othersAttached(const TestEnv &env)
+    {
+        try {
+            auto c = const_cast<TestEnv &>(env).connect(env.year());
+            return c->scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                             "AND MON$SYSTEM_FLAG = 0"_qs)
+                .toInt();
+        } catch (const std::exception &) {
+            return -1;
+        }
+    }
+
 private slots:
     void signalEndsTheSession_data()
     {
@@ -57,6 +71,55 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(entries(env, u"patr01"_qs), (QStringList{entered, u"MSG|SAIU - MÓDULO PATRIMONIO"_qs}));
+    }
+
+    /// A message box shown while the program starts runs an event loop of its
+    /// own; a termination signal then must still end the program.
+    void signalEndsAStartUpMessage_data()
+    {
+        QTest::addColumn<QString>("launch");
+        QTest::addColumn<bool>("damagedLog");
+        QTest::addColumn<QStringList>("expected"); // the session's log entries
+        QTest::newRow("launch check refused")
+            << u"OK"_qs << false
+            << QStringList{u"MSG|ENTROU - MÓDULO PATRIMONIO"_qs, u"MSG|SAIU - MÓDULO PATRIMONIO"_qs};
+        QTest::newRow("damaged log database") << u"ok"_qs << true << QStringList();
+    }
+    void signalEndsAStartUpMessage()
+    {
+        QFETCH(QString, launch);
+        QFETCH(bool, damagedLog);
+        QFETCH(QStringList, expected);
+        TestEnv env;
+        env.createYear(env.year());
+        if (damagedLog)
+            env.writeFile(u"ARQ%1/SYSTEM.DAT"_qs.arg(env.year()), QByteArray(20000, 'x'));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(PATRIMONIO_PATH), {launch, QString(), u"patr01"_qs});
+        QVERIFY(program.waitForStarted());
+        const auto pid = static_cast<pid_t>(program.processId());
+        struct KillLeftover
+        {
+            QProcess &p;
+            ~KillLeftover()
+            {
+                if (p.state() != QProcess::NotRunning) {
+                    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+                    p.waitForFinished(10000);
+                }
+            }
+        } leftover{program};
+
+        // connected to its year, so its message is up or about to be; both must end on the signal
+        QTRY_VERIFY_WITH_TIMEOUT(othersAttached(env) > 0, 60000);
+        if (damagedLog)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(env.folder() + u"system.ini"_qs), 60000);
+        QCOMPARE(::kill(pid, SIGTERM), 0);
+        QVERIFY2(program.waitForFinished(60000), "the program ignored the termination signal");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(entries(env, u"patr01"_qs), expected);
     }
 };
 

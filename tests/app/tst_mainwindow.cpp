@@ -237,7 +237,7 @@ private slots:
         const QList<QObject *> controls = navigationControls(*w);
         QVERIFY(controls.size() > 40);
         // entries whose windows are not part of the program are disabled
-        for (const char *name : {"Movimentao1", "TotalizaoAnual1"})
+        for (const char *name : {"TotalizaoAnual1"})
             QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
         QStringList enabledBefore;
         for (QObject *c : controls)
@@ -245,7 +245,8 @@ private slots:
                 enabledBefore.append(c->objectName());
         QVERIFY(enabledBefore.contains(u"Tipo1"_qs));
         for (const char *name : {"MenuItem1", "SpeedButton10", "popBens", "Grupos1", "UnidadeSetor1", "Setores1",
-                                 "Fornecedores1", "Indices1", "SpeedButton5"})
+                                 "Fornecedores1", "Indices1", "SpeedButton5", "Movimentao1", "SpeedButton15",
+                                 "popMovimentacao"})
             QVERIFY2(enabledBefore.contains(QString::fromLatin1(name)), name);
         QVERIFY(enabledBefore.contains(u"MenuItem3"_qs));
         QVERIFY(enabledBefore.contains(u"SpeedButton14"_qs));

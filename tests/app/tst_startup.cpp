@@ -13,6 +13,8 @@
 #include "text/IniFile.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -101,6 +103,52 @@ private slots:
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
+    }
+
+    void unreadableConfiguration_data()
+    {
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << false << u"Arquivo de configuração não encontrado: "_qs;
+        QTest::newRow("a folder in its place") << true << u"Não foi possível ler o arquivo de configuração: "_qs;
+    }
+    void unreadableConfiguration()
+    {
+        QFETCH(bool, folderInItsPlace);
+        QFETCH(QString, problem);
+        TestEnv env;
+        env.createYear(env.year());
+        const QString kedo = env.folder() + u"Kedo.ini"_qs;
+        QVERIFY(QFile::remove(kedo));
+        if (folderInItsPlace)
+            QVERIFY(QDir().mkpath(kedo));
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp, log);
+        QVERIFY(Session::terminationRequested());
+        // the message of a database not found, then what is wrong and where
+        QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage() + u'\r' + problem + kedo});
+    }
+
+    void damagedLogDatabase()
+    {
+        TestEnv env;
+        env.createYear(env.year());
+        const QByteArray damaged(20000, 'x');
+        env.writeFile(u"ARQ2026/SYSTEM.DAT"_qs, damaged);
+        dialogs::ScriptedDialogs script;
+        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        runProgram(*qApp); // the real audit log
+        QVERIFY(Session::terminationRequested());
+        const QString file = env.folder() + u"ARQ2026/SYSTEM.DAT"_qs;
+        QCOMPARE(script.texts(), QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
+                                             "Entre em Contato com o Suporte Técnico\r"
+                                             "O arquivo "_qs + file + u" está danificado ou não é um banco de dados."_qs});
+        // the damaged file is left for support to look at
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
     }
 
     void normalStartFillsTheStatusBar()

@@ -12,43 +12,10 @@
 #include "dialogs/DialogService.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
-#include <csignal>
 
 using assets::AssetKey;
 using assets::AssetSave;
-
-namespace {
-
-/// The description of the asset that the child process saves.
-const QString kStoppedSave = u"SALVO PELO PROCESSO INTERROMPIDO"_qs;
-
-/// The child process of stoppedBetweenTheCommits(): saves one new asset of
-/// group 001 with the next plate and a photo, as the asset window does.
-int childSave()
-{
-    Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-    dialogs::ScriptedDialogs answers;
-    dialogs::DialogService::install(&answers);
-    Tdm dm;
-    dm.start();
-    TdmLog log;
-    if (!log.prepare(QString(), Session::programFolder() + u"/ARQ2026/"_qs, QString()))
-        return 3;
-    log.useForKeyLookups(dm.Conexao);
-    AssetSave save(dm, &log);
-    save.include(false);
-    dm.cdsCadPat.setValue(u"NATUR"_qs, u"001"_qs);
-    dm.cdsCadPat.setValue(u"DISCR"_qs, kStoppedSave);
-    dm.cdsCadPat.setValue(u"DATAE"_qs, u"10/03/2026"_qs);
-    dm.cdsCadPat.setValue(u"NOTA"_qs, u"123"_qs);
-    dm.cdsCadPat.setValue(u"BALCO_TCE"_qs, u"142110300"_qs);
-    dm.cdsFotos.setValue(u"FOTO1"_qs, QByteArray("BMchild"));
-    return save.save(AssetSave::Mode::Including).outcome == AssetSave::Outcome::Saved ? 0 : 4;
-}
-
-} // namespace
 
 class TestAssetSave : public QObject
 {
@@ -376,80 +343,6 @@ private slots:
                  expectedPhoto);
     }
 
-    void stoppedBetweenTheCommits()
-    {
-        // A child saves a new asset and is killed by its process id after the
-        // photo database committed and before the main one did: a commit
-        // trigger of the main database keeps the child's commit busy until it
-        // is killed (a busy loop, not a lock wait, so that no one waits on
-        // the dead process to hand a lock over).
-        AssetSave save(*m_dm, m_log.get());
-        fillNew(save, u"001"_qs, u"57"_qs, u"MESA"_qs);
-        QCOMPARE(save.save(AssetSave::Mode::Including).outcome, AssetSave::Outcome::Saved);
-
-        auto owner = m_env->connect(2026);
-        owner->execute(u"CREATE TRIGGER MARCA_SALVO FOR CADPAT AFTER INSERT AS BEGIN "
-                       "IF (NEW.DISCR = '"_qs + kStoppedSave + u"') THEN "
-                       "RDB$SET_CONTEXT('USER_TRANSACTION', 'SEGURAR', '1'); END"_qs);
-        owner->execute(u"CREATE TRIGGER SEGURA_COMMIT ACTIVE ON TRANSACTION COMMIT AS "
-                       "DECLARE ATE TIMESTAMP; BEGIN "
-                       "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SEGURAR') = '1') THEN BEGIN "
-                       "  ATE = DATEADD(60 SECOND TO CAST('NOW' AS TIMESTAMP)); "
-                       "  WHILE (CAST('NOW' AS TIMESTAMP) < ATE) DO BEGIN END "
-                       "END END"_qs);
-        struct Cleanup
-        {
-            db::Connection &c;
-            ~Cleanup()
-            {
-                c.execute(u"DROP TRIGGER SEGURA_COMMIT"_qs);
-                c.execute(u"DROP TRIGGER MARCA_SALVO"_qs);
-            }
-        } cleanup{*owner};
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ASSETSAVE_CHILD"_qs, u"1"_qs);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        // the photo row is committed while the asset's commit is held
-        QTRY_VERIFY_WITH_TIMEOUT(photos(u"001"_qs, u"000058"_qs) == 1 || child.state() == QProcess::NotRunning, 50000);
-        QCOMPARE(child.state(), QProcess::Running);
-        QVERIFY(::kill(static_cast<pid_t>(child.processId()), SIGKILL) == 0);
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        // The engine finds a killed process gone when someone attaches (else
-        // only at its next deadlock scan, seconds later): attach once to each
-        // database, as a workstation starting meanwhile would.
-        for (const QString file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs}) {
-            db::Connection look(u"look"_qs);
-            look.params() = m_env->params(2026);
-            look.params().database = m_env->folder() + u"ARQ2026/"_qs + file;
-            look.open();
-            look.close();
-        }
-
-        // what the kill left: a photo row without its asset
-        QCOMPARE(assets(u"001"_qs, u"000058"_qs), 0);
-        QCOMPARE(photos(u"001"_qs, u"000058"_qs), 1);
-
-        // the next saves of the group take the next plates as usual
-        for (const QString plate : {u"000058"_qs, u"000059"_qs}) {
-            m_dialogs->clear();
-            fillNew(save, u"001"_qs, QString(), u"CADEIRA"_qs);
-            const auto result = save.save(AssetSave::Mode::Including);
-            QVERIFY2(result.outcome == AssetSave::Outcome::Saved, qPrintable(m_dialogs->texts().join(u" | "_qs)));
-            QCOMPARE(m_dialogs->messages().last().text, u"Inclusão concluida!"_qs);
-            QCOMPARE(assets(u"001"_qs, plate), 1);
-            QCOMPARE(photos(u"001"_qs, plate), 1);
-        }
-        QCOMPARE(m_dm->ConFotos.scalar(u"SELECT FOTO1 FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = '000058'"_qs)
-                     .toByteArray(),
-                 QByteArray("BMpicture"));
-    }
-
     void deletion_data()
     {
         QTest::addColumn<bool>("withMovement");
@@ -478,8 +371,6 @@ private slots:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("ASSETSAVE_CHILD"))
-        return childSave();
     TestAssetSave test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

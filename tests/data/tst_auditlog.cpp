@@ -181,39 +181,47 @@ private slots:
 
     void preparationThatCannotSucceed_data()
     {
-        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("folderName");  // the log folder, under the program folder
         QTest::addColumn<QByteArray>("existing"); // content of a SYSTEM.DAT already there
-        QTest::newRow("folder missing") << false << QByteArray();
-        QTest::newRow("not a database") << true << QByteArray(16384, 'z');
+        QTest::addColumn<QString>("problem");     // FOLDER stands for the log folder
+        QTest::newRow("folder missing") << u"NAOEXISTE"_qs << QByteArray() << u"A pasta FOLDER não existe."_qs;
+        QTest::newRow("not a database") << u"ARQ2026"_qs << QByteArray(16384, 'z')
+                                        << u"O arquivo FOLDER/SYSTEM.DAT está danificado ou não é um banco de dados."_qs;
+        QTest::newRow("truncated database") << u"ARQ2026"_qs << QByteArray("\x01\x00\x39\x30", 4)
+                                            << u"O arquivo FOLDER/SYSTEM.DAT está danificado ou não é um banco de dados."_qs;
+        QTest::newRow("a folder in its place") << u"ARQ2026"_qs << QByteArray("dir")
+                                               << u"FOLDER/SYSTEM.DAT é uma pasta, não um banco de dados."_qs;
     }
     void preparationThatCannotSucceed()
     {
-        QFETCH(bool, folderExists);
+        QFETCH(QString, folderName);
         QFETCH(QByteArray, existing);
+        QFETCH(QString, problem);
         TestEnv env;
-        const QString folder = folderExists ? logFolder(env) : env.folder() + u"NAOEXISTE/"_qs;
-        if (!existing.isEmpty())
-            env.writeFile(u"ARQ%1/SYSTEM.DAT"_qs.arg(env.year()), existing);
-        else if (folderExists)
-            QDir().mkpath(folder);
+        const QString folder = env.folder() + folderName;
+        const QString file = folder + u"/SYSTEM.DAT"_qs;
+        if (existing == "dir")
+            QVERIFY(QDir().mkpath(file));
+        else if (!existing.isEmpty())
+            env.writeFile(folderName + u"/SYSTEM.DAT"_qs, existing);
         dialogs::ScriptedDialogs script;
         TdmLog log;
-        QVERIFY(!log.prepare(QString(), folder, QString()));
+        QVERIFY(!log.prepare(QString(), folder + u'/', QString()));
         QVERIFY(!log.isPrepared());
-        // the creation error was shown and the preparation went on to fail
-        QCOMPARE(script.messages().size(), 1);
-        QVERIFY2(script.texts().first().startsWith(u"Erro criando o Banco de Dados!  ISC# 335544"_qs),
-                 qPrintable(script.texts().first()));
-        QVERIFY(script.texts().first().contains(u"\n\rSQL Code: -"_qs));
-        QCOMPARE(script.messages().first().caption, u"Erro"_qs);
-        QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
-        // a file that was there stays as it was
-        QFile f(folder + u"SYSTEM.DAT"_qs);
+        // no dialog of its own and no engine text: what is wrong and where, for the start-up message
+        QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'\n')));
+        QCOMPARE(log.problem(), QString(problem).replace(u"FOLDER"_qs, folder));
+        // a file that was there stays as it was, and nothing is left beside it
+        QFileInfo f(file);
         if (existing.isEmpty()) {
             QVERIFY(!f.exists());
+        } else if (existing == "dir") {
+            QVERIFY(f.isDir());
         } else {
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), existing);
+            QFile content(file);
+            QVERIFY(content.open(QIODevice::ReadOnly));
+            QCOMPARE(content.readAll(), existing);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"SYSTEM.DAT"_qs});
         }
         // an unprepared log writes nothing and does not fail
         log.message(u"patr01"_qs, u"texto"_qs, acMsg);

@@ -430,6 +430,25 @@ private slots:
         QCOMPARE(vato2After(1234.56, 1000), 234.56);
     }
 
+    /// The plate lock row exists in a new database; one made before the lock
+    /// gets its table and row at start-up, once.
+    void olderDatabasesGetThePlateLock()
+    {
+        m_env->createYear(2014);
+        auto c = m_env->connect(2014);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM PATR_TRAVA WHERE NOME = 'CHAPA'"_qs).toInt(), 1);
+        QVERIFY(!Schema::upgradeLockRows(*c));
+        c->execute(u"DELETE FROM PATR_TRAVA"_qs);
+        QVERIFY(Schema::upgradeLockRows(*c)); // the row alone
+        c.reset();
+        m_env->connect(2014)->execute(u"DROP TABLE PATR_TRAVA"_qs); // as in a database made before the lock
+        c = m_env->connect(2014);
+        QVERIFY(!c->scalar(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PATR_TRAVA'"_qs).isValid());
+        QVERIFY(Schema::upgradeLockRows(*c)); // table and row
+        QVERIFY(!Schema::upgradeLockRows(*c));
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM PATR_TRAVA WHERE NOME = 'CHAPA'"_qs).toInt(), 1);
+    }
+
     void vato2FollowsEveryWriteOfTheAsset()
     {
         auto c = fixtureYear(2024);

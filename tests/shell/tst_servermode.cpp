@@ -25,6 +25,8 @@ namespace {
 
 const QString kSystemRoot = u"/usr/lib/x86_64-linux-gnu/firebird/3.0"_qs;
 const QString kSystemSecurity = u"/var/lib/firebird/3.0/system/security3.fdb"_qs;
+// the private server's administrator password, given to the program as its setting
+const QString kAdminPassword = u"senha-do-teste"_qs;
 
 int freePort()
 {
@@ -60,6 +62,81 @@ class TestServerMode : public QObject
     QProcess m_server;
     int m_port = 0;
 
+    /// Kedo.ini names the private server; the program's settings hold its administrator password.
+    void useServer(TestEnv &env)
+    {
+        env.writeKedo({{u"Servidor"_qs, u"127.0.0.1/%1"_qs.arg(m_port)}, {u"SO_Servidor"_qs, u"LINUX"_qs}});
+        env.writeFile(u"patrimonio.ini"_qs, "[BancoDeDados]\r\nSenhaSYSDBA=" + kAdminPassword.toUtf8() + "\r\n");
+    }
+
+    /// The module's account on @p file through the server.
+    std::unique_ptr<db::Connection> throughServer(const QString &file)
+    {
+        const DbAccount account = DbAccount::read();
+        auto c = std::make_unique<db::Connection>(u"Servidor"_qs);
+        c->params().database = u"127.0.0.1/%1:"_qs.arg(m_port) + file;
+        c->params().user = account.user;
+        c->params().password = account.password;
+        c->open();
+        return c;
+    }
+
+    void newYear()
+    {
+        for (int round = 0; round < 2; ++round) {
+            TestEnv env(2026);
+            env.createYear(2026);
+            useServer(env);
+            QStringList users, entries;
+            for (int w = 0; w < 3; ++w) {
+                users << u"servidor%1%2"_qs.arg(round).arg(w);
+                entries << users.last() + u"|ENTROU - MÓDULO PATRIMONIO"_qs << users.last() + u"|SAIU - MÓDULO PATRIMONIO"_qs;
+            }
+            entries.sort();
+            for (const WorkstationRun &run : openYearTogether(users))
+                QVERIFY2(run.code == 0, qPrintable(u"%1 (%2): %3"_qs.arg(run.user).arg(run.code).arg(run.errors)));
+
+            const QString folder = env.folder() + u"ARQ2026/"_qs;
+            auto log = throughServer(folder + u"SYSTEM.DAT"_qs);
+            QCOMPARE(sortedColumn(*log, u"SELECT USUARIO || '|' || LOG FROM LOG"_qs), entries);
+            QCOMPARE(log->scalar(u"SELECT MON$OWNER FROM MON$DATABASE"_qs).toString().trimmed(), u"SYSDBA"_qs);
+            QCOMPARE(log->scalar(u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_qs).toInt(), 1);
+            auto photos = throughServer(folder + u"KEDO2026F.FDB"_qs);
+            QCOMPARE(sortedColumn(*photos, u"SELECT CHAPA FROM PATR_FOTOS"_qs).size(), users.size());
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                     (QStringList{u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs}));
+        }
+    }
+
+    void adminCreatesAYear()
+    {
+        TestEnv env(2031);
+        useServer(env);
+        QVERIFY(QDir().mkpath(env.folder() + u"ARQ2031"_qs));
+        const auto admin = [&] {
+            QProcess p;
+            p.start(QStringLiteral(ADMIN_PATH), {u"create-year"_qs, env.folder(), u"2031"_qs, u"--assets"_qs, u"5"_qs,
+                                                 u"--servidor"_qs, u"127.0.0.1/%1"_qs.arg(m_port)});
+            p.waitForFinished(120000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        };
+        const auto first = admin();
+        QVERIFY2(first.first == 0, qPrintable(first.second));
+
+        auto c = throughServer(env.folder() + u"ARQ2031/KEDO2031.FDB"_qs);
+        QCOMPARE(c->scalar(u"SELECT MON$OWNER FROM MON$DATABASE"_qs).toString().trimmed(), u"SYSDBA"_qs);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CADPAT"_qs).toInt(), 5);
+        QVERIFY(c->scalar(u"SELECT GEN_ID(GEN_HISPATCHAPA, 1) FROM RDB$DATABASE"_qs).isValid());
+        c->execute(u"UPDATE CADCLI SET CLNT1 = 'PREFEITURA'"_qs);
+        const QString chapa = c->scalar(u"SELECT MIN(CHAPA) FROM CADPAT"_qs).toString();
+        c->execute(u"DELETE FROM MOVBEM WHERE BEM = :C"_qs, {{u"C"_qs, chapa}});
+        c->close();
+
+        const auto second = admin();
+        QVERIFY(second.first != 0);
+        QVERIFY2(second.second.contains(u"já existe"_qs), qPrintable(second.second));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -91,6 +168,7 @@ private slots:
         sec.params().user = u"SYSDBA"_qs;
         sec.open();
         sec.execute(u"CREATE USER "_qs + account.user + u" PASSWORD "_qs + db::SqlText::quote(account.password));
+        sec.execute(u"CREATE OR ALTER USER SYSDBA PASSWORD "_qs + db::SqlText::quote(kAdminPassword));
         sec.close();
 
         m_server.setProgram(u"/usr/sbin/firebird"_qs);
@@ -120,6 +198,28 @@ private slots:
         data.Conexao.close();
     }
 
+    /// Workstations opening a year whose log and photo databases do not exist
+    /// yet, through a stock server where the module's account may not create
+    /// databases: the administrator makes them, the module's account uses them.
+    void newYearThroughTheServer()
+    {
+        try {
+            newYear();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+    /// patrimonio-admin create-year through the server: the administrator
+    /// creates it, the module's account reads and writes every table,
+    /// generator and procedure; a second run replaces nothing.
+    void adminCreatesAYearThroughTheServer()
+    {
+        try {
+            adminCreatesAYear();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
     void cleanupTestCase()
     {
         if (m_server.state() != QProcess::NotRunning) {

@@ -3,11 +3,15 @@
 #include "TestEnv.h"
 
 #include "KedoConfig.h"
+#include "db/Query.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+#include <memory>
 
 TestEnv::TestEnv(int year)
     : m_year(year)
@@ -79,4 +83,46 @@ std::unique_ptr<db::Connection> TestEnv::connect(int year)
     c->params() = params(year);
     c->open();
     return c;
+}
+
+QList<WorkstationRun> openYearTogether(const QStringList &users)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString &user : users) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(WORKSTATION_HELPER_PATH), {user});
+        processes.push_back(std::move(p));
+    }
+    // each says "pronto" once connected; then all are released together
+    const QDeadlineTimer deadline(120000);
+    for (auto &p : processes)
+        while (p->state() != QProcess::NotRunning && !p->canReadLine() && !deadline.hasExpired())
+            p->waitForReadyRead(1000);
+    // written out at once: a QProcess only writes while it is waited on
+    for (auto &p : processes)
+        p->write("\n");
+    for (auto &p : processes)
+        p->waitForBytesWritten(10000);
+    QList<WorkstationRun> runs;
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess &p = *processes[i];
+        WorkstationRun run;
+        run.user = users[static_cast<int>(i)];
+        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+            run.code = p.exitCode();
+        run.errors = QString::fromUtf8(p.readAllStandardError());
+        runs.append(run);
+    }
+    return runs;
+}
+
+QStringList sortedColumn(db::Connection &c, const QString &sql)
+{
+    db::Query q(c, sql);
+    q.execute();
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    out.sort();
+    return out;
 }

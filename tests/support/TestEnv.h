@@ -41,3 +41,20 @@ private:
     int m_year;
     QByteArray m_previousDir;
 };
+
+/// The first column of every row of @p sql on @p c, as text, sorted.
+QStringList sortedColumn(db::Connection &c, const QString &sql);
+
+/// What one workstation helper process reported.
+struct WorkstationRun
+{
+    QString user;
+    int code = -1;  ///< exit code; -1 when it crashed or did not end
+    QString errors; ///< its error output: messages shown and failures
+};
+
+/// Starts one workstation helper per user on the current program folder
+/// (PATRIMONIO_DIR), waits until every one has connected, lets them all
+/// prepare the audit log and open the photo database at the same moment,
+/// and waits for them to end.
+QList<WorkstationRun> openYearTogether(const QStringList &users);

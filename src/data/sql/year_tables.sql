@@ -287,6 +287,17 @@ CREATE TABLE ICADREQ (
 );
 
 
+-- Lock rows of the module: a writer that gives or checks a plate first takes
+-- the row 'CHAPA' with SELECT ... WITH LOCK in its own transaction, so two
+-- workstations never read the same next plate.
+CREATE TABLE PATR_TRAVA (
+    NOME       VARCHAR(31) NOT NULL,
+    CONSTRAINT PK_PATR_TRAVA PRIMARY KEY (NOME)
+);
+
+INSERT INTO PATR_TRAVA (NOME) VALUES ('CHAPA');
+
+
 -- Rejection by the maintenance lock. The error translation recognises this
 -- text and then shows who set the lock and why.
 CREATE EXCEPTION E_BANCO_BLOQUEADO 'Operação não permitida, banco de dados bloqueado!';

@@ -272,6 +272,25 @@ void Connection::setForcedWrites(const ConnectParams &params, bool on)
     st.check();
 }
 
+void Connection::dropDatabase(const ConnectParams &params)
+{
+    FbClient *client = loadClient(params.clientLibrary);
+    Xpb dpb(client, Firebird::IXpbBuilder::DPB);
+    fillAccount(dpb, params);
+    Status st(client);
+    const QByteArray path = params.database.toUtf8();
+    auto *att = client->provider()->attachDatabase(st.get(), path.constData(), dpb.length(), dpb.buffer());
+    st.check();
+    att->dropDatabase(st.get());
+    if (st.failed()) {
+        Status detach(client);
+        att->detach(detach.get());
+        if (detach.failed())
+            att->release();
+        st.check();
+    }
+}
+
 TransactionGuard::TransactionGuard(Connection &c)
     : m_connection(c)
 {

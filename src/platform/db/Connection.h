@@ -103,6 +103,9 @@ public:
                                int pageSize = 8192);
     /// Turns synchronous writes of a database on or off (its owner only).
     static void setForcedWrites(const ConnectParams &params, bool on);
+    /// Drops a database (its owner or an administrator); the engine refuses
+    /// while any other attachment holds it.
+    static void dropDatabase(const ConnectParams &params);
 
     // Used by Query and the transaction helpers of this layer.
     Firebird::IAttachment *attachment() const { return m_attachment; }

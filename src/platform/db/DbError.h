@@ -20,6 +20,11 @@ public:
     int sqlCode() const { return m_sqlCode; }
     const QList<long> &codes() const { return m_codes; }
     bool hasCode(long code) const { return m_codes.contains(code); }
+    /// Another transaction changed or locked the row this one waited for and
+    /// committed: a read-committed transaction may simply try the statement again.
+    bool isUpdateConflict() const;
+    /// A wait on another transaction's lock ran out of its time-out.
+    bool isLockTimeout() const;
 
 private:
     QString m_text;

@@ -117,4 +117,14 @@ DbError::DbError(const QString &text, int sqlCode, QList<long> codes)
 {
 }
 
+bool DbError::isUpdateConflict() const
+{
+    return hasCode(isc_update_conflict);
+}
+
+bool DbError::isLockTimeout() const
+{
+    return hasCode(isc_lock_timeout);
+}
+
 } // namespace db

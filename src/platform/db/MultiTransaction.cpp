@@ -12,7 +12,7 @@ namespace db {
 using detail::Status;
 using detail::Xpb;
 
-MultiTransaction::MultiTransaction(const QList<Connection *> &connections)
+MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds)
     : m_connections(connections)
 {
     if (connections.isEmpty())
@@ -28,6 +28,8 @@ MultiTransaction::MultiTransaction(const QList<Connection *> &connections)
     st.check();
     Xpb tpb(client, Firebird::IXpbBuilder::TPB);
     detail::transactionParameters(tpb, false);
+    if (lockTimeoutSeconds > 0)
+        tpb.integer(isc_tpb_lock_timeout, lockTimeoutSeconds);
     for (Connection *c : connections) {
         builder->addWithTpb(st.get(), c->attachment(), tpb.length(), tpb.buffer());
         if (st.failed()) {

@@ -26,8 +26,11 @@ class MultiTransaction
 {
 public:
     /// Starts the transaction on every connection (opening them as needed).
-    /// None of them may have an explicit transaction already.
-    explicit MultiTransaction(const QList<Connection *> &connections);
+    /// None of them may have an explicit transaction already. With
+    /// @p lockTimeoutSeconds above zero a wait on another transaction's lock
+    /// ends after that many seconds with the engine's lock time-out error;
+    /// otherwise it lasts until the other transaction ends.
+    explicit MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds = 0);
     ~MultiTransaction();
     MultiTransaction(const MultiTransaction &) = delete;
     MultiTransaction &operator=(const MultiTransaction &) = delete;

@@ -263,6 +263,21 @@ void finishLimbo(Connection &connection, qint64 id, bool commit)
     st.check();
 }
 
+namespace {
+
+/// Whether transaction @p id of @p connection's database still belongs to a
+/// live attachment (the monitoring tables list the transactions of running
+/// attachments only).
+bool stillOwned(Connection &connection, qint64 id)
+{
+    connection.open();
+    return connection.scalar(QStringLiteral("SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :ID"),
+                             {{QStringLiteral("ID"), id}})
+        .isValid();
+}
+
+} // namespace
+
 QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &host, const QString &user,
                                  const QString &password, const QString &clientLibrary)
 {
@@ -286,6 +301,10 @@ QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &ho
                 outcome.action = LimboOutcome::Action::Committed;
             else if (t.advice == Advice::Rollback || partnerIn(State::RolledBack) || allInLimbo)
                 outcome.action = LimboOutcome::Action::RolledBack;
+            // a workstation between the two phases of its commit right now:
+            // its parts are prepared, and its own commit finishes them
+            if (outcome.action != LimboOutcome::Action::Left && stillOwned(connection, t.id))
+                outcome.action = LimboOutcome::Action::Left;
             if (outcome.action != LimboOutcome::Action::Left)
                 finishLimbo(connection, t.id, outcome.action == LimboOutcome::Action::Committed);
             done.append(outcome);

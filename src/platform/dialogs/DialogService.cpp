@@ -13,6 +13,17 @@ namespace dialogs {
 namespace {
 WidgetDialogs g_widgets;
 DialogService *g_service = nullptr;
+bool g_ending = false;
+
+/// The answer of a question abandoned because the program is ending.
+QMessageBox::StandardButton abandoned(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort,
+                                                QMessageBox::Close, QMessageBox::Ok})
+        if (buttons.testFlag(b))
+            return b;
+    return QMessageBox::NoButton;
+}
 
 QMessageBox::Icon toQt(Icon icon)
 {
@@ -67,6 +78,20 @@ bool ask(const QString &text, const QString &caption, bool defaultNo, QWidget *p
         == QMessageBox::Yes;
 }
 
+void endAll()
+{
+    g_ending = true;
+    // each ends its own event loop; the code that opened it runs on and finds the program ending
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+}
+
+bool ending()
+{
+    return g_ending;
+}
+
 namespace {
 
 /// Gives the keyboard back to the window that had it once a modal window
@@ -95,6 +120,8 @@ private:
 
 QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request, QWidget *parent)
 {
+    if (g_ending)
+        return abandoned(request.buttons);
     const ReturnFocus back;
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -102,31 +129,44 @@ QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request
     QMessageBox box(toQt(request.icon), request.caption, text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    return g_ending ? abandoned(request.buttons) : answer;
 }
 
 int WidgetDialogs::exec(QDialog *dialog)
 {
+    if (g_ending)
+        return QDialog::Rejected;
     const ReturnFocus back;
-    return dialog->exec();
+    const int result = dialog->exec();
+    return g_ending ? int(QDialog::Rejected) : result;
 }
 
 QString WidgetDialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    if (g_ending)
+        return {};
     const ReturnFocus back;
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    const QString name = QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return g_ending ? QString() : name;
 }
 
 QString WidgetDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    if (g_ending)
+        return {};
     const ReturnFocus back;
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    const QString name = QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return g_ending ? QString() : name;
 }
 
 QColor WidgetDialogs::color(QWidget *parent, const QColor &initial)
 {
+    if (g_ending)
+        return {};
     const ReturnFocus back;
-    return QColorDialog::getColor(initial, parent);
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    return g_ending ? QColor() : chosen;
 }
 
 ScriptedDialogs::ScriptedDialogs()

@@ -53,6 +53,14 @@ void error(const QString &text, QWidget *parent = nullptr);
 /// A Yes/No question; true for Yes.
 bool ask(const QString &text, const QString &caption, bool defaultNo = false, QWidget *parent = nullptr);
 
+/// The program is ending at once (a termination signal): every modal window
+/// and message box that is open returns as if cancelled, and from now on the
+/// shown dialogs return that way at once without appearing. A question gets
+/// the answer that leaves things as they are (Cancel, else No, else its
+/// only button).
+void endAll();
+bool ending();
+
 /// Shows them for real.
 class WidgetDialogs : public DialogService
 {

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "TermoMov.h"
+
+#include "AppError.h"
+#include "EntityHeading.h"
+#include "FichaCadastral.h"
+#include "MovementRules.h"
+#include "report/Report.h"
+#include "report/Template.h"
+
+#include <QDateTime>
+
+namespace movements {
+
+TermoMov::TermoMov(db::Connection &connection)
+    : m_connection(connection)
+    , m_query(connection)
+    , m_rows(m_query)
+    , m_before(connection)
+{
+}
+
+TermoMov::~TermoMov()
+{
+    close();
+}
+
+const QString &TermoMov::selectSql()
+{
+    static const QString sql = QStringLiteral(
+        "select movbem.numero, movbem.natur, movbem.bem, cadpat.discr, movbem.data, movbem.tipo, movbem.codlo,\r\n"
+        "cadpatd.nouni, movbem.desdo, cadpats.noset, cadpats.responsa\r\n"
+        "from movbem\r\n"
+        "left join cadpat on movbem.bem=cadpat.chapa and movbem.natur=cadpat.natur\r\n"
+        "left join cadpatd on movbem.codlo=cadpatd.codlo\r\n"
+        "left join cadpats on movbem.codlo=cadpats.codlo and movbem.desdo=cadpats.desdo\r\n"
+        "where movbem.numero = :Numero\r\n"
+        "order by movbem.codlo, movbem.desdo, movbem.natur, movbem.bem");
+    return sql;
+}
+
+report::Layout TermoMov::builtInLayout()
+{
+    static const QString resource = QStringLiteral(":/layouts/termomov.json");
+    QString why;
+    const auto layout = report::Template::load(resource, &why);
+    if (!layout) // a resource of the program itself: a build fault, not a user's
+        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
+    return *layout;
+}
+
+bool TermoMov::open(double numero, QString *why)
+{
+    close();
+    if (!m_query.isPrepared())
+        m_query.prepare(selectSql());
+    m_query.bind(QStringLiteral("Numero"), numero);
+    m_query.execute();
+    if (!m_query.next()) {
+        close();
+        *why = QStringLiteral("Movimento %1 não encontrado.").arg(numero);
+        return false;
+    }
+    if (m_query.value(QStringLiteral("TIPO")).toString().trimmed() != u"T") {
+        close();
+        *why = QStringLiteral("O movimento %1 não é uma transferência.").arg(numero);
+        return false;
+    }
+    m_destination.clear();
+    for (const char *column : {"CODLO", "DESDO", "NOUNI", "NOSET", "RESPONSA"})
+        m_destination.insert(QString::fromLatin1(column) + QStringLiteral("_DESTINO"),
+                             m_query.value(QString::fromLatin1(column)));
+    openLocationBefore(m_before, m_query.value(QStringLiteral("NATUR")).toString(),
+                       m_query.value(QStringLiteral("BEM")).toString(),
+                       m_query.value(QStringLiteral("DATA")).toDateTime().date(), numero);
+    // the row source reads the movement from its start
+    m_query.close();
+    m_query.execute();
+    return true;
+}
+
+void TermoMov::close()
+{
+    if (m_query.isActive())
+        m_query.close();
+    m_before.close();
+}
+
+std::unique_ptr<report::Report> TermoMov::report(const report::Layout &layout)
+{
+    auto r = std::make_unique<report::Report>(layout);
+    // the destination, and the location before the transfer
+    for (auto it = m_destination.cbegin(); it != m_destination.cend(); ++it)
+        r->setValue(it.key(), it.value());
+    for (const char *column : {"CODLO_ATUAL", "DESDO_ATUAL"})
+        r->setValue(QString::fromLatin1(column), m_before.isActive() ? m_before.value(QString::fromLatin1(column)) : QVariant());
+    for (const char *column : {"NOUNI", "NOSET", "RESPONSA"})
+        r->setValue(QString::fromLatin1(column) + QStringLiteral("_ATUAL"),
+                    m_before.isActive() ? m_before.value(QString::fromLatin1(column)) : QVariant());
+
+    const EntityHeading entity = EntityHeading::read(m_connection);
+    if (entity.found) {
+        r->setValue(QStringLiteral("CLNT1"), entity.name);
+        r->setValue(QStringLiteral("CGC"), entity.cnpj);
+        r->setValue(QStringLiteral("ENDERE"), entity.address);
+    }
+    EntityLayout::setText(r->layout(), QStringLiteral("LbData"),
+                          entity.city.trimmed() + QStringLiteral(", ") + FichaCadastral::longDate(QDate::currentDate()));
+    EntityLayout::setLogo(r->layout(), m_connection, QStringLiteral("LOGO"));
+    r->setSource(&m_rows);
+    return r;
+}
+
+} // namespace movements

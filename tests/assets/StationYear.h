@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include "Dados_Log.h"
+#include "Schema.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+/// The year 2026 of @p env with its main (demo registers, no assets), photo
+/// and log databases all made, as after a first start: the stations that
+/// the tests run as processes then only open them. Returns the photo
+/// database's parameters.
+inline db::ConnectParams makeStationYear(TestEnv &env)
+{
+    env.createYear(2026, {true, 0});
+    db::ConnectParams photos = env.params(2026);
+    photos.database = env.folder() + QStringLiteral("ARQ2026/KEDO2026F.FDB");
+    Schema::createPhotoDatabase(photos);
+    TdmLog log;
+    if (!log.prepare(QString(), env.folder() + QStringLiteral("ARQ2026/"), QString()))
+        QTest::qFail("the log database was not made", __FILE__, __LINE__);
+    log.BDLog.close();
+    return photos;
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// Two workstations saving new assets at the same moment into one year
+// database, embedded in shared mode and through a server on 127.0.0.1: every
+// save succeeds or is refused with a clear message, no plate is given twice,
+// none is lost.
+#include "FirebirdServer.h"
+#include "StationYear.h"
+#include "TestEnv.h"
+#include "db/Connection.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const QString kDescription = QStringLiteral("BEM DA ESTACAO CONCORRENTE");
+constexpr int kSavesPerStation = 15;
+
+} // namespace
+
+class TestPlateLock : public QObject
+{
+    Q_OBJECT
+    FirebirdServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        // before the client library loads: the test and its children share the server's engine root
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+    }
+
+    void twoStationsSaveAtOnce_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("keyMode");
+        QTest::addColumn<QStringList>("groups");
+        // plate key mode "C": a plate is unique in the whole register, so the
+        // two stations, saving into different groups, contend for one series
+        QTest::newRow("embedded, plate unique in the register") << false << u"C"_qs << QStringList{u"001"_qs, u"002"_qs};
+        QTest::newRow("embedded, plate unique in its group") << false << u"GC"_qs << QStringList{u"001"_qs, u"001"_qs};
+        QTest::newRow("server, plate unique in the register") << true << u"C"_qs << QStringList{u"001"_qs, u"002"_qs};
+        QTest::newRow("server, plate unique in its group") << true << u"GC"_qs << QStringList{u"001"_qs, u"001"_qs};
+    }
+    void twoStationsSaveAtOnce()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, keyMode);
+        QFETCH(QStringList, groups);
+        TestEnv env(2026);
+        const db::ConnectParams photoParams = makeStationYear(env);
+        if (server)
+            env.writeKedo({{u"Servidor"_qs, m_server.servidor()}, {u"SO_Servidor"_qs, u"LINUX"_qs}});
+        env.writeFile(u"corfoco.ini"_qs, "[indice]\r\nind=" + keyMode.toLatin1() + "\r\n");
+
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (const QString &group : groups) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QStringLiteral(ASSETSAVE_CHILD), {u"save"_qs, group, QString::number(kSavesPerStation), kDescription});
+            QVERIFY(p->waitForStarted());
+            stations.push_back(std::move(p));
+        }
+        for (auto &p : stations) {
+            QTRY_VERIFY_WITH_TIMEOUT(p->canReadLine() || p->state() == QProcess::NotRunning, 60000);
+            QVERIFY2(p->canReadLine(), qPrintable(u"the station ended with %1"_qs.arg(p->exitCode())));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (auto &p : stations) // both start saving at once
+            p->write("go\n");
+        for (auto &p : stations)
+            QVERIFY(p->waitForBytesWritten());
+
+        QSet<QString> given;
+        int saved = 0;
+        for (auto &p : stations) {
+            QVERIFY(p->waitForFinished(300000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+            const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), kSavesPerStation + 1);
+            QCOMPARE(lines.last(), u"done"_qs);
+            for (int i = 0; i < kSavesPerStation; ++i) {
+                const QString &line = lines.at(i);
+                // a save may only be refused for the lock's wait; a raw engine message or a failure never
+                QVERIFY2(line.startsWith(u"saved "_qs) || line.startsWith(u"refused Outra estação está gravando bens"_qs),
+                         qPrintable(line));
+                if (!line.startsWith(u"saved "_qs))
+                    continue;
+                ++saved;
+                const QString key = line.mid(6);
+                const QString plate = key.section(u' ', 1);
+                // no plate given twice (in mode C a plate once in the register, else once in its group)
+                const QString unique = keyMode == u"C" ? plate : key;
+                QVERIFY2(!given.contains(unique), qPrintable(u"given twice: "_qs + key));
+                given.insert(unique);
+            }
+        }
+        QVERIFY(saved > 0);
+
+        // none lost: every save reported is there, whole, and nothing else
+        auto c = env.connect(2026);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CADPAT WHERE DISCR = :d"_qs, {{u"d"_qs, kDescription}}).toInt(), saved);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM (SELECT CHAPA FROM CADPAT GROUP BY CHAPA"_qs
+                           + (keyMode == u"C" ? u""_qs : u", NATUR"_qs) + u" HAVING COUNT(*) > 1)"_qs)
+                     .toInt(),
+                 0);
+        db::Connection photos(u"fotos"_qs);
+        photos.params() = photoParams;
+        QCOMPARE(photos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_qs).toInt(), saved);
+        // the plates are a series without gaps (the first asset of an empty register is 000001)
+        const int highest = c->scalar(u"SELECT MAX(CAST(CHAPA AS INTEGER)) FROM CADPAT"_qs).toInt();
+        QCOMPARE(highest, saved);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlateLock)
+#include "tst_platelock.moc"

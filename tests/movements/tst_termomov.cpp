@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The transfer term: its page list for a transfer, the layout file of the
+// "RTM" folder replacing the built-in layout on the movement form, restoring
+// it with the form left open, and "patrimonio-admin print transfer-term".
+#include "../registers/RegisterFixture.h"
+#include "FichaCadastral.h"
+#include "MovBens.h"
+#include "PdfFacts.h"
+#include "TermoMov.h"
+#include "UserLayout.h"
+#include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
+#include "report/Report.h"
+#include "report/Template.h"
+#include "widgets/StripedGrid.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out, err;
+};
+
+Run admin(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("PATRIMONIO_DIR")); // --config alone says where the program folder is
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ADMIN_PATH), args);
+    Run r;
+    if (!p.waitForStarted() || !p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not run: ") + p.errorString();
+        return r;
+    }
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.code = p.exitCode();
+    return r;
+}
+
+QStringList allTexts(const report::PageList &pages)
+{
+    QStringList t;
+    for (const report::Page &p : pages)
+        t << p.texts();
+    return t;
+}
+
+} // namespace
+
+class TestTermoMov : public QObject
+{
+    Q_OBJECT
+    RegisterFixture f;
+    dialogs::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_out;
+
+    db::Connection &db() { return f.db(); }
+    /// Prints the term from the form's menu; the preview's texts.
+    QStringList printFromForm(movements::TFrmMovBens *w)
+    {
+        QStringList texts;
+        m_dialogs.onExec([&texts](QDialog *d) {
+            if (auto *preview = qobject_cast<report::PreviewWindow *>(d))
+                texts = allTexts(preview->pages());
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(w, u"RelTermoResp"_qs)->trigger();
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        f.start();
+        dialogs::DialogService::install(&m_dialogs);
+        db().execute(u"UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL DE SANTA LUZIA', CID = 'SANTA LUZIA', MEXER = 2026"_qs);
+        db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'MÓVEIS')"_qs);
+        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000012', 'SECRETARIA DE OBRAS')"_qs);
+        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000034', 'SECRETARIA DE SAÚDE')"_qs);
+        db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000012', '001', 'ALMOXARIFADO', 'JOÃO')"_qs);
+        db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000034', '001', 'POSTO CENTRAL', 'MARIA')"_qs);
+        db().execute(u"INSERT INTO CADBAI (CODIGO, DESCRICAO) VALUES (1, 'INSERVÍVEL')"_qs);
+        db().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, CODLO, DESDO, CODLO_ATUAL, DESDO_ATUAL, VATO1, VATO3)"
+                     " VALUES ('001', '000010', 'MESA DE ESCRITÓRIO', '000012', '001', '000012', '001', 10, 10)"_qs);
+        db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA, CODLO, DESDO)"
+                     " VALUES (1, '001', '000010', 'T', '2026-05-10', '000034', '001')"_qs);
+        db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA, BAIXA, INCORPA)"
+                     " VALUES (2, '001', '000010', 'B', '2026-05-20', 1, 'D')"_qs);
+    }
+    void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
+    void init()
+    {
+        m_dialogs.clear();
+        for (const QString &file : UserLayout::existingFiles(LayoutMembers::termoMov()))
+            QFile::remove(file);
+    }
+
+    void pageList()
+    {
+        movements::TermoMov termo(db());
+        QString why;
+        QVERIFY(termo.open(1, &why));
+        const auto r = termo.report(movements::TermoMov::builtInLayout());
+        const report::PageList pages = r->pages();
+        QCOMPARE(pages.size(), size_t(1));
+        QCOMPARE(pages[0].size, QSizeF(210, 297));
+        const QStringList texts = allTexts(pages);
+        for (const QString &t :
+             {u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs, u"PREFEITURA MUNICIPAL DE SANTA LUZIA"_qs,
+              u"DA UNIDADE / SETOR:"_qs, u"000012 / 001"_qs, u"SECRETARIA DE OBRAS - ALMOXARIFADO"_qs,
+              u"PARA A UNIDADE / SETOR:"_qs, u"000034 / 001"_qs, u"SECRETARIA DE SAÚDE - POSTO CENTRAL"_qs,
+              u"001 / 000010"_qs, u"MESA DE ESCRITÓRIO"_qs, u"Chefe da Unidade que Transfere"_qs, u"JOÃO"_qs,
+              u"Chefe da Unidade que Recebe"_qs, u"MARIA"_qs, u"Página 1 de 1"_qs,
+              u"SANTA LUZIA, "_qs + FichaCadastral::longDate(QDate::currentDate())})
+            QVERIFY2(texts.contains(t), qPrintable(t));
+        // the origin is printed before the destination, the signatures after the asset
+        QVERIFY(texts.indexOf(u"000012 / 001"_qs) < texts.indexOf(u"000034 / 001"_qs));
+        QVERIFY(texts.indexOf(u"MESA DE ESCRITÓRIO"_qs) < texts.indexOf(u"Chefe da Unidade que Recebe"_qs));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no such movement") << 99 << u"Movimento 99 não encontrado."_qs;
+        QTest::newRow("a write-off") << 2 << u"O movimento 2 não é uma transferência."_qs;
+    }
+    void refusals()
+    {
+        QFETCH(int, numero);
+        QFETCH(QString, why);
+        movements::TermoMov termo(db());
+        QString text;
+        QVERIFY(!termo.open(numero, &text));
+        QCOMPARE(text, why);
+    }
+
+    void userLayoutOnTheForm()
+    {
+        movements::TFrmMovBens w;
+        QVERIFY(showActive(&w));
+        // item 1 only while a saved transfer is shown
+        QVERIFY(!w.savedTransferShown());
+        w.DBGrid1CellClick(1); // the write-off
+        QVERIFY(!w.savedTransferShown());
+        w.DBGrid1CellClick(0);
+        QVERIFY(w.savedTransferShown());
+        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
+
+        // a layout saved in the "RTM" folder replaces the built-in one
+        report::Layout changed = movements::TermoMov::builtInLayout();
+        changed.findElement(u"lblTitulo"_qs)->setText(u"TERMO DA PREFEITURA"_qs);
+        const QString path = UserLayout::filePath(LayoutMembers::termoMov());
+        QVERIFY(path.contains(u"/RTM/"_qs, Qt::CaseInsensitive));
+        QVERIFY(report::Template::save(changed, path));
+        QStringList texts = printFromForm(&w);
+        QVERIFY(texts.contains(u"TERMO DA PREFEITURA"_qs));
+        QVERIFY(!texts.contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
+
+        // restore answered No keeps the file; Yes removes it and the form stays open
+        m_dialogs.answer(QMessageBox::No);
+        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_qs)->trigger();
+        QVERIFY(QFile::exists(path));
+        m_dialogs.answer(QMessageBox::Yes);
+        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_qs)->trigger();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(m_dialogs.texts().last(), u"Layout Padrão Restaurado!"_qs);
+        QVERIFY(w.isVisible());
+        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
+        QVERIFY(!child<QAction>(&w, u"RelMovBens"_qs)->isEnabled());
+    }
+
+    void command()
+    {
+        const QString pdf = m_out.filePath(u"termo.pdf"_qs);
+        Run r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, u"1"_qs,
+                       u"--pdf"_qs, pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const PdfFacts facts = PdfFacts::read(pdf);
+        QVERIFY(facts.valid);
+        QCOMPARE(facts.pages, 1);
+
+        // refused: a message, a non-zero exit and the file at the path left as it was
+        QFile keep(pdf);
+        QVERIFY(keep.open(QIODevice::ReadOnly));
+        const QByteArray before = keep.readAll();
+        keep.close();
+        for (const QString &numero : {u"2"_qs, u"99"_qs}) {
+            r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, numero,
+                       u"--pdf"_qs, pdf});
+            QVERIFY(r.code != 0);
+            QVERIFY2(r.err.contains(u"movimento "_qs + numero, Qt::CaseInsensitive) || r.err.contains(u"Movimento "_qs + numero),
+                     qPrintable(r.err));
+            QVERIFY(keep.open(QIODevice::ReadOnly));
+            QCOMPARE(keep.readAll(), before);
+            keep.close();
+        }
+        const QString none = m_out.filePath(u"nada.pdf"_qs);
+        r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, u"2"_qs,
+                   u"--pdf"_qs, none});
+        QVERIFY(r.code != 0);
+        QVERIFY(!QFile::exists(none));
+        QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), QStringList{u"termo.pdf"_qs}); // no temporary left
+    }
+};
+
+QTEST_MAIN(TestTermoMov)
+#include "tst_termomov.moc"
