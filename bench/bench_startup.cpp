@@ -61,9 +61,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) {
         QProcess p;
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            auto env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-            p.setProcessEnvironment(env);
+            auto environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+            p.setProcessEnvironment(environment);
         }
         QElapsedTimer t;
         t.start();

@@ -116,9 +116,9 @@ MenuEntry separator()
 
 } // namespace
 
-TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &data, SessionLog &log, QWidget *parent)
+TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &log, QWidget *parent)
     : QMainWindow(parent)
-    , m_dm(data)
+    , m_dm(dataModule)
     , m_log(log)
 {
     setObjectName(QStringLiteral("FrmPrincipal_Patrimonio"));

@@ -55,8 +55,8 @@ void notice(const QString &text)
 
 } // namespace
 
-AssetFields::AssetFields(Tdm &dm, AssetSearches searches)
-    : m_dm(dm)
+AssetFields::AssetFields(Tdm &data, AssetSearches searches)
+    : m_dm(data)
     , m_searches(std::move(searches))
 {
 }

@@ -133,8 +133,8 @@ bool tceAccountRequired(const QString &state, int fiscalYear)
     return (st == u"SP" || st == u"RO" || st == u"PA") && fiscalYear >= 2008;
 }
 
-AssetSave::AssetSave(Tdm &dm, TdmLog *log)
-    : m_dm(dm)
+AssetSave::AssetSave(Tdm &data, TdmLog *log)
+    : m_dm(data)
     , m_log(log)
 {
 }

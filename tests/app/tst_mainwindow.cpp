@@ -7,11 +7,10 @@
 #include "FocusColour.h"
 #include "FrmCad.h"
 #include "FrmPrincipal.h"
+#include "Gestures.h"
+#include "ModuleFixture.h"
 #include "Navigation.h"
 #include "RecordingLog.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
 #include "dialogs/DialogService.h"
 #include "widgets/BoundControl.h"
 #include "widgets/StripedGrid.h"
@@ -29,12 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-template <class T = QWidget>
-T *child(QObject *parent, const QString &name)
-{
-    return parent->findChild<T *>(name);
-}
 
 /// Every menu item and speed button the main window's navigation switches.
 QList<QObject *> navigationControls(TFrmPrincipal_Patrimonio &w)
@@ -69,16 +62,13 @@ void trigger(QObject *o)
 class TestMainWindow : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<Tdm> m_data;
+    ModuleFixture f;
 
     std::unique_ptr<TFrmPrincipal_Patrimonio> openWindow(RecordingLog &log)
     {
-        auto w = std::make_unique<TFrmPrincipal_Patrimonio>(*m_data, log);
+        auto w = std::make_unique<TFrmPrincipal_Patrimonio>(*f.data, log);
         w->resize(1000, 700);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        if (!showActive(w.get()))
             return {};
         return w;
     }
@@ -86,12 +76,8 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026);
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-        m_data = std::make_unique<Tdm>();
-        m_data->start();
-        m_data->Conexao.execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (1, 'MOVEL')"_qs);
+        f.start();
+        f.data->Conexao.execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (1, 'MOVEL')"_qs);
     }
     void init()
     {
@@ -159,11 +145,11 @@ private slots:
         auto *grid = child<widgets::StripedGrid>(first, u"DBGrid1"_qs);
         child<QTabWidget>(first, u"PG"_qs)->setCurrentIndex(1);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-        QVERIFY(m_data->cdsTipBem.isActive());
+        QVERIFY(f.data->cdsTipBem.isActive());
 
         child<QAction>(w.get(), u"Situao1"_qs)->trigger();
         QVERIFY(!first); // destroyed
-        QVERIFY(!m_data->cdsTipBem.isActive()); // its closing rules ran
+        QVERIFY(!f.data->cdsTipBem.isActive()); // its closing rules ran
         QCOMPARE(w->taskWindow()->objectName(), u"FrmCadSituacaoBem"_qs);
         QCOMPARE(child<QLabel>(w.get(), u"Titulo"_qs)->text(), u"Cadastro de Situações de Bens"_qs);
         QCOMPARE(w->findChildren<forms::TFrmCad *>().size(), 1);
@@ -263,7 +249,7 @@ private slots:
             if (isEnabled(c))
                 enabledAfter.append(c->objectName());
         QCOMPARE(enabledAfter, enabledBefore);
-        m_data->Conexao.execute(u"DELETE FROM CADTIP WHERE CODIGO > 1"_qs);
+        f.data->Conexao.execute(u"DELETE FROM CADTIP WHERE CODIGO > 1"_qs);
     }
 
     void taskButtonsWinTheirLetters()
@@ -286,7 +272,7 @@ private slots:
         QTRY_VERIFY(!ok->isEnabled());
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(description->text(), QString()); // nothing of the key reached the field
-        QCOMPARE(m_data->Conexao.scalar(u"SELECT COUNT(*) FROM CADTIP WHERE DESCRICAO = 'Rascunho'"_qs).toInt(), 0);
+        QCOMPARE(f.data->Conexao.scalar(u"SELECT COUNT(*) FROM CADTIP WHERE DESCRICAO = 'Rascunho'"_qs).toInt(), 0);
     }
 
     void focusColour()

@@ -3,10 +3,8 @@
 // The asset form's field checks over the demo municipality's registers.
 #include "AssetChecks.h"
 #include "AssetFields.h"
-#include "Session.h"
-#include "Tdm.h"
+#include "ModuleFixture.h"
 #include "dialogs/DialogService.h"
-#include "TestEnv.h"
 #include "db/Query.h"
 
 #include <QFile>
@@ -19,22 +17,17 @@ using namespace assets::checks;
 class TestAssetChecks : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
+    ModuleFixture m_module;
     std::unique_ptr<db::Connection> m_main;
-    std::unique_ptr<Tdm> m_dm;
     dialogs::ScriptedDialogs m_dialogs;
 
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026, {true, 0});
-        m_main = m_env->connect(2026);
+        m_module.start({true, 0});
+        m_main = m_module.env->connect(2026);
         m_main->execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000012', 'Almoxarifado Central')"_qs);
         m_main->execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET) VALUES ('000012', '005', 'Depósito D''Água')"_qs);
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-        m_dm = std::make_unique<Tdm>();
-        m_dm->start();
         dialogs::DialogService::install(&m_dialogs);
     }
     void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
@@ -112,7 +105,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, stored);
         QFETCH(QString, message);
-        auto &pat = m_dm->cdsCadPat;
+        auto &pat = m_module.data->cdsCadPat;
         pat.close();
         pat.setParam(u"Natur"_qs, QVariant());
         pat.setParam(u"Chapa"_qs, QVariant());
@@ -134,7 +127,7 @@ private slots:
                                     subUnitOf = unit;
                                     return answer();
                                 }};
-        assets::AssetFields fields(*m_dm, s);
+        assets::AssetFields fields(*m_module.data, s);
         fields.including = including;
         QCOMPARE(int(fields.leave(assets::AssetFields::Field(field), typed)), outcome);
         for (const QString &pair : stored.split(u';')) {
@@ -177,7 +170,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, message);
         m_main->execute(u"UPDATE OR INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '700003', 'MESA') MATCHING (NATUR, CHAPA)"_qs);
-        auto &pat = m_dm->cdsCadPat;
+        auto &pat = m_module.data->cdsCadPat;
         pat.close();
         pat.setParam(u"Natur"_qs, QVariant());
         pat.setParam(u"Chapa"_qs, QVariant());
@@ -187,7 +180,7 @@ private slots:
         m_dialogs.clear();
         if (answer)
             m_dialogs.answer(QMessageBox::StandardButton(answer));
-        assets::AssetFields fields(*m_dm, {});
+        assets::AssetFields fields(*m_module.data, {});
         fields.including = true;
         QString column;
         if (field == u"plate") {
@@ -207,14 +200,14 @@ private slots:
 
     void derivedValues()
     {
-        auto &pat = m_dm->cdsCadPat;
+        auto &pat = m_module.data->cdsCadPat;
         m_main->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '700002', 'MESA')"_qs);
         pat.close();
         pat.setParam(u"Natur"_qs, u"001"_qs);
         pat.setParam(u"Chapa"_qs, u"700002"_qs);
         pat.open();
         pat.edit();
-        assets::AssetFields fields(*m_dm, {});
+        assets::AssetFields fields(*m_module.data, {});
         pat.setValue(u"DATAE"_qs, u"31/01/2024"_qs);
         pat.setValue(u"PERGARAN"_qs, 1);
         fields.leaveWarranty();

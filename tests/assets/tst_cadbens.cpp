@@ -7,7 +7,6 @@
 // the card, the real-estate tab, photos and opening from the asset search.
 #include "../registers/RegisterFixture.h"
 #include "CadBens.h"
-#include "Dados_Log.h"
 #include "ImpBens.h"
 #include "PesqBem.h"
 #include "dialogs/DialogService.h"
@@ -33,34 +32,12 @@ QLineEdit *lineEdit(QWidget *w, const QString &name)
     return child<QLineEdit>(w, name);
 }
 
-/// Types into a field and leaves it with Enter, as the clerk does.
-void enter(QWidget *w, const QString &name, const QString &keys)
-{
-    QLineEdit *e = lineEdit(w, name);
-    QVERIFY2(e, qPrintable(name));
-    typeInto(e, keys);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
-/// Types @p typed key by key, accented letters as well.
-void typeText(QWidget *w, const QString &typed)
-{
-    for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-bool enabled(QWidget *w, const QString &name)
-{
-    return child<QWidget>(w, name)->isEnabled();
-}
-
 } // namespace
 
 class TestCadBens : public QObject
 {
     Q_OBJECT
     RegisterFixture f;
-    std::unique_ptr<TdmLog> m_log;
     dialogs::ScriptedDialogs m_dialogs;
     QTemporaryDir m_files;
 
@@ -122,9 +99,7 @@ private slots:
     void initTestCase()
     {
         f.start();
-        m_log = std::make_unique<TdmLog>();
-        QVERIFY(m_log->prepare(QString(), f.env->folder() + u"ARQ2026/"_qs, QString()));
-        m_log->useForKeyLookups(f.db());
+        f.startLog();
         dialogs::DialogService::install(&m_dialogs);
         for (const char *g : {"001", "002"})
             f.db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES (:n, :g)"_qs,
@@ -217,7 +192,7 @@ private slots:
         QCOMPARE(f.db().scalar(u"SELECT VATO3 FROM CADPAT"_qs).toDouble(), 1500.5);
         QCOMPARE(f.db().scalar(u"SELECT BALCO_TCE FROM CADPAT"_qs).toString(), u"142110300"_qs);
         QCOMPARE(photoRows(u"001"_qs, u"000001"_qs), 1);
-        QVERIFY(m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_qs).toInt() >= 1);
+        QVERIFY(f.log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_qs).toInt() >= 1);
         // browsing the saved asset
         QCOMPARE(w->modeText(), QString());
         QCOMPARE(pat().text(u"CHAPA"_qs), u"000001"_qs);
@@ -492,7 +467,7 @@ private slots:
         QVERIFY(!m_dialogs.texts().isEmpty()); // the reason was shown
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT"_qs), 0);
         QCOMPARE(f.data->ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_qs).toInt(), 0);
-        QCOMPARE(m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'RECUSAR'"_qs).toInt(), 0);
+        QCOMPARE(f.log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'RECUSAR'"_qs).toInt(), 0);
         // the window browses, keeping what was typed; nothing is remembered
         QCOMPARE(w->modeText(), QString());
         QVERIFY(!enabled(w.get(), u"btnOK"_qs));
@@ -583,7 +558,7 @@ private slots:
         auto *date = lineEdit(w.get(), u"DBEdit22"_qs);
         typeInto(date, u"31022024"_qs);
         for (int exit = 1; exit <= 2; ++exit) {
-            QTest::keyClick(date, Qt::Key_Tab);
+            leave(date);
             QCOMPARE(m_dialogs.texts(), QStringList(exit, u"'31/02/2024' não é uma data válida"_qs));
             QTRY_COMPARE(QApplication::focusWidget(), date); // back into the field
         }
@@ -673,7 +648,7 @@ private slots:
         setor->selectAll();
         QTest::keyClick(setor, Qt::Key_Backspace);
         QTest::keyClicks(setor, sector);
-        QTest::keyClick(setor, Qt::Key_Tab);
+        leave(setor);
         QVERIFY(QApplication::focusWidget() != setor); // left
         QCOMPARE(pat().text(u"DESDO"_qs), sector.isEmpty() ? QString() : u"001"_qs);
         QCOMPARE(pat().text(u"CODLO_ATUAL"_qs), codloAtual);
@@ -716,7 +691,7 @@ private slots:
         click(w.get(), u"BitBtn2"_qs);
         auto *acquired = lineEdit(w.get(), u"DBEdit27"_qs);
         acquired->setFocus();
-        QTest::keyClick(acquired, Qt::Key_Tab);
+        leave(acquired);
         QVERIFY(QApplication::focusWidget() != acquired); // left
         QCOMPARE(pat().value(u"VATO3"_qs).toDouble(), 1250.5);
         QCOMPARE(lineEdit(w.get(), u"DBEdit29"_qs)->text(), u"1250,5"_qs); // as it is edited

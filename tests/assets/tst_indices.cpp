@@ -3,6 +3,7 @@
 // The plate key mode setting over a real corfoco.ini in a temporary program
 // folder, driven through the window offscreen.
 #include "CadIndices.h"
+#include "Gestures.h"
 #include "TestEnv.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
@@ -21,19 +22,6 @@ namespace {
 QRadioButton *radio(QWidget *w, const char *name)
 {
     return w->findChild<QRadioButton *>(QString::fromLatin1(name));
-}
-
-/// Clicks a radio button on its indicator, as the user would.
-void pick(QRadioButton *r)
-{
-    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
-}
-
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 /// corfoco.ini as the suite keeps it: the focus colour section beside ours.
@@ -57,9 +45,7 @@ class TestIndices : public QObject
     std::unique_ptr<TFCadIndices> open()
     {
         auto w = std::make_unique<TFCadIndices>();
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        if (!showActive(w.get()))
             return {};
         return w;
     }
@@ -94,7 +80,7 @@ private slots:
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(radio(w.get(), "r1")->isChecked(), chapa);
         QCOMPARE(radio(w.get(), "r2")->isChecked(), grupoChapa);
-        click(w.get(), "BitBtn1");
+        click(w.get(), u"BitBtn1"_qs);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(storedMode(), afterOk);
         // the rest of the file is kept
@@ -126,7 +112,7 @@ private slots:
         QVERIFY(w);
         pick(radio(w.get(), qPrintable(button)));
         QVERIFY(radio(w.get(), qPrintable(button))->isChecked());
-        click(w.get(), ok ? "BitBtn1" : "BitBtn2");
+        click(w.get(), ok ? u"BitBtn1"_qs : u"BitBtn2"_qs);
         QCOMPARE(w->result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(storedMode(), expected);
         // a window opened afterwards shows what was stored
@@ -143,7 +129,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(!radio(w.get(), "r1")->isChecked() && !radio(w.get(), "r2")->isChecked());
         pick(radio(w.get(), "r1"));
-        click(w.get(), "BitBtn1");
+        click(w.get(), u"BitBtn1"_qs);
         QCOMPARE(storedMode(), u"C"_qs);
     }
 
@@ -154,7 +140,7 @@ private slots:
         dialogs::ScriptedDialogs script;
         auto w = open();
         QVERIFY(w);
-        click(w.get(), "BitBtn1");
+        click(w.get(), u"BitBtn1"_qs);
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(script.messages().first().caption, u"Erro"_qs);
         QVERIFY(script.messages().first().text.contains(u"corfoco.ini"_qs));

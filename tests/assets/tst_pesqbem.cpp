@@ -24,15 +24,7 @@ namespace {
 /// group/plate of the rows listed, in order.
 QStringList keys(TFrmPesqBem &s)
 {
-    QStringList out;
-    db::ClientDataSet &q = s.Query1();
-    if (!q.isActive())
-        return out;
-    q.fetchAll();
-    for (int r = 0; r < q.recordCount(); ++r)
-        out.append(q.value(r, q.fieldIndex(u"NATUR"_qs)).toString() + u'/'
-                   + q.value(r, q.fieldIndex(u"CHAPA"_qs)).toString());
-    return out;
+    return listedRows(s, {u"NATUR"_qs, u"CHAPA"_qs});
 }
 
 QLineEdit *text(TFrmPesqBem &s)
@@ -48,21 +40,6 @@ widgets::StripedGrid *grid(TFrmPesqBem &s)
 void chooseCriterion(TFrmPesqBem &s, int criterion)
 {
     choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), criterion);
-}
-
-/// Types @p typed key by key (accented letters as well).
-void type(QWidget *w, const QString &typed)
-{
-    for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-/// Chooses the criterion, types and presses Enter, as the user.
-void search(TFrmPesqBem &s, int criterion, const QString &typed)
-{
-    chooseCriterion(s, criterion);
-    type(text(s), typed);
-    QTest::keyClick(text(s), Qt::Key_Return);
 }
 
 enum { Plate, Unit, Starting, Containing, Invoice, Commitment, Previous, Original };

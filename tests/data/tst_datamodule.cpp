@@ -2,10 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 // The data module's datasets and update rules over a real year database, with
 // the audit log written to its own database.
-#include "Dados_Log.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
+#include "Gestures.h"
+#include "ModuleFixture.h"
 #include "dialogs/DialogService.h"
 #include "db/Query.h"
 #include "widgets/BoundLineEdit.h"
@@ -17,50 +15,42 @@
 class TestDataModule : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<TdmLog> m_log;
+    ModuleFixture m_module;
 
     int logCount(const QString &where)
     {
-        return m_log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE "_qs + where).toInt();
+        return m_module.log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE "_qs + where).toInt();
     }
     void openAsset(const QString &natur, const QString &chapa)
     {
-        m_dm->cdsCadPat.close();
-        m_dm->cdsCadPat.setParam(u"Natur"_qs, natur);
-        m_dm->cdsCadPat.setParam(u"Chapa"_qs, chapa);
-        m_dm->cdsCadPat.open();
+        m_module.data->cdsCadPat.close();
+        m_module.data->cdsCadPat.setParam(u"Natur"_qs, natur);
+        m_module.data->cdsCadPat.setParam(u"Chapa"_qs, chapa);
+        m_module.data->cdsCadPat.open();
     }
 
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026, {true, 0});
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-        m_dm = std::make_unique<Tdm>();
-        m_dm->start();
-        m_log = std::make_unique<TdmLog>();
-        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_qs, QString()));
-        m_log->useForKeyLookups(m_dm->Conexao);
+        m_module.start({true, 0});
+        m_module.startLog();
     }
 
     void movementNumber()
     {
-        auto &c = m_dm->Conexao;
+        auto &c = m_module.data->Conexao;
         c.execute(u"DELETE FROM MOVBEM"_qs);
-        QCOMPARE(m_dm->movementNumber(), 1);
+        QCOMPARE(m_module.data->movementNumber(), 1);
         c.execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '900001', 'MESA')"_qs);
         for (int n = 1; n <= 7; ++n)
             c.execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, DATA, TIPO, VALOR) "
                       "VALUES (:N, '001', '900001', '2026-03-01', 'R', 10)"_qs,
                       {{u"N"_qs, n}});
         c.execute(u"DELETE FROM MOVBEM WHERE NUMERO = 5"_qs);
-        QCOMPARE(m_dm->movementNumber(), 8);
+        QCOMPARE(m_module.data->movementNumber(), 8);
 
         // a movement written through the data module gets that number and is read back by it
-        auto &mov = m_dm->cdsMovBem;
+        auto &mov = m_module.data->cdsMovBem;
         mov.close();
         mov.setParam(u"Numero"_qs, 0);
         mov.open();
@@ -72,7 +62,7 @@ private slots:
         mov.setValue(u"TIPO"_qs, u"T"_qs);
         mov.setValue(u"DISCR"_qs, u"NOME NA TELA"_qs); // a joined column: never written
         mov.post();
-        QCOMPARE(m_dm->write(m_dm->Conexao, {&mov}), 0);
+        QCOMPARE(m_module.data->write(m_module.data->Conexao, {&mov}), 0);
         QCOMPARE(mov.param(u"Numero"_qs).toInt(), 8);
         mov.refresh();
         QCOMPARE(mov.recordCount(), 1);
@@ -85,9 +75,9 @@ private slots:
 
     void historyNumber()
     {
-        auto &c = m_dm->Conexao;
+        auto &c = m_module.data->Conexao;
         c.execute(u"SET GENERATOR GEN_HISPATCHAPA TO 10"_qs);
-        auto &his = m_dm->cdsHisPatChapa;
+        auto &his = m_module.data->cdsHisPatChapa;
         his.close();
         his.setParam(u"cod"_qs, 0);
         his.open();
@@ -97,16 +87,16 @@ private slots:
         his.setValue(u"CHAPAATU"_qs, u"000123"_qs);
         his.setValue(u"USUARIO"_qs, Session::userName());
         his.post();
-        QCOMPARE(m_dm->write(c, {&his}), 0);
+        QCOMPARE(m_module.data->write(c, {&his}), 0);
         QCOMPARE(c.scalar(u"SELECT ID FROM HISPATCHAPA WHERE CHAPAATU = '000123'"_qs).toDouble(), 12.0);
         QCOMPARE(c.scalar(u"SELECT GEN_ID(GEN_HISPATCHAPA, 0) FROM RDB$DATABASE"_qs).toInt(), 11);
     }
 
     void assetInsertAndChangeFollowTheRowRules()
     {
-        auto &c = m_dm->Conexao;
+        auto &c = m_module.data->Conexao;
         openAsset(u"001"_qs, u"000123"_qs);
-        auto &pat = m_dm->cdsCadPat;
+        auto &pat = m_module.data->cdsCadPat;
         QVERIFY(pat.isEmpty());
         pat.append();
         pat.setValue(u"NATUR"_qs, u"001"_qs);
@@ -115,13 +105,13 @@ private slots:
         pat.setValue(u"VATO1"_qs, u"150,00"_qs);
         pat.setValue(u"NOGRU"_qs, u"NOME QUALQUER"_qs); // joined name: not written
         pat.post();
-        QCOMPARE(m_dm->write(c, {&pat}), 0);
+        QCOMPARE(m_module.data->write(c, {&pat}), 0);
         QCOMPARE(c.scalar(u"SELECT NATURORIG || '/' || CHAPAORIG || '/' || DESCRORIG FROM CADPAT "
                           "WHERE NATUR = '001' AND CHAPA = '000123'"_qs)
                      .toString(),
                  u"001/000123/MESA D'ÁGUA"_qs);
         QVERIFY(c.scalar(u"SELECT NOGRU FROM CADPATG WHERE NATUR = '001'"_qs).toString() != u"NOME QUALQUER"_qs);
-        const QString text = m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADPAT' AND ACAO = 'INCLUIU' "
+        const QString text = m_module.log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADPAT' AND ACAO = 'INCLUIU' "
                                                  "ORDER BY ID DESC ROWS 1"_qs)
                                  .toString();
         QVERIFY2(text.startsWith(u" -> New PK: NATUR=001 CHAPA=000123\r\n\r\n---[ Registro Incluído ]---"_qs),
@@ -133,7 +123,7 @@ private slots:
         pat.edit();
         pat.setValue(u"DISCR"_qs, u"MESA GRANDE"_qs);
         pat.post();
-        QCOMPARE(m_dm->write(c, {&pat}), 0);
+        QCOMPARE(m_module.data->write(c, {&pat}), 0);
         QCOMPARE(c.scalar(u"SELECT DESCRORIG FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000123'"_qs).toString(),
                  u"MESA D'ÁGUA"_qs);
     }
@@ -141,7 +131,7 @@ private slots:
     void photoRowBelongsToTheAssetOnScreen()
     {
         openAsset(u"001"_qs, u"000123"_qs);
-        auto &fotos = m_dm->cdsFotos;
+        auto &fotos = m_module.data->cdsFotos;
         fotos.close();
         fotos.setParam(u"natur"_qs, u"001"_qs);
         fotos.setParam(u"chapa"_qs, u"000123"_qs);
@@ -151,25 +141,25 @@ private slots:
         fotos.setValue(u"CHAPA"_qs, u"999999"_qs);
         fotos.setValue(u"FOTO1"_qs, QByteArray("BM-imagem"));
         fotos.post();
-        QCOMPARE(m_dm->write(m_dm->ConFotos, {&fotos}), 0);
-        QCOMPARE(m_dm->ConFotos.scalar(u"SELECT NATUR || '/' || CHAPA FROM PATR_FOTOS"_qs).toString(), u"001/000123"_qs);
+        QCOMPARE(m_module.data->write(m_module.data->ConFotos, {&fotos}), 0);
+        QCOMPARE(m_module.data->ConFotos.scalar(u"SELECT NATUR || '/' || CHAPA FROM PATR_FOTOS"_qs).toString(), u"001/000123"_qs);
         const QString text =
-            m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'PATR_FOTOS' ORDER BY ID DESC ROWS 1"_qs).toString();
+            m_module.log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'PATR_FOTOS' ORDER BY ID DESC ROWS 1"_qs).toString();
         QVERIFY2(text.startsWith(u"Tabela não existe... Erro no processo de LOG"_qs), qPrintable(text));
     }
 
     void rejectedDeletionComesBackWithTheTranslatedMessage()
     {
-        auto &c = m_dm->Conexao;
+        auto &c = m_module.data->Conexao;
         c.execute(u"UPDATE CADPAT SET TIP = 1 WHERE NATUR = '001' AND CHAPA = '000123'"_qs);
         dialogs::ScriptedDialogs script;
-        auto &tip = m_dm->cdsTipBem;
+        auto &tip = m_module.data->cdsTipBem;
         tip.close();
         tip.setParam(u"Codigo"_qs, 1);
         tip.open();
         QCOMPARE(tip.recordCount(), 1);
         tip.remove();
-        QCOMPARE(m_dm->write(c, {&tip}), 1);
+        QCOMPARE(m_module.data->write(c, {&tip}), 1);
         QCOMPARE(tip.recordCount(), 1); // the row came back
         QCOMPARE(tip.changeCount(), 0);
         QCOMPARE(script.messages().size(), 1);
@@ -181,7 +171,7 @@ private slots:
     {
         // a window of bound controls on the module's data source: typed, saved, logged
         dialogs::ScriptedDialogs script;
-        auto &sit = m_dm->cdsSitua;
+        auto &sit = m_module.data->cdsSitua;
         sit.close();
         sit.setParam(u"Codigo"_qs, 77);
         sit.open();
@@ -189,12 +179,11 @@ private slots:
         auto *layout = new QVBoxLayout(&window);
         auto *codigo = new widgets::BoundLineEdit(&window);
         auto *descricao = new widgets::BoundLineEdit(&window);
-        codigo->setDataSource(&m_dm->dtsSitua, u"CODIGO"_qs);
-        descricao->setDataSource(&m_dm->dtsSitua, u"DESCRICAO"_qs);
+        codigo->setDataSource(&m_module.data->dtsSitua, u"CODIGO"_qs);
+        descricao->setDataSource(&m_module.data->dtsSitua, u"DESCRICAO"_qs);
         layout->addWidget(codigo);
         layout->addWidget(descricao);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(&window));
         sit.append();
         codigo->setFocus();
         QTest::keyClicks(codigo, u"77"_qs);
@@ -203,31 +192,31 @@ private slots:
         QTest::keyClicks(descricao, u"EM USO D'ÁGUA"_qs);
         QTest::keyClick(descricao, Qt::Key_Return);
         sit.post();
-        QCOMPARE(m_dm->write(m_dm->Conexao, {&sit}), 0);
+        QCOMPARE(m_module.data->write(m_module.data->Conexao, {&sit}), 0);
         QVERIFY(script.messages().isEmpty());
-        QCOMPARE(m_dm->Conexao.scalar(u"SELECT DESCRICAO FROM CADSIT WHERE CODIGO = 77"_qs).toString(), u"EM USO D'ÁGUA"_qs);
-        QCOMPARE(m_log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs).toString(),
+        QCOMPARE(m_module.data->Conexao.scalar(u"SELECT DESCRICAO FROM CADSIT WHERE CODIGO = 77"_qs).toString(), u"EM USO D'ÁGUA"_qs);
+        QCOMPARE(m_module.log->BDLog.scalar(u"SELECT LOG FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs).toString(),
                  u" -> New PK: CODIGO=77\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=77\r\nDESCRICAO=EM USO D'ÁGUA"_qs);
-        QCOMPARE(m_log->BDLog.scalar(u"SELECT USUARIO || '|' || ACAO FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs)
+        QCOMPARE(m_module.log->BDLog.scalar(u"SELECT USUARIO || '|' || ACAO FROM LOG WHERE TABELA = 'CADSIT' ORDER BY ID DESC ROWS 1"_qs)
                      .toString(),
                  u"patr01|INCLUIU"_qs);
     }
 
     void failedLogEntryRollsTheChangeBack()
     {
-        auto &c = m_dm->Conexao;
+        auto &c = m_module.data->Conexao;
         dialogs::ScriptedDialogs script;
         // a user name the log cannot store makes the entry fail
         Session::setArguments({u"ok"_qs, QString(), QString(40, u'u')});
         openAsset(u"001"_qs, u"000124"_qs);
-        auto &pat = m_dm->cdsCadPat;
+        auto &pat = m_module.data->cdsCadPat;
         pat.append();
         pat.setValue(u"NATUR"_qs, u"001"_qs);
         pat.setValue(u"CHAPA"_qs, u"000124"_qs);
         pat.post();
-        m_log->BDLog.startTransaction();
-        QVERIFY(m_dm->write(c, {&pat}) > 0);
-        m_log->BDLog.rollback();
+        m_module.log->BDLog.startTransaction();
+        QVERIFY(m_module.data->write(c, {&pat}) > 0);
+        m_module.log->BDLog.rollback();
         Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM CADPAT WHERE CHAPA = '000124'"_qs).toInt(), 0);
         QCOMPARE(pat.changeCount(), 1); // still there to be saved again

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
-// The client dataset and its provider against a real year database.
-#include "TestEnv.h"
+// The client dataset and its provider against a real database of its own.
+#include "ScratchDatabase.h"
 #include "db/ClientDataSet.h"
 #include "db/DbError.h"
 
@@ -13,25 +13,25 @@ using namespace db;
 class TestClientDataSet : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<Connection> m_c;
 
     int count(const QString &where = u"1=1"_qs)
     {
-        return m_c->scalar(u"SELECT COUNT(*) FROM CADTIP WHERE "_qs + where).toInt();
+        return m_c->scalar(u"SELECT COUNT(*) FROM TIPO WHERE "_qs + where).toInt();
     }
     void seed(int n)
     {
-        m_c->execute(u"DELETE FROM CADTIP"_qs);
+        m_c->execute(u"DELETE FROM TIPO"_qs);
         for (int i = 1; i <= n; ++i)
-            m_c->execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:C, :D)"_qs,
+            m_c->execute(u"INSERT INTO TIPO (CODIGO, DESCRICAO) VALUES (:C, :D)"_qs,
                          {{u"C"_qs, i}, {u"D"_qs, u"TIPO %1"_qs.arg(i)}});
     }
-    std::unique_ptr<ClientDataSet> types(const QString &sql = u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs)
+    std::unique_ptr<ClientDataSet> types(const QString &sql = u"SELECT * FROM TIPO ORDER BY CODIGO"_qs)
     {
         auto ds = std::make_unique<ClientDataSet>(*m_c);
         ds->setCommandText(sql);
-        ds->provider().tableName = u"CADTIP"_qs;
+        ds->provider().tableName = u"TIPO"_qs;
         ds->open();
         return ds;
     }
@@ -39,9 +39,18 @@ class TestClientDataSet : public QObject
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>();
-        m_env->createYear(m_env->year());
-        m_c = m_env->connect(m_env->year());
+        m_db = std::make_unique<ScratchDatabase>();
+        // types and the items that refer to them; units and their sectors
+        m_db->run(u"CREATE TABLE TIPO (CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(30), CONSTRAINT PK_TIPO PRIMARY KEY (CODIGO));\n"
+                  "CREATE TABLE ITEM (NATUR VARCHAR(3) NOT NULL, CHAPA VARCHAR(6) NOT NULL, TIP INTEGER, DATAE TIMESTAMP,\n"
+                  "  VATO1 DOUBLE PRECISION, CONSTRAINT PK_ITEM PRIMARY KEY (NATUR, CHAPA),\n"
+                  "  CONSTRAINT FK_ITEM_TIPO FOREIGN KEY (TIP) REFERENCES TIPO (CODIGO));\n"
+                  "CREATE TABLE UNIDADE (CODLO VARCHAR(6) NOT NULL, NOUNI VARCHAR(60), RESPONSA VARCHAR(35),\n"
+                  "  CONSTRAINT PK_UNIDADE PRIMARY KEY (CODLO));\n"
+                  "CREATE TABLE SETOR (CODLO VARCHAR(6) NOT NULL, DESDO VARCHAR(3) NOT NULL, NOSET VARCHAR(60),\n"
+                  "  RESPONSA VARCHAR(35), CONSTRAINT PK_SETOR PRIMARY KEY (CODLO, DESDO),\n"
+                  "  CONSTRAINT FK_SETOR_UNIDADE FOREIGN KEY (CODLO) REFERENCES UNIDADE (CODLO));\n"_qs);
+        m_c = m_db->connect();
     }
 
     void insertModifyDeleteInOneTransaction()
@@ -65,8 +74,8 @@ private slots:
         QCOMPARE(ds->applyUpdates(-1), 0);
         guard.commit();
         QCOMPARE(ds->changeCount(), 0);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 10"_qs).toString(), u"D'ÁGUA ção"_qs);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 2"_qs).toString(), u"ALTERADO"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 10"_qs).toString(), u"D'ÁGUA ção"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 2"_qs).toString(), u"ALTERADO"_qs);
         QCOMPARE(count(u"CODIGO = 3"_qs), 0);
         QCOMPARE(count(), 3);
     }
@@ -76,8 +85,8 @@ private slots:
         seed(2);
         auto ds = types();
         // another workstation changes row 1 after we read it
-        auto other = m_env->connect(m_env->year());
-        other->execute(u"UPDATE CADTIP SET DESCRICAO = 'DE OUTRO' WHERE CODIGO = 1"_qs);
+        auto other = m_db->connect();
+        other->execute(u"UPDATE TIPO SET DESCRICAO = 'DE OUTRO' WHERE CODIGO = 1"_qs);
         QVERIFY(ds->locate({u"CODIGO"_qs}, {1}));
         ds->edit();
         ds->setValue(u"DESCRICAO"_qs, u"MEU"_qs);
@@ -90,13 +99,13 @@ private slots:
         QCOMPARE(ds->applyUpdates(-1), 1);
         QCOMPARE(errors, 1);
         QCOMPARE(ds->changeCount(), 1); // still pending
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 1"_qs).toString(), u"DE OUTRO"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_qs).toString(), u"DE OUTRO"_qs);
 
         // locating by key only writes over it
         ds->provider().updateMode = Provider::UpdateMode::WhereKeyOnly;
         ds->provider().keyFields = QStringList{u"CODIGO"_qs};
         QCOMPARE(ds->applyUpdates(-1), 0);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM CADTIP WHERE CODIGO = 1"_qs).toString(), u"MEU"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_qs).toString(), u"MEU"_qs);
     }
 
     void reconcileActions_data()
@@ -116,11 +125,9 @@ private slots:
         QFETCH(int, rowsAfter);
         QFETCH(int, secondRowWritten);
         seed(2);
-        // row 1 is used by an asset: deleting it breaks a foreign key
-        m_c->execute(u"DELETE FROM CADPAT"_qs);
-        m_c->execute(u"INSERT INTO CADPATG (NATUR, NOGRU) SELECT '999', 'G' FROM RDB$DATABASE "
-                     "WHERE NOT EXISTS (SELECT 1 FROM CADPATG WHERE NATUR = '999')"_qs);
-        m_c->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, TIP) VALUES ('999', '000001', 1)"_qs);
+        // row 1 is used by an item: deleting it breaks a foreign key
+        m_c->execute(u"DELETE FROM ITEM"_qs);
+        m_c->execute(u"INSERT INTO ITEM (NATUR, CHAPA, TIP) VALUES ('999', '000001', 1)"_qs);
         auto ds = types();
         ds->first();
         ds->remove(); // code 1: rejected
@@ -138,7 +145,7 @@ private slots:
         QCOMPARE(ds->recordCount(), rowsAfter + 1);
         QCOMPARE(count(u"CODIGO = 20"_qs), secondRowWritten);
         QCOMPARE(count(u"CODIGO = 1"_qs), 1);
-        m_c->execute(u"DELETE FROM CADPAT"_qs);
+        m_c->execute(u"DELETE FROM ITEM"_qs);
     }
 
     void rejectedRowInTransactionKeepsEveryChange()
@@ -197,15 +204,15 @@ private slots:
     void providerHooksAndColumnsNeverWritten()
     {
         seed(1);
-        m_c->execute(u"DELETE FROM CADPATS"_qs);
-        m_c->execute(u"DELETE FROM CADPATD"_qs);
-        m_c->execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'SECRETARIA')"_qs);
+        m_c->execute(u"DELETE FROM SETOR"_qs);
+        m_c->execute(u"DELETE FROM UNIDADE"_qs);
+        m_c->execute(u"INSERT INTO UNIDADE (CODLO, NOUNI) VALUES ('000001', 'SECRETARIA')"_qs);
         ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT CADPATS.*, CADPATD.NOUNI FROM CADPATS\r\nLEFT JOIN CADPATD ON CADPATD.CODLO=CADPATS.CODLO\r\n"
-                          "WHERE CADPATS.CODLO= :Unidade AND CADPATS.DESDO =:Codigo"_qs);
+        ds.setCommandText(u"SELECT SETOR.*, UNIDADE.NOUNI FROM SETOR\r\nLEFT JOIN UNIDADE ON UNIDADE.CODLO=SETOR.CODLO\r\n"
+                          "WHERE SETOR.CODLO= :Unidade AND SETOR.DESDO =:Codigo"_qs);
         ds.setParam(u"Unidade"_qs, u"000001"_qs);
         ds.setParam(u"Codigo"_qs, u"001"_qs);
-        ds.provider().tableName = u"CADPATS"_qs;
+        ds.provider().tableName = u"SETOR"_qs;
         ds.provider().notWritten = {u"NOUNI"_qs};
         QStringList log;
         ds.provider().beforeUpdate = [](ClientDataSet &, RowUpdate &u) {
@@ -226,8 +233,8 @@ private slots:
         QCOMPARE(ds.applyUpdates(-1), 0);
         QCOMPARE(log, QStringList{u"000001/FILLED"_qs});
         QCOMPARE(ds.value(u"RESPONSA"_qs).toString(), u"FILLED"_qs); // what the hook filled shows
-        QCOMPARE(m_c->scalar(u"SELECT NOUNI FROM CADPATD WHERE CODLO = '000001'"_qs).toString(), u"SECRETARIA"_qs);
-        QCOMPARE(m_c->scalar(u"SELECT RESPONSA FROM CADPATS WHERE CODLO = '000001'"_qs).toString(), u"FILLED"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT NOUNI FROM UNIDADE WHERE CODLO = '000001'"_qs).toString(), u"SECRETARIA"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT RESPONSA FROM SETOR WHERE CODLO = '000001'"_qs).toString(), u"FILLED"_qs);
     }
 
     void badValuesAreRefusedAtTheField_data()
@@ -244,7 +251,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         seed(0);
-        auto ds = types(u"SELECT T.CODIGO, P.DATAE, P.VATO1 FROM CADTIP T LEFT JOIN CADPAT P ON 1 = 0"_qs);
+        auto ds = types(u"SELECT T.CODIGO, P.DATAE, P.VATO1 FROM TIPO T LEFT JOIN ITEM P ON 1 = 0"_qs);
         ds->append();
         try {
             ds->setValue(field, text);
@@ -282,7 +289,7 @@ private slots:
     {
         seed(25);
         ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
         ds.setPacketRecords(10);
         QSignalSpy fetched(&ds, &ClientDataSet::rowsFetched);
         ds.open();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
 // The Firebird access layer against a real embedded database.
+#include "ScratchDatabase.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -9,7 +10,6 @@
 #include "db/SqlText.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace db;
@@ -17,25 +17,14 @@ using namespace db;
 class TestDb : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    ConnectParams m_params;
+    ScratchDatabase m_db{QStringLiteral("t.fdb")};
 
-    std::unique_ptr<Connection> open()
-    {
-        auto c = std::make_unique<Connection>(QStringLiteral("T"));
-        c->params() = m_params;
-        c->open();
-        return c;
-    }
+    std::unique_ptr<Connection> open() { return m_db.connect(); }
 
 private slots:
     void initTestCase()
     {
-        m_params.database = m_dir.filePath(QStringLiteral("t.fdb"));
-        m_params.user = QStringLiteral("SYSDBA");
-        Connection::createDatabase(m_params);
-        auto c = open();
-        runScript(*c, QStringLiteral(
+        m_db.run(QStringLiteral(
             "CREATE TABLE T (ID INTEGER NOT NULL, NOME VARCHAR(30), VALOR DOUBLE PRECISION, AREA NUMERIC(15,3),\n"
             "  QUANDO TIMESTAMP, DIA DATE, FOTO BLOB SUB_TYPE 0, MEMO BLOB SUB_TYPE 1, SIGLA CHAR(2),\n"
             "  CONSTRAINT PK_T PRIMARY KEY (ID));\n"
@@ -169,7 +158,7 @@ private slots:
     void connectionWithoutKeepOpenClosesWithLastUser()
     {
         Connection c(QStringLiteral("Ant"));
-        c.params() = m_params;
+        c.params() = m_db.params();
         c.setKeepConnected(false);
         c.acquire();
         c.acquire();

@@ -4,7 +4,7 @@
 // the round trip through the engine's NUMERIC and DOUBLE PRECISION columns.
 #include "text/Decimal.h"
 
-#include "TestEnv.h"
+#include "ScratchDatabase.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -199,11 +199,9 @@ private slots:
     /// through its shortest text.
     void databaseRoundTrip()
     {
-        TestEnv env;
+        const ScratchDatabase scratch(u"decimal.fdb"_s);
         db::Connection c(u"Decimal"_s);
-        c.params() = env.params(env.year());
-        c.params().database = env.folder() + u"decimal.fdb"_s;
-        db::Connection::createDatabase(c.params());
+        c.params() = scratch.params();
         c.open();
         c.execute(u"CREATE TABLE T (ID INTEGER NOT NULL, N NUMERIC(18,2), D DOUBLE PRECISION, S NUMERIC(9,4))"_s);
         const QList<const char *> values = {"1234.56", "-0.01", "92233720368547758.07", "0", "0.10"};

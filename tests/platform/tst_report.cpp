@@ -3,6 +3,7 @@
 // The report engine on small in-memory row sets: pagination of groups,
 // totals (ahead of their rows, per page, running), page numbers, growing
 // memos and hooks. Reports are compared as page lists.
+#include "PageListText.h"
 #include "ReportFixtures.h"
 #include "report/Report.h"
 #include "report/PrinterFonts.h"
@@ -325,6 +326,7 @@ private slots:
         QCOMPARE(rules[1]->rect.top(), top1 + 11 + growth);
         // and the next band starts below the grown one
         QCOMPARE(memos[2]->rect.top(), top1 + 12 + growth);
+        COMPARE_PAGE_LIST(pages, u"growing_memo"_qs); // every line of the memo, every box
     }
 
     void hooksSetHideMoveAndHideRegions()
@@ -369,6 +371,7 @@ private slots:
         const auto codes = p.find(u"3"_qs);
         const double top3 = codes.front()->rect.top();
         QCOMPARE(top3, 20.0 + 30 + 10); // row 2 ends with its last visible field, 10 mm down
+        COMPARE_PAGE_LIST(pages, u"hooks_hide_and_move"_qs);
         // the layout itself is untouched by the hooks
         QCOMPARE(r.layout().detail.find(u"fMoved"_qs)->left, 0.0);
         QVERIFY(r.layout().detail.find(u"rExtra"_qs)->visible);

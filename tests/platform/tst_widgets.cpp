@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 // Data-bound controls, the striped grid with its lazy model, and the browse
 // and edit switches, over a real year database.
+#include "Gestures.h"
 #include "Navigation.h"
-#include "Schema.h"
+#include "ScratchDatabase.h"
 #include "Switches.h"
-#include "TestEnv.h"
 #include "db/DataSource.h"
 #include "dialogs/DialogService.h"
 #include "widgets/BoundCheckBox.h"
@@ -34,7 +34,7 @@ using namespace widgets;
 
 namespace {
 
-/// A record window over CADPAT: the fields the asset record binds, set up as
+/// A record window over ITEM: the fields the asset record binds, set up as
 /// the data module sets them (money display format, date edit mask).
 struct AssetWindow
 {
@@ -59,8 +59,8 @@ struct AssetWindow
         orig->setItems({QStringLiteral("Compra"), QStringLiteral("Doação")});
         orig->setValues({QStringLiteral("C"), QStringLiteral("D")});
         navigator->setDataSource(&source);
-        ds.setCommandText(QStringLiteral("SELECT * FROM CADPAT ORDER BY CHAPA"));
-        ds.provider().tableName = QStringLiteral("CADPAT");
+        ds.setCommandText(QStringLiteral("SELECT * FROM ITEM ORDER BY CHAPA"));
+        ds.provider().tableName = QStringLiteral("ITEM");
         ds.open();
         ds.field(QStringLiteral("VATO1")).displayFormat = QStringLiteral("#,##0.00#");
         ds.field(QStringLiteral("VATO1")).currency = true;
@@ -79,19 +79,10 @@ struct AssetWindow
 
     bool show()
     {
-        window.show();
-        return QTest::qWaitForWindowActive(&window);
+        return showActive(&window);
     }
     BoundLineEdit *edit(const QString &name) { return window.findChild<BoundLineEdit *>(name); }
 };
-
-/// Replaces what an edit holds by typing, as a user would.
-void typeInto(QLineEdit *e, const QString &keys)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, keys);
-}
 
 /// What a window's exit check does first as a field loses the focus: it
 /// writes what the field holds (and stops when that is refused).
@@ -112,40 +103,43 @@ struct ExitCheck : QObject
 class TestWidgets : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<db::Connection> m_c;
 
     void seedAssets()
     {
-        m_c->execute(QStringLiteral("DELETE FROM CADPAT"));
+        m_c->execute(QStringLiteral("DELETE FROM ITEM"));
         m_c->execute(QStringLiteral(
-            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG, OBS) VALUES "
+            "INSERT INTO ITEM (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG, OBS) VALUES "
             "('001', '000001', 'MESA', 2, 1234.5, '2024-08-15', 'C', 'linha 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'linha 2')"));
         m_c->execute(QStringLiteral(
-            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG) VALUES "
+            "INSERT INTO ITEM (NATUR, CHAPA, DISCR, QUAN1, VATO1, DATAE, ORIG) VALUES "
             "('001', '000002', 'CADEIRA', 1, 0.125, '2023-01-02', 'D')"));
     }
     void seedTypes(int n)
     {
-        m_c->execute(QStringLiteral("DELETE FROM CADPAT")); // assets refer to their type
-        m_c->execute(QStringLiteral("DELETE FROM CADTIP"));
+        m_c->execute(QStringLiteral("DELETE FROM ITEM")); // items refer to their type
+        m_c->execute(QStringLiteral("DELETE FROM TIPO"));
         for (int i = 1; i <= n; ++i)
-            m_c->execute(QStringLiteral("INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:C, :D)"),
+            m_c->execute(QStringLiteral("INSERT INTO TIPO (CODIGO, DESCRICAO) VALUES (:C, :D)"),
                          {{QStringLiteral("C"), i}, {QStringLiteral("D"), QStringLiteral("TIPO %1").arg(i)}});
     }
     QVariant asset(const QString &chapa, const QString &column)
     {
-        return m_c->scalar(QStringLiteral("SELECT %1 FROM CADPAT WHERE CHAPA = :C").arg(column),
+        return m_c->scalar(QStringLiteral("SELECT %1 FROM ITEM WHERE CHAPA = :C").arg(column),
                            {{QStringLiteral("C"), chapa}});
     }
 
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>();
-        m_env->createYear(m_env->year());
-        m_c = m_env->connect(m_env->year());
-        m_c->execute(QStringLiteral("INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'MOVEIS')"));
+        m_db = std::make_unique<ScratchDatabase>();
+        // items (the fields an asset record binds) and the types they refer to
+        m_db->run(u"CREATE TABLE TIPO (CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(30), CONSTRAINT PK_TIPO PRIMARY KEY (CODIGO));\n"
+                  "CREATE TABLE ITEM (NATUR VARCHAR(3) NOT NULL, CHAPA VARCHAR(6) NOT NULL, DISCR VARCHAR(255),\n"
+                  "  ORIG VARCHAR(1), TIP INTEGER, OBS VARCHAR(255), DATAE TIMESTAMP, VATO1 DOUBLE PRECISION, QUAN1 INTEGER,\n"
+                  "  CONSTRAINT PK_ITEM PRIMARY KEY (NATUR, CHAPA), CONSTRAINT FK_ITEM_TIPO FOREIGN KEY (TIP) REFERENCES TIPO (CODIGO));\n"_qs);
+        m_c = m_db->connect();
     }
 
     // ---- bound controls ----------------------------------------------------
@@ -372,8 +366,7 @@ private slots:
         layout->addWidget(task);
         auto *hostButton = new QPushButton(u"Ocultar Botões de Atalho"_qs, &host);
         layout->addWidget(hostButton);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QVERIFY(showActive(&host));
         Switches::edit(task);
         field->setFocus();
         QVERIFY(field->hasFocus());
@@ -408,8 +401,8 @@ private slots:
     {
         seedTypes(3);
         db::ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
-        ds.provider().tableName = u"CADTIP"_qs;
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
+        ds.provider().tableName = u"TIPO"_qs;
         ds.open();
         db::DataSource source(&ds);
         BoundCheckBox check;
@@ -442,9 +435,9 @@ private slots:
     {
         seedTypes(3);
         seedAssets();
-        m_c->execute(u"UPDATE CADPAT SET TIP = 2 WHERE CHAPA = '000001'"_qs);
+        m_c->execute(u"UPDATE ITEM SET TIP = 2 WHERE CHAPA = '000001'"_qs);
         db::ClientDataSet list(*m_c);
-        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP ORDER BY CODIGO"_qs);
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM TIPO ORDER BY CODIGO"_qs);
         list.setPacketRecords(1); // the list reads every row all the same
         list.open();
         db::DataSource listSource(&list);
@@ -472,28 +465,27 @@ private slots:
         filter.setKeyValue(3);
         QCOMPARE(filter.currentText(), u"TIPO 3"_qs);
         list.close();
-        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP WHERE CODIGO > 1 ORDER BY CODIGO"_qs);
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM TIPO WHERE CODIGO > 1 ORDER BY CODIGO"_qs);
         list.open();
         QCOMPARE(filter.count(), 2);
         QCOMPARE(filter.keyValue().toInt(), 3);
         list.close();
-        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM CADTIP WHERE CODIGO < 3 ORDER BY CODIGO"_qs);
+        list.setCommandText(u"SELECT CODIGO, DESCRICAO FROM TIPO WHERE CODIGO < 3 ORDER BY CODIGO"_qs);
         list.open();
         QVERIFY(filter.keyValue().isNull());
     }
 
     void imageStoresAndShowsAPicture()
     {
-        db::ConnectParams params = m_env->params(m_env->year());
-        params.database = m_env->folder() + u"fotos.fdb"_qs;
-        Schema::createPhotoDatabase(params);
         db::Connection photos(u"ConFotos"_qs);
-        photos.params() = params;
+        photos.params() = m_db->createAnother(u"fotos.fdb"_qs);
         photos.open();
-        photos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', '000001')"_qs);
+        photos.execute(u"CREATE TABLE FOTOS (NATUR VARCHAR(3) NOT NULL, CHAPA VARCHAR(6) NOT NULL, FOTO1 BLOB SUB_TYPE 0,"
+                       " CONSTRAINT PK_FOTOS PRIMARY KEY (NATUR, CHAPA))"_qs);
+        photos.execute(u"INSERT INTO FOTOS (NATUR, CHAPA) VALUES ('001', '000001')"_qs);
         db::ClientDataSet ds(photos);
-        ds.setCommandText(u"SELECT * FROM PATR_FOTOS"_qs);
-        ds.provider().tableName = u"PATR_FOTOS"_qs;
+        ds.setCommandText(u"SELECT * FROM FOTOS"_qs);
+        ds.provider().tableName = u"FOTOS"_qs;
         ds.open();
         db::DataSource source(&ds);
         BoundImage image;
@@ -505,7 +497,7 @@ private slots:
         red.fill(Qt::red);
         QVERIFY(!image.setPicture(red)); // browsing: nothing is stored
         QVERIFY(ds.value(u"FOTO1"_qs).isNull());
-        QVERIFY(!image.loadFromFile(m_env->folder() + u"Kedo.ini"_qs)); // not a picture
+        QVERIFY(!image.loadFromFile(photos.params().database)); // not a picture
 
         ds.edit();
         QVERIFY(image.setPicture(red));
@@ -516,7 +508,7 @@ private slots:
             QCOMPARE(ds.applyUpdates(-1), 0);
             guard.commit();
         }
-        const QByteArray stored = photos.scalar(u"SELECT FOTO1 FROM PATR_FOTOS"_qs).toByteArray();
+        const QByteArray stored = photos.scalar(u"SELECT FOTO1 FROM FOTOS"_qs).toByteArray();
         QVERIFY(stored.startsWith("BM")); // stored as a bitmap
         const QImage back = QImage::fromData(stored);
         QCOMPARE(back.size(), QSize(40, 30));
@@ -534,7 +526,7 @@ private slots:
     {
         seedTypes(100);
         db::ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
         ds.setPacketRecords(10);
         ds.open();
         db::DataSource source(&ds);
@@ -577,7 +569,7 @@ private slots:
     {
         seedTypes(30);
         db::ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
         ds.setPacketRecords(10);
         ds.open();
         db::DataSource source(&ds);
@@ -585,8 +577,7 @@ private slots:
         StripedGrid grid;
         grid.setModel(&model);
         grid.resize(300, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(showActive(&grid));
         QCOMPARE(grid.currentIndex().row(), 0);
 
         ds.moveTo(5);
@@ -615,7 +606,7 @@ private slots:
     {
         seedTypes(6);
         db::ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM CADTIP ORDER BY CODIGO"_qs);
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
         ds.open();
         db::DataSource source(&ds);
         DataSetModel model(&source);

@@ -2,34 +2,17 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
-// A year database without demo data, the data module over it, and the
-// user's gestures on the register and search windows.
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
+// A year database without demo data, the data module over it, and what the
+// register tests read and write of the code/description tables; the search gesture.
+#include "FrmPesq.h"
+#include "Gestures.h"
+#include "ModuleFixture.h"
+#include "widgets/RadioGroup.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
-#include <QWidget>
-#include <memory>
 
-struct RegisterFixture
+struct RegisterFixture : ModuleFixture
 {
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Tdm> data;
-
-    void start()
-    {
-        env = std::make_unique<TestEnv>(2026);
-        env->createYear(2026);
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-        data = std::make_unique<Tdm>();
-        data->start();
-    }
-
-    db::Connection &db() { return data->Conexao; }
 
     /// Empties the three code/description tables and the assets that use them.
     void clear()
@@ -59,39 +42,30 @@ struct RegisterFixture
     }
 };
 
-template <class T = QWidget>
-T *child(QWidget *window, const QString &name)
+/// Chooses criterion @p criterion of a search window, types @p typed key by
+/// key and presses Enter, as the user.
+inline void search(forms::TFrmPesq &s, int criterion, const QString &typed)
 {
-    return window->findChild<T *>(name);
+    choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), criterion);
+    auto *text = child<QLineEdit>(&s, u"MaskEdit1"_qs);
+    typeText(text, typed);
+    QTest::keyClick(text, Qt::Key_Return);
 }
 
-/// Clicks a button as the user would (nothing happens when it is disabled).
-inline void click(QWidget *window, const QString &name)
+/// The result rows of a search window in the order listed: @p columns of each
+/// row joined by "/".
+inline QStringList listedRows(forms::TFrmPesq &s, const QStringList &columns)
 {
-    auto *b = child<QAbstractButton>(window, name);
-    QVERIFY2(b, qPrintable(name));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-/// Replaces what an edit holds by typing.
-inline void typeInto(QLineEdit *e, const QString &keys)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, keys);
-}
-
-/// Chooses item @p index of a radio group with the mouse, on its indicator.
-template <class Group>
-void choose(Group *group, int index)
-{
-    QWidget *b = group->button(index);
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-}
-
-inline bool showActive(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
+    QStringList out;
+    db::ClientDataSet &q = s.Query1();
+    if (!q.isActive())
+        return out;
+    q.fetchAll();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList row;
+        for (const QString &c : columns)
+            row << q.value(r, q.fieldIndex(c)).toString();
+        out.append(row.join(u'/'));
+    }
+    return out;
 }

@@ -25,17 +25,7 @@ class TestGrupos : public QObject
                            {{u"N"_qs, code}, {u"G"_qs, u"GRUPO "_qs + code}});
     }
 
-    QStringList listed(TFrmPesqGrupo &s)
-    {
-        QStringList out;
-        db::ClientDataSet &q = s.Query1();
-        if (!q.isActive())
-            return out;
-        q.fetchAll();
-        for (int r = 0; r < q.recordCount(); ++r)
-            out.append(q.value(r, q.fieldIndex(u"NATUR"_qs)).toString());
-        return out;
-    }
+    QStringList listed(TFrmPesqGrupo &s) { return listedRows(s, {u"NATUR"_qs}); }
 
 private slots:
     void initTestCase() { f.start(); }

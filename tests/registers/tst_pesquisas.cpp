@@ -57,14 +57,6 @@ QLineEdit *text(TFrmPesq &s)
     return child<QLineEdit>(&s, u"MaskEdit1"_qs);
 }
 
-/// Chooses criterion @p criterion, types @p typed and presses Enter, as the user.
-void search(TFrmPesq &s, int criterion, const QString &typed)
-{
-    choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), criterion);
-    QTest::keyClicks(text(s), typed);
-    QTest::keyClick(text(s), Qt::Key_Return);
-}
-
 } // namespace
 
 class TestPesquisas : public QObject

@@ -17,14 +17,7 @@ namespace {
 
 QStringList listed(TFrmPesqPlanoContas &s)
 {
-    QStringList out;
-    db::ClientDataSet &q = s.Query1();
-    if (!q.isActive())
-        return out;
-    q.fetchAll();
-    for (int r = 0; r < q.recordCount(); ++r)
-        out.append(q.value(r, q.fieldIndex(u"BALCO"_qs)).toString());
-    return out;
+    return listedRows(s, {u"BALCO"_qs});
 }
 
 } // namespace

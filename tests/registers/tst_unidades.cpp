@@ -62,7 +62,7 @@ class TestUnidades : public QObject
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(cad, u"edtUnidade"_qs));
         QVERIFY(!edit(cad, u"edtDesdo"_qs)->isEnabled());
         QTest::keyClicks(edit(cad, u"edtUnidade"_qs), unit);
-        QTest::keyClick(edit(cad, u"edtUnidade"_qs), Qt::Key_Tab);
+        leave(edit(cad, u"edtUnidade"_qs));
         edit(cad, u"edtNome"_qs)->setFocus();
         QTest::keyClicks(edit(cad, u"edtNome"_qs), name);
         click(cad, u"btnOK"_qs);
@@ -108,7 +108,7 @@ private slots:
         code->setFocus();
         QTest::keyClicks(code, typed);
         if (leaveField) {
-            QTest::keyClick(code, Qt::Key_Tab);
+            leave(code);
             // padded when left, or the text stays as typed with a message
             QCOMPARE(code->text(), saved.isEmpty() ? typed : saved);
             QCOMPARE(script.messages().size(), saved.isEmpty() ? 1 : 0);
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(showActive(cad.get()));
         click(cad.get(), u"BitBtn1"_qs);
         QTest::keyClicks(edit(cad.get(), u"edtCodigo"_qs), u"12"_qs);
-        QTest::keyClick(edit(cad.get(), u"edtCodigo"_qs), Qt::Key_Tab);
+        leave(edit(cad.get(), u"edtCodigo"_qs));
         QTest::keyClicks(edit(cad.get(), u"edtdescricao"_qs), u"Outra"_qs);
         click(cad.get(), u"btnOK"_qs);
         QCOMPARE(script.texts(), QStringList{u"Código da Unidade já Existe !"_qs});
@@ -265,7 +265,7 @@ private slots:
         click(cad.get(), u"BitBtn1"_qs);
         script.onExec([](QDialog *d) { return qobject_cast<TFrmPesqUnidade *>(d) ? int(QDialog::Rejected) : -1; });
         QTest::keyClicks(edit(cad.get(), u"edtUnidade"_qs), u"1"_qs); // not padded: no such unit
-        QTest::keyClick(edit(cad.get(), u"edtUnidade"_qs), Qt::Key_Tab);
+        leave(edit(cad.get(), u"edtUnidade"_qs));
         QCOMPARE(script.texts(), QStringList{u"Unidade não Cadastrada !!!"_qs});
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Information);
         QCOMPARE(script.execCount(), 1); // the unit search was offered

@@ -5,9 +5,8 @@
 // the "Layout" menu with its layout files (design, print, restore).
 #include "FichaCadastral.h"
 #include "ImpBens.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
+#include "ModuleFixture.h"
+#include "PageListText.h"
 #include "UserLayout.h"
 #include "db/ClientDataSet.h"
 #include "db/Query.h"
@@ -35,6 +34,10 @@ namespace {
 
 const QString kEmpty = u"Não existem Bens a serem impressos nesse intervalo!"_qs;
 
+/// The plain paper's dated line holds today's date: its text and box are left
+/// out of the reference files (the tests check it themselves).
+const QMap<QString, QString> kToday{{u"cid"_qs, u"<cidade, data de hoje>"_qs}};
+
 QString txt(const report::Page &p, const char *element)
 {
     const report::PageItem *i = p.byElement(QString::fromLatin1(element));
@@ -46,11 +49,10 @@ QString txt(const report::Page &p, const char *element)
 class TestImpBens : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<Tdm> m_dm;
+    ModuleFixture m_module;
     bool m_previewMaximised = false;
 
-    QString dataFolder() const { return m_env->folder() + u"ARQ2026/"_qs; }
+    QString dataFolder() const { return m_module.env->folder() + u"ARQ2026/"_qs; }
 
     /// Prints through the screen and returns the preview's pages (none when no preview opened).
     PageList print(TFrmImpBens &f, const QString &from, const QString &to, int paper = -1,
@@ -91,12 +93,8 @@ class TestImpBens : public QObject
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026, {true, 0});
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
-        m_dm = std::make_unique<Tdm>();
-        m_dm->start();
-        auto &c = m_dm->Conexao;
+        m_module.start({true, 0});
+        auto &c = m_module.data->Conexao;
         c.execute(u"INSERT INTO DESFOR (CODIF, NOME) VALUES (900, NULL)"_qs); // a supplier without a name
         const auto asset = [&c](const char *natur, const char *chapa, const QVariant &codif, const char *discr) {
             c.execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, CODIF, NOTA, VATO1, VATO3, DATAE) "
@@ -119,7 +117,7 @@ private slots:
         for (const LayoutMember *m : {&LayoutMembers::patPrint(), &LayoutMembers::pa2Print()})
             for (const QString &f : UserLayout::existingFiles(*m))
                 QFile::remove(f);
-        m_dm->Conexao.execute(u"UPDATE LOGO SET MOSTRA = 'N', LOGO = NULL"_qs);
+        m_module.data->Conexao.execute(u"UPDATE LOGO SET MOSTRA = 'N', LOGO = NULL"_qs);
     }
 
     void rangesSelectGroupAndPlateIndependently_data()
@@ -140,7 +138,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QStringList, cards);
-        m_dm->Conexao.execute(u"UPDATE CADPAT SET DTPAG = '2026-05-01' WHERE NATUR = '003'"_qs);
+        m_module.data->Conexao.execute(u"UPDATE CADPAT SET DTPAG = '2026-05-01' WHERE NATUR = '003'"_qs);
         TFrmImpBens f;
         for (int paper : {0, 1}) { // plain paper and the card: one page per asset, in group and plate order
             const PageList pages = print(f, from, to, paper);
@@ -157,7 +155,6 @@ private slots:
         const report::Page &p = pages[0];
         QCOMPARE(p.size, QSizeF(215.9, 279.4));
         const double m = 6.35; // margins: the band starts there
-        const auto at = [&p](const char *element) { return p.byElement(QString::fromLatin1(element))->rect.topLeft(); };
         const QStringList expected{u"PREFEITURA MUNICIPAL DE SANTA AURORA"_qs, u"45.781.632/0001-78"_qs,
                                    u"PRAÇA DA MATRIZ, 100 - CENTRO"_qs, u"001/000001"_qs, u"000777"_qs,
                                    u"MESA DE ESCRITÓRIO"_qs, u"15/02/2026"_qs, u"1.234,50"_qs, u"1.000,00"_qs,
@@ -166,20 +163,15 @@ private slots:
                                   "txtValorAquisicao", "txtValorAtualizado", "sysPagina"};
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(txt(p, elements[i]), expected[i]);
-        QCOMPARE(at("cli"), QPointF(m + 37.0, m + 2.4));
-        QCOMPARE(at("txtCadAtual"), QPointF(m + 51.6, m + 45.2));
-        QCOMPARE(at("lblCadAtual"), QPointF(m + 13.5, m + 45.2));
-        QCOMPARE(at("memDescricao"), QPointF(m + 31.2, m + 102.4));
-        QCOMPARE(p.byElement(u"txtValorAquisicao"_qs)->rect.right(), m + 192.4);
         QCOMPARE(p.byElement(u"txtValorAquisicao"_qs)->align, report::Align::Right);
-        QCOMPARE(p.byElement(u"cli"_qs)->font, (report::Font{u"Roman 6cpi"_qs, 14, true}));
-        QCOMPARE(p.byElement(u"sysPagina"_qs)->rect.right(), m + 191.8);
         // the dated line: the city and today written out, centred at 100 mm
         const report::PageItem *date = p.byElement(u"cid"_qs);
         QCOMPARE(date->text, u"Santa Aurora, "_qs + FichaCadastral::longDate(QDate::currentDate()));
         QCOMPARE(date->rect.center().x(), m + 100.0);
         QCOMPARE(txt(pages[2], "sysPagina"), u"Página 3 de 3"_qs);
         QCOMPARE(txt(pages[2], "txtCadAtual"), u"001/000015"_qs);
+        // every position, font and text of the three pages
+        COMPARE_PAGE_LIST(pages, u"plain_paper_3_assets"_qs, kToday);
     }
 
     void supplierLine_data()
@@ -211,7 +203,7 @@ private slots:
         QCOMPARE(txt(pages[0], "txtFornecedor"), u"Adquirido de: MOVELARIA SERRA AZUL LTDA (1) - Nota 000777"_qs);
         QCOMPARE(txt(pages[1], "txtFornecedor"), QString()); // no supplier: an empty line
         QCOMPARE(txt(pages[2], "txtFornecedor"), u"Adquirido de: (900) - Nota 000777"_qs);
-        QCOMPARE(pages[0].byElement(u"txtFornecedor"_qs)->rect.topLeft(), QPointF(6.35 + 13.8, 6.35 + 131.0));
+        COMPARE_PAGE_LIST(pages, u"plain_paper_3_assets"_qs, kToday); // the line's place
     }
 
     void logoFollowsMostra_data()
@@ -231,7 +223,7 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         logo.save(&buffer, "PNG");
-        m_dm->Conexao.execute(u"UPDATE LOGO SET MOSTRA = :M, LOGO = :L"_qs, {{u"M"_qs, mostra}, {u"L"_qs, png}});
+        m_module.data->Conexao.execute(u"UPDATE LOGO SET MOSTRA = :M, LOGO = :L"_qs, {{u"M"_qs, mostra}, {u"L"_qs, png}});
         TFrmImpBens f;
         for (int paper : {0, 1}) {
             const PageList pages = print(f, u"002/000012"_qs, u"002/000012"_qs, paper);
@@ -251,12 +243,11 @@ private slots:
         for (const report::Page &p : pages) {
             QCOMPARE(p.size, QSizeF(130, 100));
             QCOMPARE(txt(p, "cli"), u"PREFEITURA MUNICIPAL DE SANTA AURORA"_qs);
-            QCOMPARE(p.byElement(u"cli"_qs)->rect.topLeft(), QPointF(29.6, 2.4));
             QCOMPARE(txt(p, "lblTitulo"), u"FICHA CADASTRAL - SERVIÇO DE PATRIMÔNIO"_qs);
-            QCOMPARE(p.byElement(u"lblTitulo"_qs)->rect.topLeft(), QPointF(8.2, 20.1 + 1.1));
             QCOMPARE(p.byElement(u"cid"_qs), nullptr); // the dated line is the plain paper's only
         }
         QCOMPARE(cardNumbers(pages), (QStringList{u"001/000001"_qs, u"001/000002"_qs}));
+        COMPARE_PAGE_LIST(pages, u"card_paper_2_assets"_qs);
     }
 
     void emptyRangeSaysSo()
@@ -331,7 +322,7 @@ private slots:
             QVERIFY(report::Template::save(builtIn, UserLayout::filePath(*m)));
             const report::Layout loaded = UserLayout::forPrinting(*m, report::Layout());
             QCOMPARE(loaded, builtIn);
-            FichaCadastral ficha(m_dm->Conexao);
+            FichaCadastral ficha(m_module.data->Conexao);
             QVERIFY(ficha.open(u"001"_qs, u"000000"_qs, u"002"_qs, u"999999"_qs));
             auto a = ficha.report(builtIn);
             auto b = ficha.report(loaded);
@@ -368,7 +359,7 @@ private slots:
                                    u"002/000030"_qs, u"003/000012"_qs};
         const QString sql = u"SELECT NATUR, CHAPA FROM CADPAT ORDER BY NATUR, CHAPA"_qs;
 
-        db::ClientDataSet ds(m_dm->Conexao);
+        db::ClientDataSet ds(m_module.data->Conexao);
         ds.setCommandText(sql);
         ds.setPacketRecords(2); // rows still to fetch when the report starts
         ds.open();
@@ -379,7 +370,7 @@ private slots:
         QCOMPARE(a.pages().at(0).texts(), expected);
         QCOMPARE(ds.recNo(), 1); // the dataset's own position did not move
 
-        db::Query q(m_dm->Conexao, sql);
+        db::Query q(m_module.data->Conexao, sql);
         report::QueryRowSource fromQuery(q);
         report::Report b(l);
         b.setSource(&fromQuery);
@@ -423,7 +414,7 @@ private slots:
             TFrmImpBens other;
             const PageList pages = print(other, u"001/000001"_qs, u"001/000001"_qs, -1, &script);
             QVERIFY2(pages.size() == 1, qPrintable(script.texts().join(u'|')));
-            QCOMPARE(pages[0].byElement(u"txtCadAtual"_qs)->rect.left(), 6.35 + 71.6);
+            COMPARE_PAGE_LIST(pages, u"plain_paper_number_moved"_qs, kToday); // the number 20 mm to the right
         }
 
         // restore answered No: file and screen stay
@@ -452,7 +443,7 @@ private slots:
 
         TFrmImpBens reopened;
         const PageList pages = print(reopened, u"001/000001"_qs, u"001/000001"_qs, -1, &script);
-        QCOMPARE(pages[0].byElement(u"txtCadAtual"_qs)->rect.left(), 6.35 + 51.6);
+        COMPARE_PAGE_LIST(pages, u"plain_paper_1_asset"_qs, kToday); // the built-in layout again
     }
 
     void layoutFileNamesIgnoreCase()
@@ -498,7 +489,7 @@ private slots:
         dialogs::ScriptedDialogs script;
         const PageList pages = print(f, u"001/000001"_qs, u"001/000002"_qs, 0, &script);
         QCOMPARE(pages.size(), size_t(2)); // printed with the built-in layout
-        QCOMPARE(pages[0].byElement(u"txtCadAtual"_qs)->rect.left(), 6.35 + 51.6);
+        COMPARE_PAGE_LIST(pages, u"plain_paper_2_assets"_qs, kToday);
         QCOMPARE(script.messages().size(), 1);
         QVERIFY2(script.texts().first().startsWith(u"O arquivo de layout"_qs), qPrintable(script.texts().first()));
         QVERIFY(script.texts().first().contains(u"layout padrão"_qs));

@@ -27,7 +27,7 @@ DbNavigator::DbNavigator(QWidget *parent)
 }
 
 QToolButton *DbNavigator::addButton(const QString &name, const QString &hint, int icon,
-                                    void (db::ClientDataSet::*move)())
+                                    void (db::ClientDataSet::*step)())
 {
     auto *b = new QToolButton(this);
     b->setObjectName(name);
@@ -35,9 +35,9 @@ QToolButton *DbNavigator::addButton(const QString &name, const QString &hint, in
     b->setAccessibleName(hint);
     b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     layout()->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, move] {
+    connect(b, &QToolButton::clicked, this, [this, step] {
         if (db::ClientDataSet *ds = link().dataSet(); ds && ds->isActive() && !ds->isEditing())
-            (ds->*move)();
+            (ds->*step)();
     });
     return b;
 }
