@@ -2,12 +2,11 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "TermoMov.h"
 
-#include "AppError.h"
 #include "EntityHeading.h"
 #include "FichaCadastral.h"
 #include "MovementRules.h"
+#include "UserLayout.h"
 #include "report/Report.h"
-#include "report/Template.h"
 
 #include <QDateTime>
 
@@ -42,12 +41,7 @@ const QString &TermoMov::selectSql()
 
 report::Layout TermoMov::builtInLayout()
 {
-    static const QString resource = QStringLiteral(":/layouts/termomov.json");
-    QString why;
-    const auto layout = report::Template::load(resource, &why);
-    if (!layout) // a resource of the program itself: a build fault, not a user's
-        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
-    return *layout;
+    return UserLayout::builtIn(QStringLiteral(":/layouts/termomov.json"));
 }
 
 bool TermoMov::open(double numero, QString *why)

@@ -167,11 +167,11 @@ QPushButton *TFrmDepreciacao::searchButton(const QString &name, QLineEdit *targe
 void TFrmDepreciacao::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
-    const auto labelled = [this](QGridLayout *grid, int row, int column, const QString &caption, QWidget *field) {
+    const auto labelled = [this](QGridLayout *box, int row, int column, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(field);
-        grid->addWidget(label, row, column);
-        grid->addWidget(field, row, column + 1);
+        box->addWidget(label, row, column);
+        box->addWidget(field, row, column + 1);
     };
 
     auto *parameters = new QGroupBox(QStringLiteral(" Parâmetros do Lançamento  "), this);

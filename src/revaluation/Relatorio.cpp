@@ -2,11 +2,10 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Relatorio.h"
 
-#include "AppError.h"
 #include "EntityHeading.h"
 #include "Session.h"
+#include "UserLayout.h"
 #include "report/Report.h"
-#include "report/Template.h"
 
 namespace revaluation {
 
@@ -50,12 +49,7 @@ Relatorio::Relatorio(db::Connection &main, const Selection &selection)
 
 report::Layout Relatorio::builtIn()
 {
-    static const QString resource = QStringLiteral(":/revaluation/revaluation.json");
-    QString why;
-    const auto layout = report::Template::load(resource, &why);
-    if (!layout) // a resource of the program itself: a build fault, not a user's
-        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
-    return *layout;
+    return UserLayout::builtIn(QStringLiteral(":/revaluation/revaluation.json"));
 }
 
 std::unique_ptr<report::Report> Relatorio::report()

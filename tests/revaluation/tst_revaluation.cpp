@@ -28,12 +28,12 @@ public:
         : m_after(after)
     {
     }
-    void begin(const QString &text, int total) override
+    void begin(const QString &caption, int count) override
     {
-        this->text = text;
-        this->total = total;
+        text = caption;
+        total = count;
     }
-    void advance(int done) override { this->done = done; }
+    void advance(int count) override { done = count; }
     bool cancelRequested() override { return done >= m_after; }
 
     QString text;
