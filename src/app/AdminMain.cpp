@@ -3,12 +3,17 @@
 // patrimonio-admin: set-up and maintenance commands for the people who install
 // and run the module.
 #include "AppError.h"
+#include "BulkProgress.h"
+#include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "KedoConfig.h"
+#include "Relatorio.h"
+#include "Revaluation.h"
 #include "Schema.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "TrataErros.h"
 #include "TermoMov.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
@@ -24,8 +29,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +76,18 @@ const char *const kHelp =
     "      Imprime em ARQUIVO (PDF) o termo de transferência do movimento N, sem\n"
     "      tela, com o layout salvo na pasta RTM do ano quando existir. Um\n"
     "      movimento inexistente ou que não é uma transferência é recusado.\n"
+    "  revalue --config DIR --user NOME --date DD/MM/AAAA --percent N [--sign +|-]\n"
+    "          [--document TEXTO] [FILTROS] [--pdf ARQUIVO]\n"
+    "      Lança a reavaliação geral: um movimento de reavaliação por bem em uso\n"
+    "      que os filtros selecionam, com o percentual somado (+, padrão) ou\n"
+    "      subtraído (-) do valor atual, tudo numa só transação, registrado no\n"
+    "      LOG do ano em nome de NOME. Mostra os totais como a tela. SIGINT ou\n"
+    "      SIGTERM cancela a execução sem gravar nada. --pdf imprime a lista lançada.\n"
+    "      FILTROS: [--group G] [--account C] [--type T] [--situation S]\n"
+    "               [--acquired-from DD/MM/AAAA] [--acquired-to DD/MM/AAAA]\n"
+    "               [--description TEXTO]\n"
+    "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -156,49 +175,98 @@ QPair<QString, QString> assetKey(const QString &text)
     return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
 }
 
-/// Prints a document headless into @p pdf: the target is checked before
-/// anything is read, the program folder @p config decides the year and its
-/// database, and @p print builds the document and hands it to the writer it
-/// is given (it says why on standard error and returns non-zero when there
-/// is nothing to print). The target is replaced only by a complete document.
+/// The program folder @p config as the program reads it (Kedo.ini there
+/// decides the year and database), with its messages on the console.
+class ProgramFolder
+{
+    ConsoleDialogs m_console;
+    bool m_located; // before the data module, which reads the folder
+
+    bool locate(const QString &config)
+    {
+        qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+        dialogs::DialogService::install(&m_console);
+        return true;
+    }
+
+public:
+    explicit ProgramFolder(const QString &config)
+        : m_located(locate(config))
+    {
+    }
+    ~ProgramFolder() { dialogs::DialogService::install(nullptr); }
+    ProgramFolder(const ProgramFolder &) = delete;
+    ProgramFolder &operator=(const ProgramFolder &) = delete;
+
+    /// Connects the year's database; false when its set-up refused (and has said why).
+    bool start()
+    {
+        data.start();
+        return !Session::terminationRequested() && data.Conexao.isOpen();
+    }
+
+    Tdm data;
+};
+
+/// The PDF file a command prints into: checked before anything is read,
+/// written to a temporary file and put in place only when complete. Each step
+/// says why on standard error when it cannot be done.
+class PdfOutput
+{
+    report::OutputFile m_output;
+
+public:
+    explicit PdfOutput(const QString &pdf)
+        : m_output(pdf)
+    {
+    }
+
+    bool open()
+    {
+        QString why;
+        if (m_output.open(&why))
+            return true;
+        err() << "Erro: " << why << "\n";
+        return false;
+    }
+
+    /// Writes @p r to the temporary file.
+    bool write(report::Report &r)
+    {
+        if (report::writePdf(r, m_output.temporaryPath()))
+            return true;
+        err() << "Erro: " << report::pdfErrorText(QDir::toNativeSeparators(m_output.target())) << "\n";
+        return false;
+    }
+
+    /// Puts the written file in place and says so.
+    bool commit(const report::Report &r)
+    {
+        QString why;
+        if (!m_output.commit(&why)) {
+            err() << "Erro: " << why << "\n";
+            return false;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << r.pageCount()
+              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        return true;
+    }
+};
+
+/// Prints a document headless into @p pdf from the program folder @p config:
+/// @p print builds the document and hands it to the writer it is given (it
+/// says why on standard error and returns non-zero when there is nothing to
+/// print).
 using PdfWriter = std::function<int(report::Report &)>;
 int printDocument(const QString &config, const QString &pdf, const std::function<int(Tdm &, const PdfWriter &)> &print)
 {
-    report::OutputFile output(pdf);
-    QString why;
-    if (!output.open(&why)) {
-        err() << "Erro: " << why << "\n";
+    PdfOutput output(pdf);
+    if (!output.open())
         return 1;
-    }
-
-    // the program folder as the program reads it; Kedo.ini there decides the year and database
-    qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
-    ConsoleDialogs console;
-    dialogs::DialogService::install(&console);
-    struct Uninstall
-    {
-        ~Uninstall() { dialogs::DialogService::install(nullptr); }
-    } uninstall;
-
-    Tdm data;
-    data.start();
-    if (Session::terminationRequested() || !data.Conexao.isOpen())
+    ProgramFolder folder(config);
+    if (!folder.start())
         return 1; // the set-up has said why
-    return print(data, [&output](report::Report &r) {
-        QString reason;
-        bool written = report::writePdf(r, output.temporaryPath());
-        if (written)
-            written = output.commit(&reason);
-        else
-            reason = report::pdfErrorText(QDir::toNativeSeparators(output.target()));
-        if (!written) {
-            err() << "Erro: " << reason << "\n";
-            return 1;
-        }
-        out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << r.pageCount()
-              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
-        return 0;
-    });
+    return print(folder.data, [&output](report::Report &r) { return output.write(r) && output.commit(r) ? 0 : 1; });
 }
 
 int printCard(const QStringList &args)
@@ -290,12 +358,177 @@ int printTransferTerm(const QStringList &args)
     });
 }
 
+// ---- the general revaluation ------------------------------------------------------
+
+/// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
+/// rows and rolls back, as the wait window's Cancelar does.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+class SignalProgress : public BulkProgress
+{
+public:
+    SignalProgress() { catchSignals(); }
+    /// Makes SIGINT and SIGTERM ask for the stop. Called again once the
+    /// database client is loaded, which puts handlers of its own in place.
+    static void catchSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGINT, SIGTERM})
+            sigaction(signal, &action, nullptr);
+    }
+    void begin(const QString &, int) override {}
+    void advance(int) override {}
+    bool cancelRequested() override { return stopRequested != 0; }
+};
+
+/// The options of revalue and print revaluation: the answers to the window's
+/// questions and its filters.
+struct RevaluationOptions
+{
+    QString config, user, date, percent, sign = QStringLiteral("+"), document, pdf;
+    revaluation::Filters filters;
+};
+
+/// Reads @p args; the usage's exit code on a problem, 0 otherwise. @p posting:
+/// the options of revalue (user, date, document) are accepted.
+int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOptions &o)
+{
+    const QList<QPair<QString, QString *>> options{
+        {QStringLiteral("--config"), &o.config},
+        {QStringLiteral("--percent"), &o.percent},
+        {QStringLiteral("--sign"), &o.sign},
+        {QStringLiteral("--pdf"), &o.pdf},
+        {QStringLiteral("--group"), &o.filters.group},
+        {QStringLiteral("--account"), &o.filters.account},
+        {QStringLiteral("--type"), &o.filters.type},
+        {QStringLiteral("--situation"), &o.filters.situation},
+        {QStringLiteral("--acquired-from"), &o.filters.acquiredFrom},
+        {QStringLiteral("--acquired-to"), &o.filters.acquiredTo},
+        {QStringLiteral("--description"), &o.filters.description},
+        {QStringLiteral("--user"), posting ? &o.user : nullptr},
+        {QStringLiteral("--date"), posting ? &o.date : nullptr},
+        {QStringLiteral("--document"), posting ? &o.document : nullptr},
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        QString *target = nullptr;
+        for (const auto &[name, field] : options)
+            if (args[i] == name)
+                target = field;
+        if (!target || i + 1 >= args.size())
+            return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        *target = args[++i];
+    }
+    if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
+        || (!posting && o.pdf.isEmpty()))
+        return usage(posting ? QStringLiteral("revalue precisa de --config, --user, --date e --percent.")
+                             : QStringLiteral("print revaluation precisa de --config, --percent e --pdf."));
+    if (o.sign != QStringLiteral("+") && o.sign != QStringLiteral("-"))
+        return usage(QStringLiteral("Sinal inválido: %1 (+ ou -)").arg(o.sign));
+    if (!QFileInfo(o.config).isDir())
+        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(o.config));
+    return 0;
+}
+
+/// Revalues (@p posting) or prints the list of the options' selection.
+int revaluationCommand(const QStringList &args, bool posting)
+{
+    RevaluationOptions o;
+    if (const int code = readRevaluationOptions(args, posting, o))
+        return code;
+    using namespace revaluation;
+
+    // the output is checked before anything is read, and replaced only by a complete document
+    std::optional<PdfOutput> output;
+    if (!o.pdf.isEmpty()) {
+        output.emplace(o.pdf);
+        if (!output->open())
+            return 1;
+    }
+    if (posting)
+        Session::setArguments({QStringLiteral("ok"), QString(), o.user});
+    SignalProgress progress; // from here a signal cancels the run
+    ProgramFolder folder(o.config);
+    if (!folder.start())
+        return 1;
+    db::Connection &main = folder.data.Conexao;
+
+    Selection selection;
+    QDate date;
+    try {
+        const Percentage percentage = readPercentage(o.percent, o.sign == QStringLiteral("-") ? Sign::Minus : Sign::Plus);
+        if (posting)
+            date = readDate(o.date);
+        selection = select(main, percentage, o.filters);
+        if (selection.rows.isEmpty())
+            throw Refused(QStringLiteral("Nenhum bem relacionado para os lançamentos !"), Refused::Box::Attention);
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+
+    Relatorio relatorio(main, selection);
+    std::unique_ptr<report::Report> printed;
+    if (output) {
+        printed = relatorio.report();
+        if (!output->write(*printed))
+            return 1;
+    }
+    if (!posting)
+        return output->commit(*printed) ? 0 : 1;
+
+    TdmLog log;
+    const KedoConfig config = KedoConfig::read();
+    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        err() << "Problemas ao criar Banco de Dados de Log.\n";
+        return 1;
+    }
+    log.useForKeyLookups(main);
+    SignalProgress::catchSignals(); // the stop is ours, not the database client's
+    PostResult result;
+    try {
+        // an absent document is an empty text, as in the window
+        result = post(main, log, selection, date, o.document.isNull() ? QStringLiteral("") : o.document, o.user, &progress);
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+    switch (result.outcome) {
+    case PostResult::Outcome::Posted:
+        break;
+    case PostResult::Outcome::Cancelled:
+        err() << "Operação Cancelada !!!\n";
+        return 1;
+    case PostResult::Outcome::Failed:
+        err() << "Foram encontrados erros nos Lançamentos. Operação Cancelada!\n";
+        if (!result.asset.isEmpty())
+            err() << "Bem: " << result.asset << "\n";
+        err().flush();
+        trataErros(result.error); // the reason in the program's words, on the console
+        return 1;
+    }
+    out() << "Bens relacionados: " << selection.rows.size() << "\n"
+          << "Total Anterior: " << totalText(selection.totals.before) << "\n"
+          << "Total Depreciação: " << totalText(selection.totals.revaluation) << "\n"
+          << "Total Atual: " << totalText(selection.totals.after) << "\n"
+          << "Lançamentos efetuados com sucesso !!!\n";
+    out().flush();
+    return !output || output->commit(*printed) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -311,12 +544,17 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("create-year"))
             return createYear(args);
         if (command == QStringLiteral("print")) {
-            if (!args.isEmpty() && args.first() == QStringLiteral("transfer-term"))
+            const QString document = args.isEmpty() ? QString() : args.first();
+            if (document == QStringLiteral("card"))
+                return printCard(args.mid(1));
+            if (document == QStringLiteral("transfer-term"))
                 return printTransferTerm(args.mid(1));
-            if (args.isEmpty() || args.first() != QStringLiteral("card"))
-                return usage(QStringLiteral("print precisa do documento: card ou transfer-term"));
-            return printCard(args.mid(1));
+            if (document == QStringLiteral("revaluation"))
+                return revaluationCommand(args.mid(1), false);
+            return usage(QStringLiteral("print precisa do documento: card, transfer-term ou revaluation"));
         }
+        if (command == QStringLiteral("revalue"))
+            return revaluationCommand(args, true);
         return usage(QStringLiteral("Comando desconhecido: %1").arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";

@@ -13,6 +13,7 @@
 #include "CadTipoBai.h"
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
+#include "Depreciacao.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -189,7 +190,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
         {QStringLiteral("movimentacao"),
          framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"), makeWindow<movements::TFrmMovBens>)},
-        {QStringLiteral("reavaliacao"), framed(QStringLiteral("Reavaliação do Patrimônio"))},
+        {QStringLiteral("reavaliacao"),
+         framed(QStringLiteral("Reavaliação do Patrimônio"), makeWindow<revaluation::TFrmDepreciacao>)},
         {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
         {QStringLiteral("grupos"),
          framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"), makeWindow<registers::TFrmCadGrupo>)},
@@ -616,9 +618,7 @@ void TFrmPrincipal_Patrimonio::FormCreate()
     m_dm.Conexao.open();
 
     const KedoConfig config = KedoConfig::read();
-    const QString base = config.caminhoBaseDados;
-    const QString folder = base + QStringLiteral("ARQ") + config.ano + (base.isEmpty() ? QString() : base.right(1));
-    if (!m_log.prepare(config.servidor, folder, config.dll)) {
+    if (!m_log.prepare(config.servidor, config.logFolder(), config.dll)) {
         // the log's own words on what is wrong and where follow the message
         const QString problem = m_log.problem();
         dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"

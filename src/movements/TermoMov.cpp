@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "TermoMov.h"
 
-#include "AppError.h"
+#include "EntityHeading.h"
 #include "FichaCadastral.h"
 #include "MovementRules.h"
+#include "UserLayout.h"
 #include "report/Report.h"
-#include "report/Template.h"
 
 #include <QDateTime>
 
@@ -41,12 +41,7 @@ const QString &TermoMov::selectSql()
 
 report::Layout TermoMov::builtInLayout()
 {
-    static const QString resource = QStringLiteral(":/layouts/termomov.json");
-    QString why;
-    const auto layout = report::Template::load(resource, &why);
-    if (!layout) // a resource of the program itself: a build fault, not a user's
-        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
-    return *layout;
+    return UserLayout::builtIn(QStringLiteral(":/layouts/termomov.json"));
 }
 
 bool TermoMov::open(double numero, QString *why)
@@ -98,20 +93,15 @@ std::unique_ptr<report::Report> TermoMov::report(const report::Layout &layout)
         r->setValue(QString::fromLatin1(column) + QStringLiteral("_ATUAL"),
                     m_before.isActive() ? m_before.value(QString::fromLatin1(column)) : QVariant());
 
-    db::Query cliente(m_connection, QStringLiteral("SELECT CLNT1, CGC, ENDERE, CID FROM CADCLI"));
-    cliente.execute();
-    QString city;
-    if (cliente.next()) {
-        for (const char *column : {"CLNT1", "CGC", "ENDERE"})
-            r->setValue(QString::fromLatin1(column), cliente.value(QString::fromLatin1(column)));
-        city = cliente.value(QStringLiteral("CID")).toString().trimmed();
-        cliente.close();
+    const EntityHeading entity = EntityHeading::read(m_connection);
+    if (entity.found) {
+        r->setValue(QStringLiteral("CLNT1"), entity.name);
+        r->setValue(QStringLiteral("CGC"), entity.cnpj);
+        r->setValue(QStringLiteral("ENDERE"), entity.address);
     }
-    if (report::Element *date = r->layout().findElement(QStringLiteral("LbData")))
-        date->setText(city + QStringLiteral(", ") + FichaCadastral::longDate(QDate::currentDate()));
-
-    if (report::Element *logo = r->layout().findElement(QStringLiteral("LOGO")))
-        FichaCadastral::fillLogo(m_connection, *logo);
+    EntityLayout::setText(r->layout(), QStringLiteral("LbData"),
+                          entity.city.trimmed() + QStringLiteral(", ") + FichaCadastral::longDate(QDate::currentDate()));
+    EntityLayout::setLogo(r->layout(), m_connection, QStringLiteral("LOGO"));
     r->setSource(&m_rows);
     return r;
 }

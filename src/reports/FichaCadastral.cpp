@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "FichaCadastral.h"
 
+#include "EntityHeading.h"
 #include "db/Connection.h"
 #include "report/Report.h"
 
@@ -84,39 +85,20 @@ QString FichaCadastral::longDate(const QDate &date)
         .arg(date.year());
 }
 
-void FichaCadastral::fillLogo(db::Connection &connection, report::Element &logo)
-{
-    db::Query q(connection, QStringLiteral("SELECT LOGO, MOSTRA FROM LOGO"));
-    q.execute();
-    const bool row = q.next();
-    logo.visible = row && q.value(QStringLiteral("MOSTRA")).toString().trimmed() == QStringLiteral("S");
-    logo.imageData = row ? q.value(QStringLiteral("LOGO")).toByteArray() : QByteArray();
-    if (row)
-        q.close();
-}
-
 std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
 
-    // the entity's heading and the dated line (a layout may lack any of them)
-    db::Query cliente(m_connection, QStringLiteral("SELECT CLNT1, CGC, ENDERE, CID FROM CADCLI"));
-    cliente.execute();
-    if (cliente.next()) {
-        const auto set = [&l](const char *name, const QString &text) {
-            if (report::Element *e = l.findElement(QString::fromLatin1(name)))
-                e->setText(text);
-        };
-        set("cli", cliente.value(QStringLiteral("CLNT1")).toString());
-        set("cgc", cliente.value(QStringLiteral("CGC")).toString());
-        set("ender", cliente.value(QStringLiteral("ENDERE")).toString());
-        set("cid", cliente.value(QStringLiteral("CID")).toString() + QStringLiteral(", ") + longDate(QDate::currentDate()));
-        cliente.close();
+    // the entity's heading and the dated line (a layout may lack any of them), the logo
+    const EntityHeading entity = EntityHeading::read(m_connection);
+    if (entity.found) {
+        EntityLayout::setText(l, QStringLiteral("cli"), entity.name);
+        EntityLayout::setText(l, QStringLiteral("cgc"), entity.cnpj);
+        EntityLayout::setText(l, QStringLiteral("ender"), entity.address);
+        EntityLayout::setText(l, QStringLiteral("cid"), entity.city + QStringLiteral(", ") + longDate(QDate::currentDate()));
     }
-
-    if (report::Element *logo = l.findElement(QStringLiteral("imgLogo")))
-        fillLogo(m_connection, *logo);
+    EntityLayout::setLogo(l, m_connection);
 
     r->beforeElement(QStringLiteral("txtFornecedor"), [](report::Element &e, report::PrintContext &ctx) {
         e.setText(supplierLine(ctx.value(QStringLiteral("CODIF")), ctx.value(QStringLiteral("NOME")),

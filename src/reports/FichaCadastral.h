@@ -46,8 +46,6 @@ public:
     static QString supplierLine(const QVariant &codif, const QVariant &nome, const QVariant &nota);
     /// "05 de março de 2008".
     static QString longDate(const QDate &date);
-    /// Puts the logo of table LOGO into @p logo, shown only when its MOSTRA is "S".
-    static void fillLogo(db::Connection &connection, report::Element &logo);
     static const QString &selectSql();
 
 private:

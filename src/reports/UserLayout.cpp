@@ -151,10 +151,15 @@ bool exists(const LayoutMember &m)
 
 report::Layout builtIn(const LayoutMember &m)
 {
+    return builtIn(m.builtIn);
+}
+
+report::Layout builtIn(const QString &resource)
+{
     QString why;
-    const auto layout = report::Template::load(m.builtIn, &why);
+    const auto layout = report::Template::load(resource, &why);
     if (!layout) // a resource of the program itself: a build fault, not a user's
-        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(m.builtIn, why));
+        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
     return *layout;
 }
 

@@ -54,6 +54,8 @@ bool exists(const LayoutMember &m);
 
 /// The member's built-in layout (from its resource).
 report::Layout builtIn(const LayoutMember &m);
+/// The built-in layout of the program's resource @p resource.
+report::Layout builtIn(const QString &resource);
 
 /// The layout to print with: the file's when present; a damaged file or one
 /// from an unknown version is refused with a message and @p fallback is used

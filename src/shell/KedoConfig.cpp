@@ -79,3 +79,8 @@ QString clientLibraryFor(const QString &dll)
     const QString local = Session::programFile(dll.trimmed());
     return QFileInfo::exists(local) ? local : dll.trimmed();
 }
+
+QString KedoConfig::logFolder() const
+{
+    return caminhoBaseDados + QStringLiteral("ARQ") + ano + (caminhoBaseDados.isEmpty() ? QString() : caminhoBaseDados.right(1));
+}

@@ -24,6 +24,9 @@ struct KedoConfig
     QString serverSeparator() const;
     /// The year as a number; throws AppError when Ano is not one.
     int year() const;
+    /// The year's folder as the audit log's set-up takes it: Caminho_Base_Dados
+    /// + "ARQ" + Ano, ending with the path's own separator when it has one.
+    QString logFolder() const;
 };
 
 /// The database account of the module's connections: a setting of the

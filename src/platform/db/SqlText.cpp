@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "SqlText.h"
 
+#include "text/Decimal.h"
+
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -34,11 +36,23 @@ QString number(double value)
     return QString::number(value, 'g', 17);
 }
 
+QString number(const Decimal &value, int places)
+{
+    return value.toString(Decimal::Convention::Log, places);
+}
+
 QString date(const QDate &value)
 {
     if (!value.isValid())
         return QStringLiteral("NULL");
     return u'\'' + value.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
+}
+
+QString dateMonthFirst(const QDate &value)
+{
+    if (!value.isValid())
+        return QStringLiteral("NULL");
+    return u'\'' + value.toString(QStringLiteral("MM/dd/yyyy")) + u'\'';
 }
 
 } // namespace db::SqlText

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+class Decimal;
+
 namespace db {
 
 /// The one place where a value becomes SQL text: for statements whose text
@@ -19,8 +21,13 @@ QString number(const QString &digits);
 QString number(qlonglong value);
 /// A floating-point value with "." as decimal separator.
 QString number(double value);
+/// An exact decimal with @p places decimals (rounded half away from zero)
+/// and "." as decimal separator: 1358.02.
+QString number(const Decimal &value, int places);
 /// 'dd.mm.yyyy'
 QString date(const QDate &value);
+/// 'mm/dd/yyyy', the other date text the engine reads.
+QString dateMonthFirst(const QDate &value);
 
 } // namespace SqlText
 
