@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kRows = 10000;
 
@@ -26,31 +28,31 @@ double timed(const std::function<void()> &f)
 
 QString description(int i)
 {
-    return u"TIPO DE BEM NÚMERO %1"_qs.arg(i);
+    return u"TIPO DE BEM NÚMERO %1"_s.arg(i);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    Session::setArguments({u"ok"_s, QString(), u"bench"_s});
     TestEnv env(2026);
     env.createYear(2026);
     auto c = env.connect(2026);
     TdmLog log;
-    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_qs, QString()))
+    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_s, QString()))
         return 1;
     log.useForKeyLookups(*c);
-    auto clear = [&] { c->execute(u"DELETE FROM CADTIP"_qs); };
+    auto clear = [&] { c->execute(u"DELETE FROM CADTIP"_s); };
 
     // raw prepared inserts through the access layer
     clear();
     const double raw = timed([&] {
         db::TransactionGuard g(*c);
-        db::Query q(*c, u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:CODIGO, :DESCRICAO)"_qs);
+        db::Query q(*c, u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (:CODIGO, :DESCRICAO)"_s);
         for (int i = 1; i <= kRows; ++i) {
-            q.bind(u"CODIGO"_qs, i);
-            q.bind(u"DESCRICAO"_qs, description(i));
+            q.bind(u"CODIGO"_s, i);
+            q.bind(u"DESCRICAO"_s, description(i));
             q.execute();
         }
         g.commit();
@@ -59,25 +61,25 @@ int main(int argc, char **argv)
     // the same rows inside the engine
     const double inside = timed([&] {
         db::TransactionGuard g(*c);
-        c->execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) SELECT CODIGO + 1000000, DESCRICAO FROM CADTIP"_qs);
+        c->execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) SELECT CODIGO + 1000000, DESCRICAO FROM CADTIP"_s);
         g.commit();
     });
 
     auto throughDataSet = [&](bool audit) {
         clear();
         db::ClientDataSet ds(*c);
-        ds.setCommandText(u"select * from CADTIP where Codigo=:Codigo"_qs);
-        ds.setParam(u"Codigo"_qs, -1);
-        ds.provider().tableName = u"CADTIP"_qs;
+        ds.setCommandText(u"select * from CADTIP where Codigo=:Codigo"_s);
+        ds.setParam(u"Codigo"_s, -1);
+        ds.provider().tableName = u"CADTIP"_s;
         if (audit)
             ds.provider().afterUpdate = [&](db::ClientDataSet &, const db::RowUpdate &row) {
-                log.changeLog(Session::userName(), u"CADTIP"_qs, row);
+                log.changeLog(Session::userName(), u"CADTIP"_s, row);
             };
         ds.open();
         for (int i = 1; i <= kRows; ++i) {
             ds.append();
-            ds.setValue(u"CODIGO"_qs, i);
-            ds.setValue(u"DESCRICAO"_qs, description(i));
+            ds.setValue(u"CODIGO"_s, i);
+            ds.setValue(u"DESCRICAO"_s, description(i));
             ds.post();
         }
         return timed([&] {
@@ -97,14 +99,15 @@ int main(int argc, char **argv)
     // the raw insert of one audit row per data row, into the log database
     const double rawLog = timed([&] {
         db::TransactionGuard g(log.BDLog);
-        db::Query q(log.BDLog, u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \r\nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)"_qs);
+        db::Query q(log.BDLog,
+                    u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \r\nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)"_s);
         for (int i = 1; i <= kRows; ++i) {
-            q.bind(u"USUARIO"_qs, u"bench"_qs);
-            q.bind(u"ACAO"_qs, u"INCLUIU"_qs);
-            q.bind(u"TABELA"_qs, u"CADTIP"_qs);
-            q.bind(u"LOG"_qs, u" -> New PK: CODIGO=%1\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=%1\r\nDESCRICAO=%2"_qs
-                                  .arg(i)
-                                  .arg(description(i)));
+            q.bind(u"USUARIO"_s, u"bench"_s);
+            q.bind(u"ACAO"_s, u"INCLUIU"_s);
+            q.bind(u"TABELA"_s, u"CADTIP"_s);
+            q.bind(u"LOG"_s,
+                   u" -> New PK: CODIGO=%1\r\n\r\n---[ Registro Incluído ]---\r\n\r\nCODIGO=%1\r\nDESCRICAO=%2"_s.arg(i)
+                       .arg(description(i)));
             q.execute();
         }
         g.commit();

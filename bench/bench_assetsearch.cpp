@@ -29,6 +29,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kAssets = 200000;
 constexpr int kRuns = 5;       ///< the searches: the best of several runs
@@ -75,10 +77,10 @@ int count(db::Connection &c, const QString &sql, const db::Params &params = {})
     return c.scalar(sql, params).toInt();
 }
 
-constexpr int kSaves = 200;          ///< new assets saved through the form's lifecycle
-constexpr int kChecks = 2000;        ///< runs of each field-check lookup
-const QString kGroup = QStringLiteral("001");
-const QString kDescription = QStringLiteral("CADEIRA GIRATÓRIA D'ÁGUA COM BRAÇOS");
+constexpr int kSaves = 200;   ///< new assets saved through the form's lifecycle
+constexpr int kChecks = 2000; ///< runs of each field-check lookup
+const QString kGroup = u"001"_s;
+const QString kDescription = u"CADEIRA GIRATÓRIA D'ÁGUA COM BRAÇOS"_s;
 
 /// A small picture as the asset form stores it: a picture file turned into
 /// the stored bitmap by the form's own routine.
@@ -86,9 +88,9 @@ QByteArray formPhoto(const QString &folder)
 {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(QColor(120, 80, 40));
-    const QString path = folder + QStringLiteral("foto.png");
+    const QString path = folder + u"foto.png"_s;
     if (!image.save(path))
-        fail(QStringLiteral("cannot write %1").arg(path));
+        fail(u"cannot write %1"_s.arg(path));
     QString error;
     const QByteArray bytes = assets::checks::photoBitmap(path, &error);
     if (bytes.isEmpty())
@@ -101,7 +103,7 @@ struct SaveTimes
     std::vector<double> include; ///< include(false) and the filling of the fields
     std::vector<double> save;    ///< save(Mode::Including)
     int logRowsPerSave = 0;
-    std::vector<double> raw;     ///< the same rows inserted raw
+    std::vector<double> raw; ///< the same rows inserted raw
     /// reads the save makes around its write, each timed alone (mean ms)
     double nextPlate = 0, entity = 0, show = 0;
 };
@@ -113,8 +115,8 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
 {
     SaveTimes times;
     TdmLog log;
-    if (!log.prepare(QString(), env.folder() + QStringLiteral("ARQ%1/").arg(env.year()), QString()))
-        fail(QStringLiteral("the audit log could not be prepared"));
+    if (!log.prepare(QString(), env.folder() + u"ARQ%1/"_s.arg(env.year()), QString()))
+        fail(u"the audit log could not be prepared"_s);
     log.useForKeyLookups(data.Conexao);
     dialogs::ScriptedDialogs answers;
     dialogs::DialogService::install(&answers);
@@ -122,13 +124,13 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
     const auto fill = [&](const QByteArray &photo) {
         save.include(false);
         auto &pat = data.cdsCadPat;
-        pat.setValue(QStringLiteral("NATUR"), kGroup);
-        pat.setValue(QStringLiteral("CHAPA"), QString());
-        pat.setValue(QStringLiteral("DISCR"), kDescription);
-        pat.setValue(QStringLiteral("DATAE"), QStringLiteral("10/03/2026"));
-        pat.setValue(QStringLiteral("NOTA"), QStringLiteral("4711"));
-        pat.setValue(QStringLiteral("BALCO_TCE"), QStringLiteral("142110300"));
-        data.cdsFotos.setValue(QStringLiteral("FOTO1"), photo);
+        pat.setValue(u"NATUR"_s, kGroup);
+        pat.setValue(u"CHAPA"_s, QString());
+        pat.setValue(u"DISCR"_s, kDescription);
+        pat.setValue(u"DATAE"_s, u"10/03/2026"_s);
+        pat.setValue(u"NOTA"_s, u"4711"_s);
+        pat.setValue(u"BALCO_TCE"_s, u"142110300"_s);
+        data.cdsFotos.setValue(u"FOTO1"_s, photo);
     };
     const auto completed = [&](const assets::AssetSave::Result &result) {
         return result.outcome == assets::AssetSave::Outcome::Saved && !answers.messages().isEmpty()
@@ -139,15 +141,15 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
     const QByteArray photo = formPhoto(env.folder());
     fill(photo);
     if (!completed(save.save(assets::AssetSave::Mode::Including)))
-        fail(QStringLiteral("a save with a photo failed: ") + answers.texts().join(u" | ").replace(u'\r', u' '));
+        fail(u"a save with a photo failed: "_s + answers.texts().join(u" | ").replace(u'\r', u' '));
     answers.clear();
 
     const auto assetsOfGroup = [&] {
-        return count(data.Conexao, QStringLiteral("select count(*) from cadpat where natur = :n"), {{QStringLiteral("n"), kGroup}});
+        return count(data.Conexao, u"select count(*) from cadpat where natur = :n"_s, {{u"n"_s, kGroup}});
     };
     const int assetsBefore = assetsOfGroup();
-    const int photosBefore = count(data.ConFotos, QStringLiteral("select count(*) from patr_fotos"));
-    const int logBefore = count(log.BDLog, QStringLiteral("select count(*) from log"));
+    const int photosBefore = count(data.ConFotos, u"select count(*) from patr_fotos"_s);
+    const int logBefore = count(log.BDLog, u"select count(*) from log"_s);
 
     for (int i = 0; i < kSaves; ++i) {
         QElapsedTimer t;
@@ -158,16 +160,16 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
         const auto result = save.save(assets::AssetSave::Mode::Including);
         times.save.push_back(msSince(t));
         if (!completed(result))
-            fail(QStringLiteral("save %1 did not complete: %2").arg(i).arg(answers.texts().join(u" | ")));
+            fail(u"save %1 did not complete: %2"_s.arg(i).arg(answers.texts().join(u" | ")));
         answers.clear();
     }
     // every save wrote its asset, its photo and its log entries
     if (assetsOfGroup() != assetsBefore + kSaves
-        || count(data.ConFotos, QStringLiteral("select count(*) from patr_fotos")) != photosBefore + kSaves)
-        fail(QStringLiteral("the saves did not write an asset and a photo each"));
-    const int logRows = count(log.BDLog, QStringLiteral("select count(*) from log")) - logBefore;
+        || count(data.ConFotos, u"select count(*) from patr_fotos"_s) != photosBefore + kSaves)
+        fail(u"the saves did not write an asset and a photo each"_s);
+    const int logRows = count(log.BDLog, u"select count(*) from log"_s) - logBefore;
     if (logRows % kSaves != 0 || logRows == 0)
-        fail(QStringLiteral("%1 log entries for %2 saves").arg(logRows).arg(kSaves));
+        fail(u"%1 log entries for %2 saves"_s.arg(logRows).arg(kSaves));
     times.logRowsPerSave = logRows / kSaves;
 
     // the reads around the write, each alone
@@ -190,7 +192,7 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
     QStringList logTexts; // the entries the saves wrote, written again as they were
     QStringList logTables;
     {
-        db::Query q(log.BDLog, QStringLiteral("select first %1 tabela, log from log order by id desc").arg(times.logRowsPerSave));
+        db::Query q(log.BDLog, u"select first %1 tabela, log from log order by id desc"_s.arg(times.logRowsPerSave));
         q.execute();
         while (q.next()) {
             logTables.prepend(q.value(0).toString());
@@ -198,39 +200,41 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
         }
     }
     db::Query asset(data.Conexao);
-    asset.prepare(QStringLiteral("insert into cadpat (natur, chapa, discr, datae, nota, balco_tce, orig, vato1, vato3, "
-                                 "naturorig, chapaorig, descrorig) values (:natur, :chapa, :discr, :datae, :nota, "
-                                 ":balco_tce, 'C', 0, 0, :natur, :chapa, :discr)"));
+    asset.prepare(u"insert into cadpat (natur, chapa, discr, datae, nota, balco_tce, orig, vato1, vato3, "
+                  "naturorig, chapaorig, descrorig) values (:natur, :chapa, :discr, :datae, :nota, "
+                  ":balco_tce, 'C', 0, 0, :natur, :chapa, :discr)"_s);
     db::Query picture(data.ConFotos);
-    picture.prepare(QStringLiteral("insert into patr_fotos (natur, chapa, foto1) values (:natur, :chapa, :foto1)"));
+    picture.prepare(u"insert into patr_fotos (natur, chapa, foto1) values (:natur, :chapa, :foto1)"_s);
     db::Query entry(log.BDLog);
-    entry.prepare(QStringLiteral("insert into log (usuario, acao, tabela, log) values (:usuario, 'INCLUIU', :tabela, :log)"));
-    const QString rawGroup = QStringLiteral("002"); // plates above the generated ones of the group
+    entry.prepare(u"insert into log (usuario, acao, tabela, log) values (:usuario, 'INCLUIU', :tabela, :log)"_s);
+    const QString rawGroup = u"002"_s; // plates above the generated ones of the group
     const qlonglong firstPlate =
-        data.Conexao.scalar(QStringLiteral("select max(chapa) from cadpat where natur = :n"), {{QStringLiteral("n"), rawGroup}})
-            .toString().toLongLong() + 1;
+        data.Conexao.scalar(u"select max(chapa) from cadpat where natur = :n"_s, {{u"n"_s, rawGroup}})
+            .toString()
+            .toLongLong()
+        + 1;
     for (int i = 0; i < kSaves; ++i) {
-        const QString plate = QStringLiteral("%1").arg(firstPlate + i, 6, 10, QLatin1Char('0'));
+        const QString plate = u"%1"_s.arg(firstPlate + i, 6, 10, QLatin1Char('0'));
         QElapsedTimer t;
         t.start();
         db::TransactionGuard main(data.Conexao);
         db::TransactionGuard photos(data.ConFotos);
         db::TransactionGuard logged(log.BDLog);
-        asset.bind(QStringLiteral("natur"), rawGroup);
-        asset.bind(QStringLiteral("chapa"), plate);
-        asset.bind(QStringLiteral("discr"), kDescription);
-        asset.bind(QStringLiteral("datae"), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        asset.bind(QStringLiteral("nota"), QStringLiteral("4711"));
-        asset.bind(QStringLiteral("balco_tce"), QStringLiteral("142110300"));
+        asset.bind(u"natur"_s, rawGroup);
+        asset.bind(u"chapa"_s, plate);
+        asset.bind(u"discr"_s, kDescription);
+        asset.bind(u"datae"_s, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        asset.bind(u"nota"_s, u"4711"_s);
+        asset.bind(u"balco_tce"_s, u"142110300"_s);
         asset.execute();
-        picture.bind(QStringLiteral("natur"), rawGroup);
-        picture.bind(QStringLiteral("chapa"), plate);
-        picture.bind(QStringLiteral("foto1"), photo);
+        picture.bind(u"natur"_s, rawGroup);
+        picture.bind(u"chapa"_s, plate);
+        picture.bind(u"foto1"_s, photo);
         picture.execute();
         for (qsizetype e = 0; e < logTexts.size(); ++e) {
-            entry.bind(QStringLiteral("usuario"), Session::userName());
-            entry.bind(QStringLiteral("tabela"), logTables.at(e));
-            entry.bind(QStringLiteral("log"), logTexts.at(e));
+            entry.bind(u"usuario"_s, Session::userName());
+            entry.bind(u"tabela"_s, logTables.at(e));
+            entry.bind(u"log"_s, logTexts.at(e));
             entry.execute();
         }
         photos.commit();
@@ -238,10 +242,10 @@ SaveTimes benchSave(TestEnv &env, Tdm &data)
         logged.commit();
         times.raw.push_back(msSince(t));
     }
-    if (count(data.Conexao, QStringLiteral("select count(*) from cadpat where natur = :n and chapa >= :c"),
-              {{QStringLiteral("n"), rawGroup}, {QStringLiteral("c"), QStringLiteral("%1").arg(firstPlate, 6, 10, QLatin1Char('0'))}})
+    if (count(data.Conexao, u"select count(*) from cadpat where natur = :n and chapa >= :c"_s,
+              {{u"n"_s, rawGroup}, {u"c"_s, u"%1"_s.arg(firstPlate, 6, 10, QLatin1Char('0'))}})
         != kSaves)
-        fail(QStringLiteral("the raw inserts did not write %1 assets").arg(kSaves));
+        fail(u"the raw inserts did not write %1 assets"_s.arg(kSaves));
     dialogs::DialogService::install(nullptr);
     return times;
 }
@@ -265,7 +269,7 @@ std::vector<CheckTime> benchChecks(db::Connection &main)
     auto first = [&](const char *sql) {
         const QString code = main.scalar(QString::fromLatin1(sql)).toString().trimmed();
         if (code.isEmpty())
-            fail(QStringLiteral("no code for: %1").arg(QString::fromLatin1(sql)));
+            fail(u"no code for: %1"_s.arg(QString::fromLatin1(sql)));
         return code;
     };
     struct Check
@@ -287,7 +291,8 @@ std::vector<CheckTime> benchChecks(db::Connection &main)
         {"name, Group", first("select max(natur) from cadpatg"), named(Register::Group)},
         {"name, Unit", first("select max(codlo) from cadpatd"), named(Register::Unit)},
         {"name, Supplier", first("select max(codif) from desfor"), named(Register::Supplier)},
-        {"account, Conpla", first("select max(balco) from conpla where balco starting with '3311' and balco not like '____00%'"),
+        {"account, Conpla",
+         first("select max(balco) from conpla where balco starting with '3311' and balco not like '____00%'"),
          titled(Chart::Conpla)},
         {"account, ConplaTce",
          first("select max(balco) from conpla_tce where balco starting with '142' and balco not like '____00%'"),
@@ -298,7 +303,7 @@ std::vector<CheckTime> benchChecks(db::Connection &main)
         t.start();
         for (int i = 0; i < kChecks; ++i)
             if (!c.found(c.code))
-                fail(QStringLiteral("%1: code %2 not found").arg(QString::fromLatin1(c.what), c.code));
+                fail(u"%1: code %2 not found"_s.arg(QString::fromLatin1(c.what), c.code));
         return msSince(t) / kChecks;
     };
     std::vector<CheckTime> times;
@@ -326,7 +331,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    Session::setArguments({u"ok"_s, QString(), u"bench"_s});
     TestEnv env(2026);
     QElapsedTimer made;
     made.start();
@@ -335,7 +340,7 @@ int main(int argc, char **argv)
     Tdm data;
     data.start();
 
-    const QString words = u"MESA MADEIRA"_qs;
+    const QString words = u"MESA MADEIRA"_s;
     const forms::SearchStatement statement = assets::assetSearchStatement(3, words);
 
     // the same statement, raw: time to the first screenful and to every row
@@ -363,16 +368,16 @@ int main(int argc, char **argv)
         assets::TFrmPesqBem search;
         search.show();
         QApplication::processEvents();
-        auto *criteria = search.findChild<widgets::RadioGroup *>(u"RadioGroup1"_qs);
+        auto *criteria = search.findChild<widgets::RadioGroup *>(u"RadioGroup1"_s);
         criteria->setItemIndex(3);
         search.RadioGroup1Click();
-        search.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setText(words);
+        search.findChild<QLineEdit *>(u"MaskEdit1"_s)->setText(words);
         QElapsedTimer t;
         t.start();
         search.BitBtn3Click();
         QApplication::processEvents(); // the grid shows its first screen
         window.first = std::min(window.first, msSince(t));
-        search.findChild<QAbstractButton *>(u"BitBtn8"_qs)->click();
+        search.findChild<QAbstractButton *>(u"BitBtn8"_s)->click();
         QApplication::processEvents();
         window.all = std::min(window.all, msSince(t));
         window.rows = search.Query1().recordCount();
@@ -385,13 +390,13 @@ int main(int argc, char **argv)
     // the key lookup of the field checks: prepared once, run many times
     QList<std::pair<QString, QString>> keys;
     {
-        db::Query q(data.Conexao, u"select natur, chapa from cadpat"_qs);
+        db::Query q(data.Conexao, u"select natur, chapa from cadpat"_s);
         q.execute();
         while (q.next())
             keys.append({q.value(0).toString(), q.value(1).toString()});
     }
     db::Query lookup(data.Conexao);
-    lookup.prepare(u"select discr, codlo_atual, desdo_atual from cadpat where natur = :NATUR and chapa = :CHAPA"_qs);
+    lookup.prepare(u"select discr, codlo_atual, desdo_atual from cadpat where natur = :NATUR and chapa = :CHAPA"_s);
     // each lookup in a transaction of its own (the access layer's default),
     // then every lookup inside one running transaction
     auto lookups = [&] {
@@ -400,8 +405,8 @@ int main(int argc, char **argv)
         t.start();
         for (int i = 0; i < kLookups; ++i) {
             const auto &[natur, chapa] = keys.at(static_cast<qsizetype>((i * 7919LL) % keys.size()));
-            lookup.bind(u"NATUR"_qs, natur);
-            lookup.bind(u"CHAPA"_qs, chapa);
+            lookup.bind(u"NATUR"_s, natur);
+            lookup.bind(u"CHAPA"_s, chapa);
             lookup.execute();
             if (lookup.next())
                 ++found;
@@ -420,8 +425,8 @@ int main(int argc, char **argv)
         perLookupInTransaction = lookups();
     }
 
-    std::printf("\"Descrição contendo\" %s: %d of %d assets (best of %d runs)\n", qPrintable(words), raw.rows,
-                kAssets, kRuns);
+    std::printf("\"Descrição contendo\" %s: %d of %d assets (best of %d runs)\n", qPrintable(words), raw.rows, kAssets,
+                kRuns);
     std::printf("raw statement, first %d rows  %8.1f ms\n", kScreenful, raw.first);
     std::printf("window, first screenful       %8.1f ms  (%.2fx raw; aim under 1.2x)\n", window.first,
                 window.first / raw.first);
@@ -448,8 +453,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::printf("\nfield-check lookups, mean of %d each (aim under 1 ms as the form makes them):\n", kChecks);
-    const bool forcedWrites =
-        data.Conexao.scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt() == 1;
+    const bool forcedWrites = data.Conexao.scalar(u"select mon$forced_writes from mon$database"_s).toInt() == 1;
     std::printf("(main database with forced writes %s)\n", forcedWrites ? "on" : "off");
     printChecks(benchChecks(data.Conexao));
     std::fflush(stdout);
@@ -460,8 +464,8 @@ int main(int argc, char **argv)
         data.Conexao.close();
         db::Connection::setForcedWrites(env.params(env.year()), false);
         const auto main = env.connect(env.year());
-        if (main->scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt() != 0)
-            fail(QStringLiteral("forced writes could not be turned off"));
+        if (main->scalar(u"select mon$forced_writes from mon$database"_s).toInt() != 0)
+            fail(u"forced writes could not be turned off"_s);
         std::printf("\nthe same with forced writes off (diagnosis):\n");
         printChecks(benchChecks(*main));
     }

@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kAssets = 200000;
@@ -57,9 +59,9 @@ struct Range
 QList<Range> ranges(db::Connection &c, int count, int size)
 {
     const QString natur =
-        c.scalar(u"select first 1 natur from cadpat group by natur order by count(*) desc"_qs).toString();
-    db::Query q(c, u"select chapa from cadpat where natur = :n and (baixa is null or baixa = 0) order by chapa"_qs);
-    q.bind(u"n"_qs, natur);
+        c.scalar(u"select first 1 natur from cadpat group by natur order by count(*) desc"_s).toString();
+    db::Query q(c, u"select chapa from cadpat where natur = :n and (baixa is null or baixa = 0) order by chapa"_s);
+    q.bind(u"n"_s, natur);
     q.execute();
     QList<Range> out;
     QList<int> plates;
@@ -75,7 +77,7 @@ QList<Range> ranges(db::Connection &c, int count, int size)
         }
     }
     if (out.size() < count)
-        fail(u"not enough assets for the lots"_qs);
+        fail(u"not enough assets for the lots"_s);
     return out;
 }
 
@@ -88,7 +90,7 @@ void click(QWidget *w, const char *name)
 {
     auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
     if (!b)
-        fail(u"no button "_qs + QString::fromLatin1(name));
+        fail(u"no button "_s + QString::fromLatin1(name));
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
@@ -107,27 +109,28 @@ double formLot(const Range &r, Tdm &data)
     movements::TFrmMovBens w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
-        fail(u"the movement form did not show"_qs);
+        fail(u"the movement form did not show"_s);
     click(&w, "BitBtn1");
     enter(&w, "DBEdit1", r.natur);
     enter(&w, "DBEdit2", plate(r.first));
-    w.findChild<widgets::RadioGroup *>(u"dbtipo"_qs)->button(1)->click();
-    enter(&w, "DBEdit22", u"12052026"_qs);
-    enter(&w, "DBEdit25", u"1"_qs);
-    w.findChild<widgets::RadioGroup *>(u"incorpa"_qs)->button(1)->click();
+    w.findChild<widgets::RadioGroup *>(u"dbtipo"_s)->button(1)->click();
+    enter(&w, "DBEdit22", u"12052026"_s);
+    enter(&w, "DBEdit25", u"1"_s);
+    w.findChild<widgets::RadioGroup *>(u"incorpa"_s)->button(1)->click();
     click(&w, "CheckBox1");
     enter(&w, "MaskEdit1", plate(r.last));
     QElapsedTimer t;
     t.start();
     click(&w, "btnOK");
     const double ms = msSince(t);
-    const int written = data.Conexao
-                            .scalar(u"select count(*) from movbem where natur = :n and bem between :a and :b and tipo = 'B'"
-                                    " and documento is null and data = '2026-05-12'"_qs,
-                                    {{u"n"_qs, r.natur}, {u"a"_qs, plate(r.first)}, {u"b"_qs, plate(r.last)}})
-                            .toInt();
+    const int written =
+        data.Conexao
+            .scalar(u"select count(*) from movbem where natur = :n and bem between :a and :b and tipo = 'B'"
+                    " and documento is null and data = '2026-05-12'"_s,
+                    {{u"n"_s, r.natur}, {u"a"_s, plate(r.first)}, {u"b"_s, plate(r.last)}})
+            .toInt();
     if (written != kLot)
-        fail(QStringLiteral("the form wrote %1 rows, not %2").arg(written).arg(kLot));
+        fail(u"the form wrote %1 rows, not %2"_s.arg(written).arg(kLot));
     return ms;
 }
 
@@ -137,9 +140,10 @@ double rawLot(const Range &r, Tdm &data, TdmLog &log, bool commitEachRow)
 {
     const QStringList plates = [&] {
         QStringList p;
-        db::Query q(data.Conexao, u"select chapa from cadpat where natur = :n and chapa between :a and :b"
-                                  " and (baixa is null or baixa = 0) order by chapa"_qs);
-        q.bindAll({{u"n"_qs, r.natur}, {u"a"_qs, plate(r.first)}, {u"b"_qs, plate(r.last)}});
+        db::Query q(data.Conexao,
+                    u"select chapa from cadpat where natur = :n and chapa between :a and :b"
+                    " and (baixa is null or baixa = 0) order by chapa"_s);
+        q.bindAll({{u"n"_s, r.natur}, {u"a"_s, plate(r.first)}, {u"b"_s, plate(r.last)}});
         q.execute();
         while (q.next())
             p << q.value(0).toString();
@@ -152,18 +156,18 @@ double rawLot(const Range &r, Tdm &data, TdmLog &log, bool commitEachRow)
     audit.emplace(log.BDLog);
     db::Query insert(data.Conexao);
     insert.prepare(u"insert into movbem (numero, natur, bem, data, tipo, baixa, incorpa, valor)"
-                   " values (:numero, :natur, :bem, :data, 'B', 1, 'D', 0)"_qs);
+                   " values (:numero, :natur, :bem, :data, 'B', 1, 'D', 0)"_s);
     db::Query entry(log.BDLog);
-    entry.prepare(u"insert into log (usuario, acao, tabela, log) values (:usuario, 'INCLUIU', 'MOVBEM', :log)"_qs);
+    entry.prepare(u"insert into log (usuario, acao, tabela, log) values (:usuario, 'INCLUIU', 'MOVBEM', :log)"_s);
     int numero = data.movementNumber();
     for (const QString &p : plates) {
-        insert.bind(u"numero"_qs, numero);
-        insert.bind(u"natur"_qs, r.natur);
-        insert.bind(u"bem"_qs, p);
-        insert.bind(u"data"_qs, QDateTime(QDate(2026, 5, 13), QTime(0, 0)));
+        insert.bind(u"numero"_s, numero);
+        insert.bind(u"natur"_s, r.natur);
+        insert.bind(u"bem"_s, p);
+        insert.bind(u"data"_s, QDateTime(QDate(2026, 5, 13), QTime(0, 0)));
         insert.execute();
-        entry.bind(u"usuario"_qs, Session::userName());
-        entry.bind(u"log"_qs, QStringLiteral("NUMERO=%1 NATUR=%2 BEM=%3").arg(numero).arg(r.natur, p));
+        entry.bind(u"usuario"_s, Session::userName());
+        entry.bind(u"log"_s, u"NUMERO=%1 NATUR=%2 BEM=%3"_s.arg(numero).arg(r.natur, p));
         entry.execute();
         ++numero;
         if (commitEachRow) {
@@ -189,17 +193,17 @@ double windowSearch(int criterion, const QString &text)
     movements::TFrmPesqMovto w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
-        fail(u"the search did not show"_qs);
-    w.findChild<widgets::RadioGroup *>(u"RadioGroup1"_qs)->setItemIndex(criterion);
-    w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setInputMask(criterion == 0 ? u"###/######"_qs : QString());
-    w.findChild<QLineEdit *>(u"MaskEdit1"_qs)->setText(text);
+        fail(u"the search did not show"_s);
+    w.findChild<widgets::RadioGroup *>(u"RadioGroup1"_s)->setItemIndex(criterion);
+    w.findChild<QLineEdit *>(u"MaskEdit1"_s)->setInputMask(criterion == 0 ? u"###/######"_s : QString());
+    w.findChild<QLineEdit *>(u"MaskEdit1"_s)->setText(text);
     QElapsedTimer t;
     t.start();
     w.BitBtn3Click();
     QApplication::processEvents(); // the grid shows its first screenful
     const double ms = msSince(t);
     if (w.Query1().recordCount() < 1)
-        fail(u"the search found nothing: "_qs + text);
+        fail(u"the search found nothing: "_s + text);
     return ms;
 }
 
@@ -240,7 +244,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    Session::setArguments({u"ok"_s, QString(), u"bench"_s});
     TestEnv env(2026);
     QElapsedTimer made;
     made.start();
@@ -249,29 +253,29 @@ int main(int argc, char **argv)
     Tdm data;
     data.start();
     TdmLog log;
-    if (!log.prepare(QString(), env.folder() + QStringLiteral("ARQ%1/").arg(env.year()), QString()))
-        fail(u"the audit log could not be prepared"_qs);
+    if (!log.prepare(QString(), env.folder() + u"ARQ%1/"_s.arg(env.year()), QString()))
+        fail(u"the audit log could not be prepared"_s);
     log.useForKeyLookups(data.Conexao);
     dialogs::ScriptedDialogs answers;
     dialogs::DialogService::install(&answers);
-    if (!data.Conexao.scalar(u"select first 1 codigo from cadbai where codigo = 1"_qs).isValid())
-        data.Conexao.execute(u"insert into cadbai (codigo, descricao) values (1, 'INSERVÍVEL')"_qs);
+    if (!data.Conexao.scalar(u"select first 1 codigo from cadbai where codigo = 1"_s).isValid())
+        data.Conexao.execute(u"insert into cadbai (codigo, descricao) values (1, 'INSERVÍVEL')"_s);
 
     const QList<Range> lots = ranges(data.Conexao, 3, kLot);
     const double form = formLot(lots[0], data);
     const double raw = rawLot(lots[1], data, log, false);
     const double perRow = rawLot(lots[2], data, log, true);
-    std::printf("lot of %d write-offs: form %.0f ms, raw + audit %.0f ms, one commit per row %.0f ms\n", kLot, form, raw,
-                perRow);
+    std::printf("lot of %d write-offs: form %.0f ms, raw + audit %.0f ms, one commit per row %.0f ms\n", kLot, form,
+                raw, perRow);
     std::printf("  form / raw = %.2f (aim <= 2), per-row / form = %.1f (aim >= 10)\n", form / raw, perRow / form);
 
     const QString asset = lots[0].natur + u'/' + plate(lots[0].first);
     const Search code = search(data, 0, asset);
-    const Search words = search(data, 2, u"MESA"_qs);
+    const Search words = search(data, 2, u"MESA"_s);
     std::printf("search \"Código do Bem\": window %.1f ms, raw %.1f ms (%.2f, aim <= 1.2)\n", code.window, code.raw,
                 code.window / code.raw);
-    std::printf("search \"Descrição Contendo\": window %.1f ms, raw %.1f ms (%.2f, aim <= 1.2)\n", words.window, words.raw,
-                words.window / words.raw);
+    std::printf("search \"Descrição Contendo\": window %.1f ms, raw %.1f ms (%.2f, aim <= 1.2)\n", words.window,
+                words.raw, words.window / words.raw);
 
     QElapsedTimer t;
     t.start();
@@ -279,11 +283,11 @@ int main(int argc, char **argv)
         movements::TFrmMovBens w;
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
-            fail(u"the movement form did not show"_qs);
+            fail(u"the movement form did not show"_s);
         QApplication::processEvents();
         std::printf("movement form open with \"Listagem\" filled (%d rows read of %d): %.0f ms (aim < 500)\n",
-                    w.cdsRelacao().recordCount(),
-                    data.Conexao.scalar(u"select count(*) from movbem"_qs).toInt(), msSince(t));
+                    w.cdsRelacao().recordCount(), data.Conexao.scalar(u"select count(*) from movbem"_s).toInt(),
+                    msSince(t));
     }
     dialogs::DialogService::install(nullptr);
     return 0;

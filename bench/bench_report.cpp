@@ -26,25 +26,42 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 using namespace report;
 
 namespace {
 
 constexpr int kRowsPerPage = 40;
-constexpr double kDetail = 5.9;         // mm: 40 rows in the body
+constexpr double kDetail = 5.9; // mm: 40 rows in the body
 constexpr double kHeader = 22.0;
 constexpr double kFooter = 8.0;
 constexpr double kMargin = 6.35;
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-const Font kBody{QStringLiteral("Roman 20cpi"), 8};
-const Font kTitle{QStringLiteral("Draft 10cpi"), 12, true};
+const QString kMoney = u"#,0.00;-#,0.00"_s;
+const Font kBody{u"Roman 20cpi"_s, 8};
+const Font kTitle{u"Draft 10cpi"_s, 12, true};
 
 // the rows: a function of the row number, nothing kept
-QString chapa(qint64 r) { return QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')); }
-QString natur(qint64 r) { return QStringLiteral("%1").arg(r % 12 + 1, 3, 10, QLatin1Char('0')); }
-QString discr(qint64 r) { return QStringLiteral("MESA DE ESCRITÓRIO EM MADEIRA COM TRÊS GAVETAS MODELO %1").arg(r % 977); }
-QDate datae(qint64 r) { return QDate(2020, 1, 1).addDays(r % 1800); }
-double vato3(qint64 r) { return 100.0 + (r * 37 % 100000) / 100.0; }
+QString chapa(qint64 r)
+{
+    return u"%1"_s.arg(r + 1, 6, 10, QLatin1Char('0'));
+}
+QString natur(qint64 r)
+{
+    return u"%1"_s.arg(r % 12 + 1, 3, 10, QLatin1Char('0'));
+}
+QString discr(qint64 r)
+{
+    return u"MESA DE ESCRITÓRIO EM MADEIRA COM TRÊS GAVETAS MODELO %1"_s.arg(r % 977);
+}
+QDate datae(qint64 r)
+{
+    return QDate(2020, 1, 1).addDays(r % 1800);
+}
+double vato3(qint64 r)
+{
+    return 100.0 + (r * 37 % 100000) / 100.0;
+}
 
 Element text(ElementKind k, const QString &name, const QString &t, double left, double top, double width,
              const Font &font = kBody, Align align = Align::Left)
@@ -68,40 +85,42 @@ Element text(ElementKind k, const QString &name, const QString &t, double left, 
 Layout listLayout()
 {
     Layout l;
-    l.name = QStringLiteral("lista");
+    l.name = u"lista"_s;
     l.page.marginLeft = l.page.marginTop = l.page.marginRight = l.page.marginBottom = kMargin;
     l.pageHeader.height = kHeader;
     auto &h = l.pageHeader.elements;
-    h.push_back(text(ElementKind::Label, u"lblTitulo"_qs, u"Relação de Bens Patrimoniais"_qs, 40, 2, 120, kTitle, Align::Center));
-    Element date = text(ElementKind::SystemVariable, u"sysData"_qs, QString(), 150, 2, 53, kBody, Align::Right);
+    h.push_back(
+        text(ElementKind::Label, u"lblTitulo"_s, u"Relação de Bens Patrimoniais"_s, 40, 2, 120, kTitle, Align::Center));
+    Element date = text(ElementKind::SystemVariable, u"sysData"_s, QString(), 150, 2, 53, kBody, Align::Right);
     date.variable = SystemVariable::PrintDate;
     h.push_back(date);
-    Element page = text(ElementKind::SystemVariable, u"sysPagina"_qs, u"Página %1 de %2"_qs, 150, 7, 53, kBody, Align::Right);
+    Element page =
+        text(ElementKind::SystemVariable, u"sysPagina"_s, u"Página %1 de %2"_s, 150, 7, 53, kBody, Align::Right);
     page.variable = SystemVariable::PageOfPages;
     h.push_back(page);
-    h.push_back(text(ElementKind::Label, u"capChapa"_qs, u"Grupo/Chapa"_qs, 0, 15, 20));
-    h.push_back(text(ElementKind::Label, u"capDescr"_qs, u"Descrição"_qs, 22, 15, 100));
-    h.push_back(text(ElementKind::Label, u"capData"_qs, u"Aquisição"_qs, 125, 15, 20));
-    h.push_back(text(ElementKind::Label, u"capValor"_qs, u"Valor Atualizado"_qs, 160, 15, 43, kBody, Align::Right));
+    h.push_back(text(ElementKind::Label, u"capChapa"_s, u"Grupo/Chapa"_s, 0, 15, 20));
+    h.push_back(text(ElementKind::Label, u"capDescr"_s, u"Descrição"_s, 22, 15, 100));
+    h.push_back(text(ElementKind::Label, u"capData"_s, u"Aquisição"_s, 125, 15, 20));
+    h.push_back(text(ElementKind::Label, u"capValor"_s, u"Valor Atualizado"_s, 160, 15, 43, kBody, Align::Right));
     Element rule;
     rule.kind = ElementKind::Line;
-    rule.name = u"linCab"_qs;
+    rule.name = u"linCab"_s;
     rule.top = 20;
     rule.width = 203;
     h.push_back(rule);
     l.detail.height = kDetail;
     auto &d = l.detail.elements;
-    d.push_back(text(ElementKind::Field, u"txtChapa"_qs, u"{NATUR}/{CHAPA}"_qs, 0, 1, 20));
-    d.push_back(text(ElementKind::Field, u"txtDescr"_qs, u"DISCR"_qs, 22, 1, 100));
-    d.push_back(text(ElementKind::Field, u"txtData"_qs, u"DATAE"_qs, 125, 1, 20));
-    Element value = text(ElementKind::Field, u"txtValor"_qs, u"VATO3"_qs, 160, 1, 43, kBody, Align::Right);
+    d.push_back(text(ElementKind::Field, u"txtChapa"_s, u"{NATUR}/{CHAPA}"_s, 0, 1, 20));
+    d.push_back(text(ElementKind::Field, u"txtDescr"_s, u"DISCR"_s, 22, 1, 100));
+    d.push_back(text(ElementKind::Field, u"txtData"_s, u"DATAE"_s, 125, 1, 20));
+    Element value = text(ElementKind::Field, u"txtValor"_s, u"VATO3"_s, 160, 1, 43, kBody, Align::Right);
     value.format = kMoney;
     d.push_back(value);
     l.pageFooter.height = kFooter;
-    Element total = text(ElementKind::Calc, u"calcTotal"_qs, u"VATO3"_qs, 160, 1, 43, kBody, Align::Right);
+    Element total = text(ElementKind::Calc, u"calcTotal"_s, u"VATO3"_s, 160, 1, 43, kBody, Align::Right);
     total.format = kMoney;
     total.scope = CalcScope::Report;
-    l.pageFooter.elements.push_back(text(ElementKind::Label, u"lblTotal"_qs, u"Total até esta página:"_qs, 100, 1, 55));
+    l.pageFooter.elements.push_back(text(ElementKind::Label, u"lblTotal"_s, u"Total até esta página:"_s, 100, 1, 55));
     l.pageFooter.elements.push_back(total);
     return l;
 }
@@ -114,7 +133,7 @@ double cpuSeconds()
 
 long peakKb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(u"/proc/self/status"_s);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
@@ -125,7 +144,7 @@ long peakKb()
 
 int engineRun(qint64 rows, const QString &file)
 {
-    GeneratedRowSource source({u"NATUR"_qs, u"CHAPA"_qs, u"DISCR"_qs, u"DATAE"_qs, u"VATO3"_qs}, rows,
+    GeneratedRowSource source({u"NATUR"_s, u"CHAPA"_s, u"DISCR"_s, u"DATAE"_s, u"VATO3"_s}, rows,
                               [](qint64 r, int c) -> QVariant {
                                   switch (c) {
                                   case 0:
@@ -173,32 +192,33 @@ int bareRun(qint64 rows, const QString &file)
         p.drawText(QPointF(u(kMargin + x) - m.horizontalAdvance(s), u(kMargin + y) + m.ascent()), s);
     };
     const int pages = static_cast<int>((rows + kRowsPerPage - 1) / kRowsPerPage);
-    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_qs);
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     double running = 0;
     for (int page = 0; page < pages; ++page) {
         if (page)
             writer.newPage();
         p.setFont(title);
-        const QString t1 = u"Relação de Bens Patrimoniais"_qs;
-        p.drawText(QPointF(u(kMargin + 40) + (u(120) - tm.horizontalAdvance(t1)) / 2, u(kMargin + 2) + tm.ascent()), t1);
+        const QString t1 = u"Relação de Bens Patrimoniais"_s;
+        p.drawText(QPointF(u(kMargin + 40) + (u(120) - tm.horizontalAdvance(t1)) / 2, u(kMargin + 2) + tm.ascent()),
+                   t1);
         p.setFont(body);
         right(203, 2, today, bm);
-        right(203, 7, QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages), bm);
-        left(0, 15, u"Grupo/Chapa"_qs, bm);
-        left(22, 15, u"Descrição"_qs, bm);
-        left(125, 15, u"Aquisição"_qs, bm);
-        right(203, 15, u"Valor Atualizado"_qs, bm);
+        right(203, 7, u"Página %1 de %2"_s.arg(page + 1).arg(pages), bm);
+        left(0, 15, u"Grupo/Chapa"_s, bm);
+        left(22, 15, u"Descrição"_s, bm);
+        left(125, 15, u"Aquisição"_s, bm);
+        right(203, 15, u"Valor Atualizado"_s, bm);
         p.drawLine(QPointF(u(kMargin), u(kMargin + 20)), QPointF(u(kMargin + 203), u(kMargin + 20)));
         for (qint64 r = qint64(page) * kRowsPerPage; r < std::min(rows, qint64(page + 1) * kRowsPerPage); ++r) {
             const double y = kHeader + (r % kRowsPerPage) * kDetail + 1;
             left(0, y, natur(r) + u'/' + chapa(r), bm);
             left(22, y, discr(r), bm);
-            left(125, y, datae(r).toString(u"dd/MM/yyyy"_qs), bm);
+            left(125, y, datae(r).toString(u"dd/MM/yyyy"_s), bm);
             right(203, y, formats::formatFloat(vato3(r), kMoney), bm);
             running += vato3(r);
         }
         const double fy = 279.4 - 2 * kMargin - kFooter + 1;
-        left(100, fy, u"Total até esta página:"_qs, bm);
+        left(100, fy, u"Total até esta página:"_s, bm);
         right(203, fy, formats::formatFloat(running, kMoney), bm);
     }
     p.end();
@@ -235,9 +255,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == u"--engine"_qs)
+    if (args.size() == 4 && args[1] == u"--engine"_s)
         return engineRun(args[2].toLongLong(), args[3]);
-    if (args.size() == 4 && args[1] == u"--bare"_qs)
+    if (args.size() == 4 && args[1] == u"--bare"_s)
         return bareRun(args[2].toLongLong(), args[3]);
 
     const qint64 rows = args.size() > 1 ? args[1].toLongLong() : 100000;
@@ -246,8 +266,8 @@ int main(int argc, char **argv)
     Result engineFull;
     Result bareFull;
     for (qint64 n : {rows / 4, rows}) {
-        const Result e = child(u"--engine"_qs, n, dir.filePath(u"engine.pdf"_qs));
-        const Result b = child(u"--bare"_qs, n, dir.filePath(u"bare.pdf"_qs));
+        const Result e = child(u"--engine"_s, n, dir.filePath(u"engine.pdf"_s));
+        const Result b = child(u"--bare"_s, n, dir.filePath(u"bare.pdf"_s));
         for (const auto &[name, r] : {std::pair{"engine", e}, std::pair{"bare", b}})
             std::printf("%10s %8lld %8d %10.1f %14.1f %10.1f\n", name, static_cast<long long>(n), r.pages,
                         r.pages / r.seconds, r.pages / r.cpu, r.peak / 1024.0);
@@ -255,7 +275,8 @@ int main(int argc, char **argv)
         bareFull = b;
     }
     std::printf("engine / bare throughput at %lld rows: %.2f (wall clock), %.2f (processor time)\n",
-                static_cast<long long>(rows), (engineFull.pages / engineFull.seconds) / (bareFull.pages / bareFull.seconds),
+                static_cast<long long>(rows),
+                (engineFull.pages / engineFull.seconds) / (bareFull.pages / bareFull.seconds),
                 (engineFull.pages / engineFull.cpu) / (bareFull.pages / bareFull.cpu));
     return 0;
 }

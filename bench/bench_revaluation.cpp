@@ -136,13 +136,15 @@ int main(int argc, char **argv)
     });
     const int rows = int(selection.rows.size());
     if (argc > 1 && qstrcmp(argv[1], "--processar") == 0) { // the reading paths alone
-        std::printf("Processar: %.1f ms   raw select: %.1f ms   ratio %.2f\n", processar, rawSelect, processar / rawSelect);
+        std::printf("Processar: %.1f ms   raw select: %.1f ms   ratio %.2f\n", processar, rawSelect,
+                    processar / rawSelect);
         return 0;
     }
 
     // Salvar
     const double salvar = timed([&] {
-        if (post(year.data().Conexao, year.log(), selection, date, document, u"bench"_s).outcome != PostResult::Outcome::Posted)
+        if (post(year.data().Conexao, year.log(), selection, date, document, u"bench"_s).outcome
+            != PostResult::Outcome::Posted)
             qFatal("post");
     });
     year.restore();
@@ -202,8 +204,9 @@ int main(int argc, char **argv)
     // the whole command, as its own process
     QProcess p;
     double command = timed([&] {
-        p.start(QStringLiteral(ADMIN_PATH), {u"revalue"_s, u"--config"_s, env.folder(), u"--user"_s, u"bench"_s,
-                                             u"--date"_s, u"15/03/2030"_s, u"--percent"_s, u"10"_s});
+        p.start(QStringLiteral(ADMIN_PATH),
+                {u"revalue"_s, u"--config"_s, env.folder(), u"--user"_s, u"bench"_s, u"--date"_s, u"15/03/2030"_s,
+                 u"--percent"_s, u"10"_s});
         p.waitForFinished(-1);
     });
     if (p.exitCode() != 0)
@@ -213,9 +216,10 @@ int main(int argc, char **argv)
     std::printf("assets selected: %d\n", rows);
     std::printf("Processar (select, compute, totals): %9.1f ms   raw select: %9.1f ms   ratio %.2f (aim <= 1.5)\n",
                 processar, rawSelect, processar / rawSelect);
-    std::printf("Salvar (movements + audit, one unit):%9.1f ms   raw inserts %9.1f ms + raw audit %9.1f ms = %9.1f ms   "
-                "ratio %.2f (aim <= 2)\n",
-                salvar, rawInserts, rawAudit, rawInserts + rawAudit, salvar / (rawInserts + rawAudit));
+    std::printf(
+        "Salvar (movements + audit, one unit):%9.1f ms   raw inserts %9.1f ms + raw audit %9.1f ms = %9.1f ms   "
+        "ratio %.2f (aim <= 2)\n",
+        salvar, rawInserts, rawAudit, rawInserts + rawAudit, salvar / (rawInserts + rawAudit));
     std::printf("one commit per row: %.3f ms/row over %d rows; Salvar %.3f ms/row: %.1fx faster (aim >= 10)\n",
                 perRowEach, kPerRow, perRowSalvar, perRowEach / perRowSalvar);
     std::printf("patrimonio-admin revalue, whole: %.1f s (aim < 30 s)\n", command / 1000.0);

@@ -19,20 +19,22 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class NullLog : public SessionLog
 {
 public:
     bool prepare(const QString &, const QString &, const QString &) override { return true; }
-    void useForKeyLookups(db::Connection &) override {}
-    void message(const QString &, const QString &, int) override {}
+    void useForKeyLookups(db::Connection &) override { }
+    void message(const QString &, const QString &, int) override { }
 };
 
 int child(int argc, char **argv, const QElapsedTimer &clock)
 {
     Application app(argc, argv);
-    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    Session::setArguments({u"ok"_s, QString(), u"bench"_s});
     NullLog log;
     Tdm data;
     data.start();
@@ -62,19 +64,19 @@ int main(int argc, char **argv)
         QProcess p;
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
             auto environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+            environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
             p.setProcessEnvironment(environment);
         }
         QElapsedTimer t;
         t.start();
-        p.start(QCoreApplication::applicationFilePath(), {u"--child"_qs});
+        p.start(QCoreApplication::applicationFilePath(), {u"--child"_s});
         p.waitForFinished(60000);
         wall.append(static_cast<double>(t.elapsed()));
         inside.append(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble());
     }
     std::sort(wall.begin(), wall.end());
     std::sort(inside.begin(), inside.end());
-    std::printf("cold start to main window shown (median of 5): %.0f ms in-process, %.0f ms whole process\n",
-                inside[2], wall[2]);
+    std::printf("cold start to main window shown (median of 5): %.0f ms in-process, %.0f ms whole process\n", inside[2],
+                wall[2]);
     return 0;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kRounds = 300;
@@ -49,28 +51,28 @@ double mean(const std::vector<double> &v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Session::setArguments({u"ok"_qs, QString(), u"bench"_qs});
+    Session::setArguments({u"ok"_s, QString(), u"bench"_s});
     TestEnv env(2026);
     env.createYear(2026, {true, 0});
     auto main = env.connect(2026);
-    db::Connection photos(u"Fotos"_qs);
+    db::Connection photos(u"Fotos"_s);
     photos.params() = env.params(2026);
-    photos.params().database = env.folder() + u"ARQ2026/KEDO2026F.FDB"_qs;
+    photos.params().database = env.folder() + u"ARQ2026/KEDO2026F.FDB"_s;
     Schema::createPhotoDatabase(photos.params());
     photos.open();
     TdmLog log;
-    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_qs, QString()))
+    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_s, QString()))
         return 1;
     db::Connection &bdlog = log.BDLog;
 
     int plate = 0;
     const auto writeAsset = [&] {
         const QString chapa = QString::number(++plate).rightJustified(6, u'0');
-        main->scalar(u"SELECT NOME FROM PATR_TRAVA WHERE NOME = 'CHAPA' WITH LOCK"_qs);
-        main->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', :C, 'BANCADA')"_qs, {{u"C"_qs, chapa}});
-        photos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', :C)"_qs, {{u"C"_qs, chapa}});
-        bdlog.execute(u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) VALUES ('bench', 'INCLUIU', 'CADPAT', :C)"_qs,
-                      {{u"C"_qs, chapa}});
+        main->scalar(u"SELECT NOME FROM PATR_TRAVA WHERE NOME = 'CHAPA' WITH LOCK"_s);
+        main->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', :C, 'BANCADA')"_s, {{u"C"_s, chapa}});
+        photos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', :C)"_s, {{u"C"_s, chapa}});
+        bdlog.execute(u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) VALUES ('bench', 'INCLUIU', 'CADPAT', :C)"_s,
+                      {{u"C"_s, chapa}});
     };
     std::vector<double> sequential, twoPhase;
     for (int round = 0; round < kRounds; ++round) {

@@ -34,6 +34,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QTextStream &out()
@@ -101,43 +103,43 @@ int usage(const QString &problem)
 int createYear(const QStringList &args)
 {
     if (args.size() < 2)
-        return usage(QStringLiteral("create-year precisa de DIR e ANO."));
+        return usage(u"create-year precisa de DIR e ANO."_s);
     const QString dir = args[0];
     bool ok = false;
     const int year = args[1].toInt(&ok);
     if (!ok || year < 1900 || year > 9999)
-        return usage(QStringLiteral("Ano inválido: %1").arg(args[1]));
+        return usage(u"Ano inválido: %1"_s.arg(args[1]));
     Schema::YearContent content;
     QString servidor;
     for (int i = 2; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--demo")) {
+        if (args[i] == u"--demo"_s) {
             content.demo = true;
             if (content.assets == 0)
                 content.assets = 300;
-        } else if (args[i] == QStringLiteral("--assets") && i + 1 < args.size()) {
+        } else if (args[i] == u"--assets"_s && i + 1 < args.size()) {
             const int n = args[++i].toInt(&ok);
             if (!ok || n < 0)
-                return usage(QStringLiteral("Quantidade de bens inválida: %1").arg(args[i]));
+                return usage(u"Quantidade de bens inválida: %1"_s.arg(args[i]));
             content.demo = true;
             content.assets = n;
-        } else if (args[i] == QStringLiteral("--servidor") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
+        } else if (args[i] == u"--servidor"_s && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
             servidor = args[++i].trimmed();
         } else {
-            return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
         }
     }
     Schema::Location where;
     if (servidor.isEmpty()) {
-        const QString folder = QDir(dir).absoluteFilePath(QStringLiteral("ARQ%1").arg(year));
+        const QString folder = QDir(dir).absoluteFilePath(u"ARQ%1"_s.arg(year));
         if (!QDir().mkpath(folder))
-            throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
-        where.file = folder + QStringLiteral("/KEDO%1.FDB").arg(year);
+            throw AppError(u"Não é possível criar o diretório: "_s + folder);
+        where.file = folder + u"/KEDO%1.FDB"_s.arg(year);
     } else {
         // the server's own folder: its separator is the one DIR uses
         const QChar separator = dir.contains(u'\\') && !dir.contains(u'/') ? u'\\' : u'/';
         const QString base = dir.endsWith(separator) ? dir : dir + separator;
         where.host = servidor;
-        where.file = base + QStringLiteral("ARQ%1").arg(year) + separator + QStringLiteral("KEDO%1.FDB").arg(year);
+        where.file = base + u"ARQ%1"_s.arg(year) + separator + u"KEDO%1.FDB"_s.arg(year);
     }
     Schema::createYearDatabase(where, year, content);
     out() << "Criado: " << where.connectionString() << "\n";
@@ -171,7 +173,7 @@ QPair<QString, QString> assetKey(const QString &text)
 {
     const QStringList parts = text.split(u'/');
     if (parts.size() != 2)
-        throw AppError(QStringLiteral("Grupo/chapa inválido: %1 (use GGG/CCCCCC)").arg(text));
+        throw AppError(u"Grupo/chapa inválido: %1 (use GGG/CCCCCC)"_s.arg(text));
     return {zeroPad(parts[0], 3), zeroPad(parts[1], 6)};
 }
 
@@ -192,8 +194,7 @@ class ProgramFolder
 public:
     explicit ProgramFolder(const QString &config)
         : m_located(locate(config))
-    {
-    }
+    { }
     ~ProgramFolder() { dialogs::DialogService::install(nullptr); }
     ProgramFolder(const ProgramFolder &) = delete;
     ProgramFolder &operator=(const ProgramFolder &) = delete;
@@ -218,8 +219,7 @@ class PdfOutput
 public:
     explicit PdfOutput(const QString &pdf)
         : m_output(pdf)
-    {
-    }
+    { }
 
     bool open()
     {
@@ -271,29 +271,29 @@ int printDocument(const QString &config, const QString &pdf, const std::function
 
 int printCard(const QStringList &args)
 {
-    QString config, from, to, pdf, paper = QStringLiteral("plain");
+    QString config, from, to, pdf, paper = u"plain"_s;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == QStringLiteral("--config") && hasValue)
+        if (a == u"--config"_s && hasValue)
             config = args[++i];
-        else if (a == QStringLiteral("--from") && hasValue)
+        else if (a == u"--from"_s && hasValue)
             from = args[++i];
-        else if (a == QStringLiteral("--to") && hasValue)
+        else if (a == u"--to"_s && hasValue)
             to = args[++i];
-        else if (a == QStringLiteral("--pdf") && hasValue)
+        else if (a == u"--pdf"_s && hasValue)
             pdf = args[++i];
-        else if (a == QStringLiteral("--paper") && hasValue)
+        else if (a == u"--paper"_s && hasValue)
             paper = args[++i];
         else
-            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
+            return usage(u"Opção desconhecida: %1"_s.arg(a));
     }
     if (config.isEmpty() || from.isEmpty() || to.isEmpty() || pdf.isEmpty())
-        return usage(QStringLiteral("print card precisa de --config, --from, --to e --pdf."));
-    if (paper != QStringLiteral("plain") && paper != QStringLiteral("card"))
-        return usage(QStringLiteral("Papel inválido: %1 (plain ou card)").arg(paper));
+        return usage(u"print card precisa de --config, --from, --to e --pdf."_s);
+    if (paper != u"plain"_s && paper != u"card"_s)
+        return usage(u"Papel inválido: %1 (plain ou card)"_s.arg(paper));
     if (!QFileInfo(config).isDir())
-        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
     QPair<QString, QString> first, last;
     try {
         first = assetKey(from);
@@ -308,8 +308,7 @@ int printCard(const QStringList &args)
             err() << "Não existem Bens a serem impressos nesse intervalo!\n";
             return 1;
         }
-        const LayoutMember &member =
-            paper == QStringLiteral("card") ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
+        const LayoutMember &member = paper == u"card"_s ? LayoutMembers::pa2Print() : LayoutMembers::patPrint();
         const report::Layout layout = UserLayout::forPrinting(member, UserLayout::builtIn(member));
         std::unique_ptr<report::Report> r = ficha.report(layout);
         const int result = write(*r);
@@ -324,23 +323,23 @@ int printTransferTerm(const QStringList &args)
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == QStringLiteral("--config") && hasValue)
+        if (a == u"--config"_s && hasValue)
             config = args[++i];
-        else if (a == QStringLiteral("--movement") && hasValue)
+        else if (a == u"--movement"_s && hasValue)
             movement = args[++i];
-        else if (a == QStringLiteral("--pdf") && hasValue)
+        else if (a == u"--pdf"_s && hasValue)
             pdf = args[++i];
         else
-            return usage(QStringLiteral("Opção desconhecida: %1").arg(a));
+            return usage(u"Opção desconhecida: %1"_s.arg(a));
     }
     if (config.isEmpty() || movement.isEmpty() || pdf.isEmpty())
-        return usage(QStringLiteral("print transfer-term precisa de --config, --movement e --pdf."));
+        return usage(u"print transfer-term precisa de --config, --movement e --pdf."_s);
     bool isNumber = false;
     const qlonglong numero = movement.toLongLong(&isNumber);
     if (!isNumber || numero <= 0)
-        return usage(QStringLiteral("Número de movimento inválido: %1").arg(movement));
+        return usage(u"Número de movimento inválido: %1"_s.arg(movement));
     if (!QFileInfo(config).isDir())
-        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(config));
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
 
     return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
         movements::TermoMov termo(data.Conexao);
@@ -384,8 +383,8 @@ public:
         for (int signal : {SIGINT, SIGTERM})
             sigaction(signal, &action, nullptr);
     }
-    void begin(const QString &, int) override {}
-    void advance(int) override {}
+    void begin(const QString &, int) override { }
+    void advance(int) override { }
     bool cancelRequested() override { return stopRequested != 0; }
 };
 
@@ -393,7 +392,7 @@ public:
 /// questions and its filters.
 struct RevaluationOptions
 {
-    QString config, user, date, percent, sign = QStringLiteral("+"), document, pdf;
+    QString config, user, date, percent, sign = u"+"_s, document, pdf;
     revaluation::Filters filters;
 };
 
@@ -402,20 +401,20 @@ struct RevaluationOptions
 int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOptions &o)
 {
     const QList<QPair<QString, QString *>> options{
-        {QStringLiteral("--config"), &o.config},
-        {QStringLiteral("--percent"), &o.percent},
-        {QStringLiteral("--sign"), &o.sign},
-        {QStringLiteral("--pdf"), &o.pdf},
-        {QStringLiteral("--group"), &o.filters.group},
-        {QStringLiteral("--account"), &o.filters.account},
-        {QStringLiteral("--type"), &o.filters.type},
-        {QStringLiteral("--situation"), &o.filters.situation},
-        {QStringLiteral("--acquired-from"), &o.filters.acquiredFrom},
-        {QStringLiteral("--acquired-to"), &o.filters.acquiredTo},
-        {QStringLiteral("--description"), &o.filters.description},
-        {QStringLiteral("--user"), posting ? &o.user : nullptr},
-        {QStringLiteral("--date"), posting ? &o.date : nullptr},
-        {QStringLiteral("--document"), posting ? &o.document : nullptr},
+        {u"--config"_s, &o.config},
+        {u"--percent"_s, &o.percent},
+        {u"--sign"_s, &o.sign},
+        {u"--pdf"_s, &o.pdf},
+        {u"--group"_s, &o.filters.group},
+        {u"--account"_s, &o.filters.account},
+        {u"--type"_s, &o.filters.type},
+        {u"--situation"_s, &o.filters.situation},
+        {u"--acquired-from"_s, &o.filters.acquiredFrom},
+        {u"--acquired-to"_s, &o.filters.acquiredTo},
+        {u"--description"_s, &o.filters.description},
+        {u"--user"_s, posting ? &o.user : nullptr},
+        {u"--date"_s, posting ? &o.date : nullptr},
+        {u"--document"_s, posting ? &o.document : nullptr},
     };
     for (int i = 0; i < args.size(); ++i) {
         QString *target = nullptr;
@@ -423,17 +422,17 @@ int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOpt
             if (args[i] == name)
                 target = field;
         if (!target || i + 1 >= args.size())
-            return usage(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
         *target = args[++i];
     }
     if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
         || (!posting && o.pdf.isEmpty()))
-        return usage(posting ? QStringLiteral("revalue precisa de --config, --user, --date e --percent.")
-                             : QStringLiteral("print revaluation precisa de --config, --percent e --pdf."));
-    if (o.sign != QStringLiteral("+") && o.sign != QStringLiteral("-"))
-        return usage(QStringLiteral("Sinal inválido: %1 (+ ou -)").arg(o.sign));
+        return usage(posting ? u"revalue precisa de --config, --user, --date e --percent."_s
+                             : u"print revaluation precisa de --config, --percent e --pdf."_s);
+    if (o.sign != u"+"_s && o.sign != u"-"_s)
+        return usage(u"Sinal inválido: %1 (+ ou -)"_s.arg(o.sign));
     if (!QFileInfo(o.config).isDir())
-        return usage(QStringLiteral("Pasta do programa não encontrada: %1").arg(o.config));
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o.config));
     return 0;
 }
 
@@ -453,7 +452,7 @@ int revaluationCommand(const QStringList &args, bool posting)
             return 1;
     }
     if (posting)
-        Session::setArguments({QStringLiteral("ok"), QString(), o.user});
+        Session::setArguments({u"ok"_s, QString(), o.user});
     SignalProgress progress; // from here a signal cancels the run
     ProgramFolder folder(o.config);
     if (!folder.start())
@@ -463,12 +462,12 @@ int revaluationCommand(const QStringList &args, bool posting)
     Selection selection;
     QDate date;
     try {
-        const Percentage percentage = readPercentage(o.percent, o.sign == QStringLiteral("-") ? Sign::Minus : Sign::Plus);
+        const Percentage percentage = readPercentage(o.percent, o.sign == u"-"_s ? Sign::Minus : Sign::Plus);
         if (posting)
             date = readDate(o.date);
         selection = select(main, percentage, o.filters);
         if (selection.rows.isEmpty())
-            throw Refused(QStringLiteral("Nenhum bem relacionado para os lançamentos !"), Refused::Box::Attention);
+            throw Refused(u"Nenhum bem relacionado para os lançamentos !"_s, Refused::Box::Attention);
     } catch (const Refused &r) {
         err() << r.text() << "\n";
         return 1;
@@ -495,7 +494,7 @@ int revaluationCommand(const QStringList &args, bool posting)
     PostResult result;
     try {
         // an absent document is an empty text, as in the window
-        result = post(main, log, selection, date, o.document.isNull() ? QStringLiteral("") : o.document, o.user, &progress);
+        result = post(main, log, selection, date, o.document.isNull() ? u""_s : o.document, o.user, &progress);
     } catch (const Refused &r) {
         err() << r.text() << "\n";
         return 1;
@@ -535,27 +534,27 @@ int main(int argc, char **argv)
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *application;
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
+    if (args.isEmpty() || args[0] == u"--help"_s || args[0] == u"-h"_s) {
         out() << QString::fromUtf8(kHelp);
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
     try {
-        if (command == QStringLiteral("create-year"))
+        if (command == u"create-year"_s)
             return createYear(args);
-        if (command == QStringLiteral("print")) {
+        if (command == u"print"_s) {
             const QString document = args.isEmpty() ? QString() : args.first();
-            if (document == QStringLiteral("card"))
+            if (document == u"card"_s)
                 return printCard(args.mid(1));
-            if (document == QStringLiteral("transfer-term"))
+            if (document == u"transfer-term"_s)
                 return printTransferTerm(args.mid(1));
-            if (document == QStringLiteral("revaluation"))
+            if (document == u"revaluation"_s)
                 return revaluationCommand(args.mid(1), false);
-            return usage(QStringLiteral("print precisa do documento: card, transfer-term ou revaluation"));
+            return usage(u"print precisa do documento: card, transfer-term ou revaluation"_s);
         }
-        if (command == QStringLiteral("revalue"))
+        if (command == u"revalue"_s)
             return revaluationCommand(args, true);
-        return usage(QStringLiteral("Comando desconhecido: %1").arg(command));
+        return usage(u"Comando desconhecido: %1"_s.arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";
         return 1;

@@ -11,6 +11,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 sigset_t terminationSignals()
 {
@@ -25,7 +27,7 @@ sigset_t terminationSignals()
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Patrimônio"));
+    setApplicationName(u"Patrimônio"_s);
     setApplicationVersion(Session::version());
 }
 
@@ -36,7 +38,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         reportError(e);
     } catch (...) {
-        reportError(QStringLiteral("Erro desconhecido."));
+        reportError(u"Erro desconhecido."_s);
     }
     return false;
 }
@@ -57,8 +59,7 @@ void Application::handleTerminationSignals()
     auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [fd] {
         signalfd_siginfo info;
-        while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        }
+        while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) { }
         // a message box or modal window open now (start-up included) runs an
         // event loop of its own: it is closed, and none opens from now on
         dialogs::endAll();

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <pthread.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /// The program keeps SIGTERM and SIGINT blocked (the event loop reads them);
@@ -37,8 +39,7 @@ bool raisesWhenStartedAgain(const QString &program)
 
 QStringList Calculator::candidates()
 {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
-            QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+    return {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s, u"xcalc"_s};
 }
 
 QString Calculator::installed()
@@ -53,8 +54,8 @@ QString Calculator::installed()
 
 QString Calculator::noneInstalledMessage()
 {
-    return QStringLiteral("Nenhuma calculadora está instalada neste computador.\r"
-                          "Instale uma calculadora (por exemplo, gnome-calculator ou galculator) e tente novamente.");
+    return u"Nenhuma calculadora está instalada neste computador.\r"
+           "Instale uma calculadora (por exemplo, gnome-calculator ou galculator) e tente novamente."_s;
 }
 
 bool Calculator::running() const
@@ -68,22 +69,21 @@ void Calculator::open(QWidget *parent)
         // bring the running calculator forward
         if (raisesWhenStartedAgain(m_program)) {
             startDetached(m_program, {});
-        } else if (const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl")); !wmctrl.isEmpty()) {
-            startDetached(wmctrl, {QStringLiteral("-x"), QStringLiteral("-a"), QFileInfo(m_program).fileName()});
+        } else if (const QString wmctrl = QStandardPaths::findExecutable(u"wmctrl"_s); !wmctrl.isEmpty()) {
+            startDetached(wmctrl, {u"-x"_s, u"-a"_s, QFileInfo(m_program).fileName()});
         }
         return;
     }
     const QString program = installed();
     if (program.isEmpty()) {
-        dialogs::message(noneInstalledMessage(), QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
+        dialogs::message(noneInstalledMessage(), u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
                          QMessageBox::NoButton, parent);
         return;
     }
     qint64 pid = 0;
     if (!startDetached(program, {}, &pid)) {
-        dialogs::message(QStringLiteral("Não foi possível iniciar a calculadora ") + program + u'.',
-                         QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton,
-                         parent);
+        dialogs::message(u"Não foi possível iniciar a calculadora "_s + program + u'.', u"Atenção"_s,
+                         dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, parent);
         return;
     }
     m_program = program;

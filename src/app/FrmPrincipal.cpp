@@ -47,11 +47,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 TFrmPrincipal_Patrimonio *FrmPrincipal_Patrimonio = nullptr;
 
 namespace {
-const QString kDesignCaption = QStringLiteral("MÓDULO PATRIMÔNIO");
-const QString kTitle = QStringLiteral("Patrimônio");
+const QString kDesignCaption = u"MÓDULO PATRIMÔNIO"_s;
+const QString kTitle = u"Patrimônio"_s;
 const QColor kTeal(0, 128, 128);
 
 QLocale brazil()
@@ -84,8 +86,7 @@ protected:
     }
 };
 
-template <class Window>
-QWidget *makeWindow(QWidget *parent)
+template <class Window> QWidget *makeWindow(QWidget *parent)
 {
     return new Window(parent);
 }
@@ -121,15 +122,15 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
     , m_dm(dataModule)
     , m_log(log)
 {
-    setObjectName(QStringLiteral("FrmPrincipal_Patrimonio"));
+    setObjectName(u"FrmPrincipal_Patrimonio"_s);
     setWindowTitle(kDesignCaption);
     auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(u"StatusBar1"_s);
     bar->setSizeGripEnabled(false);
     setStatusBar(bar);
     for (size_t i = 0; i < m_panels.size(); ++i) {
         auto *label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        label->setObjectName(u"StatusBar1Panel%1"_s.arg(i));
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(kPanelWidths[i]);
         label->setFrameShape(QFrame::Panel);
@@ -140,7 +141,7 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
 
     buildTasks();
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("Central"));
+    central->setObjectName(u"Central"_s);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -149,7 +150,7 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
     body->setSpacing(0);
     body->addWidget(buildShortcutBar(central));
     m_frame = new QWidget(central);
-    m_frame->setObjectName(QStringLiteral("ClientArea"));
+    m_frame->setObjectName(u"ClientArea"_s);
     m_frameLayout = new QVBoxLayout(m_frame);
     m_frameLayout->setContentsMargins(0, 0, 0, 0);
     body->addWidget(m_frame, 1);
@@ -172,7 +173,7 @@ TFrmPrincipal_Patrimonio::~TFrmPrincipal_Patrimonio()
 {
     Navigation::setHandler({});
     guarded([this] { destroyFramed(); });
-    guarded([this] { m_log.message(Session::userName(), QStringLiteral("SAIU - MÓDULO PATRIMONIO"), kLogActionMessage); });
+    guarded([this] { m_log.message(Session::userName(), u"SAIU - MÓDULO PATRIMONIO"_s, kLogActionMessage); });
     if (FrmPrincipal_Patrimonio == this)
         FrmPrincipal_Patrimonio = nullptr;
 }
@@ -187,37 +188,30 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     };
     const Task modal{QString(), K::Modal, {}};
     m_tasks = {
-        {QStringLiteral("bens"), framed(QStringLiteral("Cadastro de Bens Patrimoniais"), makeWindow<assets::TFrmCadBens>)},
-        {QStringLiteral("movimentacao"),
-         framed(QStringLiteral("Transferência, Baixa e Reavaliação de Bens"), makeWindow<movements::TFrmMovBens>)},
-        {QStringLiteral("reavaliacao"),
-         framed(QStringLiteral("Reavaliação do Patrimônio"), makeWindow<revaluation::TFrmDepreciacao>)},
-        {QStringLiteral("relacao"), framed(QStringLiteral("Relação de Bens Patrimoniais"))},
-        {QStringLiteral("grupos"),
-         framed(QStringLiteral("Cadastro de Grupos de Bens Patrimoniais"), makeWindow<registers::TFrmCadGrupo>)},
-        {QStringLiteral("unidades"), framed(QStringLiteral("Cadastro de Unidades"), makeWindow<registers::TFrmCadUnidade>)},
-        {QStringLiteral("subunidades"),
-         framed(QStringLiteral("Cadastro de Setores / SubUnidades"), makeWindow<registers::TFrmCadSubUnidade>)},
-        {QStringLiteral("tiposbens"),
-         framed(QStringLiteral("Cadastro de Tipos de Bens"), makeWindow<registers::TFrmCadTipoBem>)},
-        {QStringLiteral("situacoes"),
-         framed(QStringLiteral("Cadastro de Situações de Bens"), makeWindow<registers::TFrmCadSituacaoBem>)},
-        {QStringLiteral("fornecedores"),
-         framed(QStringLiteral("Cadastro de Fornecedores"), makeWindow<registers::TFrmCadFornecedor>)},
-        {QStringLiteral("tiposbaixa"),
-         framed(QStringLiteral("Cadastro de Tipos de Baixa"), makeWindow<registers::TFrmCadTipoBai>)},
-        {QStringLiteral("ficha"), Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
-        {QStringLiteral("requisicoes"), modal},
-        {QStringLiteral("totalanual"), modal},
-        {QStringLiteral("termo"), modal},
-        {QStringLiteral("histmov"), modal},
-        {QStringLiteral("histreaval"), modal},
-        {QStringLiteral("histchapa"), modal},
-        {QStringLiteral("numeros"), modal},
-        {QStringLiteral("indices"), Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
-        {QStringLiteral("corfoco"), modal},
-        {QStringLiteral("atucad"), modal},
-        {QStringLiteral("acertar"), modal},
+        {u"bens"_s, framed(u"Cadastro de Bens Patrimoniais"_s, makeWindow<assets::TFrmCadBens>)},
+        {u"movimentacao"_s,
+         framed(u"Transferência, Baixa e Reavaliação de Bens"_s, makeWindow<movements::TFrmMovBens>)},
+        {u"reavaliacao"_s, framed(u"Reavaliação do Patrimônio"_s, makeWindow<revaluation::TFrmDepreciacao>)},
+        {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s)},
+        {u"grupos"_s, framed(u"Cadastro de Grupos de Bens Patrimoniais"_s, makeWindow<registers::TFrmCadGrupo>)},
+        {u"unidades"_s, framed(u"Cadastro de Unidades"_s, makeWindow<registers::TFrmCadUnidade>)},
+        {u"subunidades"_s, framed(u"Cadastro de Setores / SubUnidades"_s, makeWindow<registers::TFrmCadSubUnidade>)},
+        {u"tiposbens"_s, framed(u"Cadastro de Tipos de Bens"_s, makeWindow<registers::TFrmCadTipoBem>)},
+        {u"situacoes"_s, framed(u"Cadastro de Situações de Bens"_s, makeWindow<registers::TFrmCadSituacaoBem>)},
+        {u"fornecedores"_s, framed(u"Cadastro de Fornecedores"_s, makeWindow<registers::TFrmCadFornecedor>)},
+        {u"tiposbaixa"_s, framed(u"Cadastro de Tipos de Baixa"_s, makeWindow<registers::TFrmCadTipoBai>)},
+        {u"ficha"_s, Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
+        {u"requisicoes"_s, modal},
+        {u"totalanual"_s, modal},
+        {u"termo"_s, modal},
+        {u"histmov"_s, modal},
+        {u"histreaval"_s, modal},
+        {u"histchapa"_s, modal},
+        {u"numeros"_s, modal},
+        {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
+        {u"corfoco"_s, modal},
+        {u"atucad"_s, modal},
+        {u"acertar"_s, modal},
     };
 }
 
@@ -303,8 +297,8 @@ void TFrmPrincipal_Patrimonio::setNavigationEnabled(bool enabled)
 
 // ---- the window's parts -----------------------------------------------------------
 
-QToolButton *TFrmPrincipal_Patrimonio::bannerButton(QWidget *parent, const QString &name, const QString &hint,
-                                                     int icon, void (TFrmPrincipal_Patrimonio::*handler)())
+QToolButton *TFrmPrincipal_Patrimonio::bannerButton(QWidget *parent, const QString &name, const QString &hint, int icon,
+                                                    void (TFrmPrincipal_Patrimonio::*handler)())
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -321,45 +315,45 @@ QToolButton *TFrmPrincipal_Patrimonio::bannerButton(QWidget *parent, const QStri
 void TFrmPrincipal_Patrimonio::buildBanner(QWidget *central, QVBoxLayout *layout)
 {
     auto *banner = new Banner(central);
-    banner->setObjectName(QStringLiteral("Panel1"));
+    banner->setObjectName(u"Panel1"_s);
     banner->setFixedHeight(41);
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(2, 0, 52, 0);
     auto *left = new QWidget(banner);
-    left->setObjectName(QStringLiteral("Panel3"));
+    left->setObjectName(u"Panel3"_s);
     auto *leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
-    SpeedButton12 = bannerButton(left, QStringLiteral("SpeedButton12"), QStringLiteral("Exibir Botões de Atalho"),
-                                 QStyle::SP_ArrowRight, &TFrmPrincipal_Patrimonio::SpeedButton12Click);
-    SpeedButton13 = bannerButton(left, QStringLiteral("SpeedButton13"), QStringLiteral("Ocultar Botões de Atalho"),
-                                 QStyle::SP_ArrowLeft, &TFrmPrincipal_Patrimonio::SpeedButton13Click);
-    QToolButton *calc = bannerButton(left, QStringLiteral("SpeedButton7"), QStringLiteral("Calculadora"),
-                                     QStyle::SP_ComputerIcon, &TFrmPrincipal_Patrimonio::SpeedButton7Click);
+    SpeedButton12 = bannerButton(left, u"SpeedButton12"_s, u"Exibir Botões de Atalho"_s, QStyle::SP_ArrowRight,
+                                 &TFrmPrincipal_Patrimonio::SpeedButton12Click);
+    SpeedButton13 = bannerButton(left, u"SpeedButton13"_s, u"Ocultar Botões de Atalho"_s, QStyle::SP_ArrowLeft,
+                                 &TFrmPrincipal_Patrimonio::SpeedButton13Click);
+    QToolButton *calc = bannerButton(left, u"SpeedButton7"_s, u"Calculadora"_s, QStyle::SP_ComputerIcon,
+                                     &TFrmPrincipal_Patrimonio::SpeedButton7Click);
     SpeedButton12->hide();
     leftRow->addWidget(SpeedButton12);
     leftRow->addWidget(SpeedButton13);
     leftRow->addWidget(calc);
     row->addWidget(left);
     Titulo = new QLabel(kTitle, banner);
-    Titulo->setObjectName(QStringLiteral("Titulo"));
+    Titulo->setObjectName(u"Titulo"_s);
     QFont f = Titulo->font();
     f.setBold(true);
     f.setPixelSize(24);
     Titulo->setFont(f);
-    Titulo->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    Titulo->setStyleSheet(u"color: white; background: transparent;"_s);
     row->addWidget(Titulo, 1);
-    SpeedButton14 = bannerButton(banner, QStringLiteral("SpeedButton14"), QStringLiteral("Fechar"),
-                                 QStyle::SP_TitleBarCloseButton, &TFrmPrincipal_Patrimonio::SpeedButton14Click);
+    SpeedButton14 = bannerButton(banner, u"SpeedButton14"_s, u"Fechar"_s, QStyle::SP_TitleBarCloseButton,
+                                 &TFrmPrincipal_Patrimonio::SpeedButton14Click);
     banner->closeButton = SpeedButton14;
     layout->addWidget(banner);
 
-    txtAspa = new QLineEdit(QStringLiteral("'"), central);
-    txtAspa->setObjectName(QStringLiteral("txtAspa"));
+    txtAspa = new QLineEdit(u"'"_s, central);
+    txtAspa->setObjectName(u"txtAspa"_s);
     txtAspa->hide();
 }
 
 QToolButton *TFrmPrincipal_Patrimonio::speedButton(QWidget *parent, const QString &name, const QString &caption,
-                                                    const QString &task)
+                                                   const QString &task)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -379,12 +373,12 @@ QToolButton *TFrmPrincipal_Patrimonio::speedButton(QWidget *parent, const QStrin
 QWidget *TFrmPrincipal_Patrimonio::buildShortcutBar(QWidget *parent)
 {
     RzGroupBar1 = new QToolBox(parent);
-    RzGroupBar1->setObjectName(QStringLiteral("RzGroupBar1"));
+    RzGroupBar1->setObjectName(u"RzGroupBar1"_s);
     RzGroupBar1->setFixedWidth(105);
-    RzGroupBar1->setStyleSheet(QStringLiteral(
-        "QToolBox::tab { background: #008080; color: white; font-weight: bold; }"
-        "QToolButton { color: white; font-weight: bold; font-size: 8pt; background: #008080; border: 1px solid #006060; }"
-        "QToolButton:disabled { color: #a0c8c8; }"));
+    RzGroupBar1->setStyleSheet(u"QToolBox::tab { background: #008080; color: white; font-weight: bold; }"
+                               "QToolButton { color: white; font-weight: bold; font-size: 8pt; background: #008080; "
+                               "border: 1px solid #006060; }"
+                               "QToolButton:disabled { color: #a0c8c8; }"_s);
     const auto group = [this](const QString &name, const QString &caption,
                               const QList<std::array<QString, 3>> &buttons) {
         auto *page = new QWidget(RzGroupBar1);
@@ -402,18 +396,18 @@ QWidget *TFrmPrincipal_Patrimonio::buildShortcutBar(QWidget *parent)
                 area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             }
     };
-    group(QStringLiteral("RzGroup1"), QStringLiteral("Patrimônio"),
-          {{QStringLiteral("SpeedButton10"), QStringLiteral("Patrimônio"), QStringLiteral("bens")},
-           {QStringLiteral("SpeedButton15"), QStringLiteral("Movimentação"), QStringLiteral("movimentacao")},
-           {QStringLiteral("SpeedButton16"), QStringLiteral("Ficha"), QStringLiteral("ficha")}});
-    group(QStringLiteral("RzGroup2"), QStringLiteral("Cadastros"),
-          {{QStringLiteral("SpeedButton5"), QStringLiteral("Grupos"), QStringLiteral("grupos")},
-           {QStringLiteral("SpeedButton9"), QStringLiteral("Unidades"), QStringLiteral("unidades")},
-           {QStringLiteral("SpeedButton11"), QStringLiteral("SubUnidade"), QStringLiteral("subunidades")},
-           {QStringLiteral("SpeedButton2"), QStringLiteral("Tipos de Bens"), QStringLiteral("tiposbens")},
-           {QStringLiteral("SpeedButton3"), QStringLiteral("Situação Bens"), QStringLiteral("situacoes")},
-           {QStringLiteral("SpeedButton4"), QStringLiteral("Fornecedores"), QStringLiteral("fornecedores")},
-           {QStringLiteral("SpeedButton1"), QStringLiteral("Tipos de Baixa"), QStringLiteral("tiposbaixa")}});
+    group(u"RzGroup1"_s, u"Patrimônio"_s,
+          {{u"SpeedButton10"_s, u"Patrimônio"_s, u"bens"_s},
+           {u"SpeedButton15"_s, u"Movimentação"_s, u"movimentacao"_s},
+           {u"SpeedButton16"_s, u"Ficha"_s, u"ficha"_s}});
+    group(u"RzGroup2"_s, u"Cadastros"_s,
+          {{u"SpeedButton5"_s, u"Grupos"_s, u"grupos"_s},
+           {u"SpeedButton9"_s, u"Unidades"_s, u"unidades"_s},
+           {u"SpeedButton11"_s, u"SubUnidade"_s, u"subunidades"_s},
+           {u"SpeedButton2"_s, u"Tipos de Bens"_s, u"tiposbens"_s},
+           {u"SpeedButton3"_s, u"Situação Bens"_s, u"situacoes"_s},
+           {u"SpeedButton4"_s, u"Fornecedores"_s, u"fornecedores"_s},
+           {u"SpeedButton1"_s, u"Tipos de Baixa"_s, u"tiposbaixa"_s}});
     RzGroupBar1->setCurrentIndex(0); // "Patrimônio" open at start
     return RzGroupBar1;
 }
@@ -423,77 +417,93 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
     using W = TFrmPrincipal_Patrimonio;
     // the menu bar, then the pop-up menu
     static const std::vector<MenuEntry> table{
-        subMenu(u"menu", u"", {
-            subMenu(u"Despesa1", u"&Patrimônio   ", {
-                taskItem(u"MenuItem1", u"&Bens Patrimoniais", u"bens"),
-                taskItem(u"Movimentao1", u"&Movimentação", u"movimentacao"),
-                taskItem(u"LanarDepreciaoGeral1", u"&Lançar Reavaliação Geral", u"reavaliacao"),
-                taskItem(u"FichaCadastral1", u"Imprime &Ficha de Cadastro de Bem Patrimonial", u"ficha"),
-                taskItem(u"CadastrapRequisio1", u"Cadastra pelas &Requisições do Módulo Compras", u"requisicoes"),
+        subMenu(
+            u"menu", u"",
+            {
+                subMenu(u"Despesa1", u"&Patrimônio   ",
+                        {
+                            taskItem(u"MenuItem1", u"&Bens Patrimoniais", u"bens"),
+                            taskItem(u"Movimentao1", u"&Movimentação", u"movimentacao"),
+                            taskItem(u"LanarDepreciaoGeral1", u"&Lançar Reavaliação Geral", u"reavaliacao"),
+                            taskItem(u"FichaCadastral1", u"Imprime &Ficha de Cadastro de Bem Patrimonial", u"ficha"),
+                            taskItem(u"CadastrapRequisio1", u"Cadastra pelas &Requisições do Módulo Compras",
+                                     u"requisicoes"),
+                        }),
+                subMenu(u"CadastrosAuxiliares1", u"&Cadastros Auxiliares      ",
+                        {
+                            taskItem(u"Grupos1", u"&Grupos", u"grupos"),
+                            taskItem(u"UnidadeSetor1", u"&Unidades", u"unidades"),
+                            taskItem(u"Setores1", u"&Setores / SubUnidades", u"subunidades"),
+                            taskItem(u"Tipo1", u"&Tipos de Bens", u"tiposbens"),
+                            taskItem(u"Situao1", u"Sit&uações de Bens", u"situacoes"),
+                            taskItem(u"Fornecedores1", u"&Fornecedores", u"fornecedores"),
+                            taskItem(u"TiposdeBaixas1", u"Tipos de &Baixa", u"tiposbaixa"),
+                        }),
+                subMenu(u"Listagem1", u"&Relatórios   ",
+                        {
+                            taskItem(u"ListaBensporCodPatrimonial1", u"Relação de Bens Patrimoniais", u"relacao"),
+                            separator(),
+                            taskItem(u"TotalizaoAnual1", u"Totalização Anual", u"totalanual"),
+                            taskItem(u"TermodeResponsabilidade1", u"Termo de Responsabilidade", u"termo"),
+                            taskItem(u"HistricodeMovimentaodosBensPatrimoniais1",
+                                     u"&Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
+                            taskItem(u"HistricodeReavaliaes1", u"Histórico de Reavaliações", u"histreaval"),
+                            taskItem(u"HistricodeAlteraodeChapa1", u"Histórico de Alteração de Chapa", u"histchapa"),
+                            separator(),
+                            taskItem(u"RelaodeNmerosDisponiveis1", u"Relação de Números Disponiveis", u"numeros"),
+                        }),
+                subMenu(u"Parmetros1", u"&Parâmetros",
+                        {
+                            subMenu(u"Sistema1", u"&Sistema",
+                                    {
+                                        taskItem(u"CordoFoco1", u"&Cor do Foco", u"corfoco"),
+                                        taskItem(u"Indices1", u"&Índices", u"indices"),
+                                    }),
+                        }),
+                subMenu(
+                    u"Utilitrios1", u"Utilitários",
+                    {
+                        taskItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", u"atucad"),
+                        separator(),
+                        taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
+                                 u"acertar"),
+                        separator(),
+                        commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
+                    }),
+                commandItem(u"MenuItem3", u"&Sair     ", &W::Sair),
             }),
-            subMenu(u"CadastrosAuxiliares1", u"&Cadastros Auxiliares      ", {
-                taskItem(u"Grupos1", u"&Grupos", u"grupos"),
-                taskItem(u"UnidadeSetor1", u"&Unidades", u"unidades"),
-                taskItem(u"Setores1", u"&Setores / SubUnidades", u"subunidades"),
-                taskItem(u"Tipo1", u"&Tipos de Bens", u"tiposbens"),
-                taskItem(u"Situao1", u"Sit&uações de Bens", u"situacoes"),
-                taskItem(u"Fornecedores1", u"&Fornecedores", u"fornecedores"),
-                taskItem(u"TiposdeBaixas1", u"Tipos de &Baixa", u"tiposbaixa"),
-            }),
-            subMenu(u"Listagem1", u"&Relatórios   ", {
-                taskItem(u"ListaBensporCodPatrimonial1", u"Relação de Bens Patrimoniais", u"relacao"),
-                separator(),
-                taskItem(u"TotalizaoAnual1", u"Totalização Anual", u"totalanual"),
-                taskItem(u"TermodeResponsabilidade1", u"Termo de Responsabilidade", u"termo"),
-                taskItem(u"HistricodeMovimentaodosBensPatrimoniais1",
-                         u"&Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
-                taskItem(u"HistricodeReavaliaes1", u"Histórico de Reavaliações", u"histreaval"),
-                taskItem(u"HistricodeAlteraodeChapa1", u"Histórico de Alteração de Chapa", u"histchapa"),
-                separator(),
-                taskItem(u"RelaodeNmerosDisponiveis1", u"Relação de Números Disponiveis", u"numeros"),
-            }),
-            subMenu(u"Parmetros1", u"&Parâmetros", {
-                subMenu(u"Sistema1", u"&Sistema", {
-                    taskItem(u"CordoFoco1", u"&Cor do Foco", u"corfoco"),
-                    taskItem(u"Indices1", u"&Índices", u"indices"),
+        subMenu(u"pop", u"",
+                {
+                    subMenu(u"popPatrimonio", u"Patrimônio",
+                            {
+                                taskItem(u"popGrupos", u"Grupos", u"grupos"),
+                                taskItem(u"popBens", u"Bens Patrimoniais", u"bens"),
+                                taskItem(u"popMovimentacao", u"Movimentação", u"movimentacao"),
+                                taskItem(u"popReavaliacao", u"Lançar Depreciação Geral", u"reavaliacao"),
+                                taskItem(u"popFicha", u"Imprime Ficha de Cadastro de Bem Patrimonial", u"ficha"),
+                                taskItem(u"popRequisicoes", u"Cadastra pelas Requisições do Módulo Compras",
+                                         u"requisicoes"),
+                            }),
+                    subMenu(u"popCadastros", u"Cadastros Auxiliares",
+                            {
+                                taskItem(u"popUnidades", u"Unidades", u"unidades"),
+                                taskItem(u"popSetores", u"&Setores / SubUnidades", u"subunidades"),
+                                taskItem(u"popTiposBens", u"Tipos de Bens", u"tiposbens"),
+                                taskItem(u"popSituacoes", u"Situações de Bens", u"situacoes"),
+                                taskItem(u"popFornecedores", u"Fornecedores", u"fornecedores"),
+                                taskItem(u"popTiposBaixa", u"Tipos de Baixa", u"tiposbaixa"),
+                            }),
+                    subMenu(u"popRelatorios", u"Relatórios",
+                            {
+                                taskItem(u"popRelacao", u"Relação de Bens Patrimoniais", u"relacao"),
+                                separator(),
+                                taskItem(u"popTotalizacao", u"Totalização Anual", u"totalanual"),
+                                taskItem(u"popTermo", u"Termo de Responsabilidade", u"termo"),
+                                taskItem(u"popHistMov", u"Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
+                            }),
+                    separator(),
+                    commandItem(u"popSair", u"Sair do Sistema", &W::Sair),
                 }),
-            }),
-            subMenu(u"Utilitrios1", u"Utilitários", {
-                taskItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", u"atucad"),
-                separator(),
-                taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior", u"acertar"),
-                separator(),
-                commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
-            }),
-            commandItem(u"MenuItem3", u"&Sair     ", &W::Sair),
-        }),
-        subMenu(u"pop", u"", {
-            subMenu(u"popPatrimonio", u"Patrimônio", {
-                taskItem(u"popGrupos", u"Grupos", u"grupos"),
-                taskItem(u"popBens", u"Bens Patrimoniais", u"bens"),
-                taskItem(u"popMovimentacao", u"Movimentação", u"movimentacao"),
-                taskItem(u"popReavaliacao", u"Lançar Depreciação Geral", u"reavaliacao"),
-                taskItem(u"popFicha", u"Imprime Ficha de Cadastro de Bem Patrimonial", u"ficha"),
-                taskItem(u"popRequisicoes", u"Cadastra pelas Requisições do Módulo Compras", u"requisicoes"),
-            }),
-            subMenu(u"popCadastros", u"Cadastros Auxiliares", {
-                taskItem(u"popUnidades", u"Unidades", u"unidades"),
-                taskItem(u"popSetores", u"&Setores / SubUnidades", u"subunidades"),
-                taskItem(u"popTiposBens", u"Tipos de Bens", u"tiposbens"),
-                taskItem(u"popSituacoes", u"Situações de Bens", u"situacoes"),
-                taskItem(u"popFornecedores", u"Fornecedores", u"fornecedores"),
-                taskItem(u"popTiposBaixa", u"Tipos de Baixa", u"tiposbaixa"),
-            }),
-            subMenu(u"popRelatorios", u"Relatórios", {
-                taskItem(u"popRelacao", u"Relação de Bens Patrimoniais", u"relacao"),
-                separator(),
-                taskItem(u"popTotalizacao", u"Totalização Anual", u"totalanual"),
-                taskItem(u"popTermo", u"Termo de Responsabilidade", u"termo"),
-                taskItem(u"popHistMov", u"Histórico de Movimentação dos Bens Patrimoniais", u"histmov"),
-            }),
-            separator(),
-            commandItem(u"popSair", u"Sair do Sistema", &W::Sair),
-        }),
     };
     return table;
 }
@@ -527,8 +537,8 @@ void TFrmPrincipal_Patrimonio::buildMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(menuTable().at(0).name);
-    bar->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #008080; color: white; } "
-                                      "QMenuBar::item:selected { background: #008080; color: white; }"));
+    bar->setStyleSheet(u"QMenu::item:selected { background: #008080; color: white; } "
+                       "QMenuBar::item:selected { background: #008080; color: white; }"_s);
     addMenuEntries(bar, menuTable().at(0).entries);
 }
 
@@ -536,7 +546,7 @@ void TFrmPrincipal_Patrimonio::buildPopup()
 {
     m_pop = new QMenu(this);
     m_pop->setObjectName(menuTable().at(1).name);
-    m_pop->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #008080; color: white; }"));
+    m_pop->setStyleSheet(u"QMenu::item:selected { background: #008080; color: white; }"_s);
     addMenuEntries(m_pop, menuTable().at(1).entries);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -600,17 +610,17 @@ void TFrmPrincipal_Patrimonio::changeEvent(QEvent *event)
 void TFrmPrincipal_Patrimonio::FormCreate()
 {
     if (!Session::launchArgumentOk()) {
-        dialogs::message(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"),
-                         QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(u"Este programa só pode ser executado pelo Módulo Principal !"_s, u"Atenção"_s,
+                         dialogs::Icon::Error);
         Session::requestTermination();
     }
-    m_panels[2]->setText(QStringLiteral("Usuário: ") + Session::userName());
+    m_panels[2]->setText(u"Usuário: "_s + Session::userName());
 
-    const QString corfoco = Session::programFile(QStringLiteral("corfoco.ini"));
+    const QString corfoco = Session::programFile(u"corfoco.ini"_s);
     if (QFileInfo::exists(corfoco)) {
         IniFile ini(corfoco);
-        if (ini.value(QStringLiteral("indice"), QStringLiteral("ind")).trimmed().isEmpty()) {
-            ini.setValue(QStringLiteral("indice"), QStringLiteral("ind"), QStringLiteral("GC"));
+        if (ini.value(u"indice"_s, u"ind"_s).trimmed().isEmpty()) {
+            ini.setValue(u"indice"_s, u"ind"_s, u"GC"_s);
             ini.save();
         }
     }
@@ -621,14 +631,14 @@ void TFrmPrincipal_Patrimonio::FormCreate()
     if (!m_log.prepare(config.servidor, config.logFolder(), config.dll)) {
         // the log's own words on what is wrong and where follow the message
         const QString problem = m_log.problem();
-        dialogs::message(QStringLiteral("Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                        "Entre em Contato com o Suporte Técnico")
+        dialogs::message(u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
+                         "Entre em Contato com o Suporte Técnico"_s
                              + (problem.isEmpty() ? QString() : u'\r' + problem),
-                         QStringLiteral("Atenção"), dialogs::Icon::Warning);
+                         u"Atenção"_s, dialogs::Icon::Warning);
         Session::requestTermination();
     }
     m_log.useForKeyLookups(m_dm.Conexao);
-    m_log.message(Session::userName(), QStringLiteral("ENTROU - MÓDULO PATRIMONIO"), kLogActionMessage);
+    m_log.message(Session::userName(), u"ENTROU - MÓDULO PATRIMONIO"_s, kLogActionMessage);
 }
 
 void TFrmPrincipal_Patrimonio::showEvent(QShowEvent *event)
@@ -641,24 +651,23 @@ void TFrmPrincipal_Patrimonio::showEvent(QShowEvent *event)
 void TFrmPrincipal_Patrimonio::FormShow()
 {
     // cdsCliente: opened, read and closed again
-    db::Query cliente(m_dm.Conexao, QStringLiteral("SELECT * FROM CADCLI"));
+    db::Query cliente(m_dm.Conexao, u"SELECT * FROM CADCLI"_s);
     cliente.execute();
     const bool hasRow = cliente.next();
-    const QVariant mexer = hasRow ? cliente.value(QStringLiteral("MEXER")) : QVariant();
-    const QString entity = hasRow ? cliente.value(QStringLiteral("CLNT1")).toString() : QString();
+    const QVariant mexer = hasRow ? cliente.value(u"MEXER"_s) : QVariant();
+    const QString entity = hasRow ? cliente.value(u"CLNT1"_s).toString() : QString();
     cliente.close();
 
     // On this platform the program file is the executable itself.
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (program.exists()) {
         const QDateTime modified = program.lastModified();
-        setWindowTitle(QStringLiteral("KEDO 8.0 - MÓDULO PATRIMÔNIO - Atualizado dia ")
+        setWindowTitle(u"KEDO 8.0 - MÓDULO PATRIMÔNIO - Atualizado dia "_s
                        + brazil().toString(modified.date(), QLocale::ShortFormat) + u' '
-                       + modified.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Versão : ")
-                       + Session::version());
+                       + modified.time().toString(u"HH:mm:ss"_s) + u" Versão : "_s + Session::version());
     }
-    m_panels[0]->setText(QStringLiteral("Ano ") + (mexer.isNull() ? QString() : mexer.toString()));
+    m_panels[0]->setText(u"Ano "_s + (mexer.isNull() ? QString() : mexer.toString()));
     m_panels[1]->setText(brazil().toString(QDate::currentDate(), QLocale::LongFormat));
     m_panels[3]->setText(entity);
-    m_panels[4]->setText(QStringLiteral("Versão : ") + Session::version());
+    m_panels[4]->setText(u"Versão : "_s + Session::version());
 }

@@ -53,9 +53,9 @@ public:
     /// without a name, a separator.
     struct MenuEntry
     {
-        QString name;    ///< objectName
-        QString caption; ///< the text shown
-        QString task;    ///< the task it opens (openTask)
+        QString name;                                          ///< objectName
+        QString caption;                                       ///< the text shown
+        QString task;                                          ///< the task it opens (openTask)
         void (TFrmPrincipal_Patrimonio::*handler)() = nullptr; ///< or the handler it runs
         std::vector<MenuEntry> entries;                        ///< a sub-menu's entries
     };

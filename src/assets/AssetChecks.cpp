@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace assets::checks {
 
 namespace {
@@ -62,7 +64,7 @@ Code code(const QString &text, int width)
 
 QString notANumberMessage(const QString &fieldName)
 {
-    return QStringLiteral("O campo [") + fieldName + QStringLiteral("] aceita somente números !!!");
+    return u"O campo ["_s + fieldName + u"] aceita somente números !!!"_s;
 }
 
 std::optional<QString> name(db::Connection &main, Register reg, const QString &code)
@@ -72,9 +74,9 @@ std::optional<QString> name(db::Connection &main, Register reg, const QString &c
         return std::nullopt;
     const QVariant value = l.numeric ? QVariant(code.toLongLong()) : QVariant(code);
     // a registered code always yields a row; its name may be null
-    const QString sql = QString::fromLatin1(l.sql).replace(QStringLiteral("select "), QStringLiteral("select 1 as found, "));
+    const QString sql = QString::fromLatin1(l.sql).replace(u"select "_s, u"select 1 as found, "_s);
     db::Query q(main, sql);
-    q.bind(QStringLiteral("code"), value);
+    q.bind(u"code"_s, value);
     q.execute();
     std::optional<QString> result;
     if (q.next())
@@ -85,9 +87,11 @@ std::optional<QString> name(db::Connection &main, Register reg, const QString &c
 
 std::optional<QString> subUnitName(db::Connection &main, const QString &unit, const QString &subUnit)
 {
-    db::Query q(main, QStringLiteral("select 1 as found, noset from cadpats where codlo= cast(:unit as varchar(40)) and desdo= cast(:sub as varchar(40))"));
-    q.bind(QStringLiteral("unit"), unit);
-    q.bind(QStringLiteral("sub"), subUnit);
+    db::Query q(
+        main,
+        u"select 1 as found, noset from cadpats where codlo= cast(:unit as varchar(40)) and desdo= cast(:sub as varchar(40))"_s);
+    q.bind(u"unit"_s, unit);
+    q.bind(u"sub"_s, subUnit);
     q.execute();
     std::optional<QString> result;
     if (q.next())
@@ -100,17 +104,17 @@ QString notRegisteredMessage(Register reg)
 {
     switch (reg) {
     case Register::Group:
-        return QStringLiteral("Grupo do Bem não Cadastrado ou Inválido !!!");
+        return u"Grupo do Bem não Cadastrado ou Inválido !!!"_s;
     case Register::Type:
-        return QStringLiteral("Tipo não Cadastrado !!!");
+        return u"Tipo não Cadastrado !!!"_s;
     case Register::Situation:
-        return QStringLiteral("Situação não Cadastrada !!!");
+        return u"Situação não Cadastrada !!!"_s;
     case Register::Supplier:
-        return QStringLiteral("Fornecedor não Cadastrado !!!");
+        return u"Fornecedor não Cadastrado !!!"_s;
     case Register::Unit:
         break;
     }
-    return QStringLiteral("Unidade não Cadastrada !!!");
+    return u"Unidade não Cadastrada !!!"_s;
 }
 
 Account account(db::Connection &main, Chart chart, const QString &code)
@@ -118,13 +122,15 @@ Account account(db::Connection &main, Chart chart, const QString &code)
     const QString c = code.trimmed();
     Account a;
     a.groupHeading = c.mid(4, 2) == u"00";
-    const bool assetAccount = chart == Chart::Conpla ? (c.startsWith(u"331") || c.startsWith(u"3342")) : c.startsWith(u"142");
+    const bool assetAccount =
+        chart == Chart::Conpla ? (c.startsWith(u"331") || c.startsWith(u"3342")) : c.startsWith(u"142");
     if (!assetAccount)
         return a;
-    const QString sql = chart == Chart::Conpla ? QStringLiteral("select 1 as found, titco from conpla where balco= cast(:balco as varchar(40))")
-                                               : QStringLiteral("select 1 as found, titco from conpla_tce where balco= cast(:balco as varchar(40))");
+    const QString sql = chart == Chart::Conpla
+        ? u"select 1 as found, titco from conpla where balco= cast(:balco as varchar(40))"_s
+        : u"select 1 as found, titco from conpla_tce where balco= cast(:balco as varchar(40))"_s;
     db::Query q(main, sql);
-    q.bind(QStringLiteral("balco"), c);
+    q.bind(u"balco"_s, c);
     q.execute();
     if (q.next())
         a.title = q.value(1).isNull() ? QString() : q.value(1).toString();
@@ -134,7 +140,7 @@ Account account(db::Connection &main, Chart chart, const QString &code)
 
 std::optional<QDate> parseDate(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    static const QRegularExpression form(u"^(\\d{2})/(\\d{2})/(\\d{4})$"_s);
     const auto m = form.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
@@ -147,15 +153,16 @@ std::optional<QDate> parseDate(const QString &text)
 QString warrantyEnd(const QDate &acquired, int months)
 {
     // addMonths keeps the day when it exists and takes the month's last day otherwise
-    return acquired.addMonths(months).toString(QStringLiteral("dd/MM/yyyy"));
+    return acquired.addMonths(months).toString(u"dd/MM/yyyy"_s);
 }
 
 QVariant updatedValue(db::Connection &main, const QString &natur, const QString &chapa, const QVariant &acquired)
 {
-    db::Query q(main, QStringLiteral("SELECT FIRST 1 1 AS FOUND, VALOR FROM MOVBEM WHERE NATUR = :natur AND BEM = :bem "
-                                     "AND TIPO = 'R' ORDER BY DATA DESC NULLS LAST, NUMERO DESC"));
-    q.bind(QStringLiteral("natur"), natur);
-    q.bind(QStringLiteral("bem"), chapa);
+    db::Query q(main,
+                u"SELECT FIRST 1 1 AS FOUND, VALOR FROM MOVBEM WHERE NATUR = :natur AND BEM = :bem "
+                "AND TIPO = 'R' ORDER BY DATA DESC NULLS LAST, NUMERO DESC"_s);
+    q.bind(u"natur"_s, natur);
+    q.bind(u"bem"_s, chapa);
     q.execute();
     QVariant value = acquired;
     if (q.next())
@@ -176,8 +183,8 @@ QByteArray photoBitmap(const QString &path, QString *error)
     QImage image = reader.read();
     if (image.isNull()) {
         if (error)
-            *error = QStringLiteral("O arquivo \"") + path
-                + QStringLiteral("\" não é uma imagem que possa ser lida.\rEscolha um arquivo de foto (JPG).");
+            *error = u"O arquivo \""_s + path
+                + u"\" não é uma imagem que possa ser lida.\rEscolha um arquivo de foto (JPG)."_s;
         return {};
     }
     if (image.width() > kMaxPhotoSide || image.height() > kMaxPhotoSide)

@@ -16,6 +16,8 @@ class Connection;
 /// fixed-asset part of the charts, derived dates and values, and photos.
 namespace assets::checks {
 
+using namespace Qt::StringLiterals;
+
 /// A coded field's text made ready for its lookup.
 struct Code
 {
@@ -45,13 +47,12 @@ struct Account
     bool groupHeading = false;    ///< characters 5 and 6 are "00"
 };
 Account account(db::Connection &main, Chart chart, const QString &code);
-inline const QString kAccountNotFound =
-    QStringLiteral("Código Patrimonial não Cadastrado ou Inválido para o Patrimônio !!!");
-inline const QString kGroupHeading = QStringLiteral("Esta Conta é um Título de Grupo ! Escolha outro Código !!!");
+inline const QString kAccountNotFound = u"Código Patrimonial não Cadastrado ou Inválido para o Patrimônio !!!"_s;
+inline const QString kGroupHeading = u"Esta Conta é um Título de Grupo ! Escolha outro Código !!!"_s;
 
 /// A date typed as dd/mm/yyyy; nothing when it is not a real date (31/02/2024).
 std::optional<QDate> parseDate(const QString &text);
-inline const QString kInvalidDate = QStringLiteral("Data inválida! Informe dia/mês/ano, por exemplo 31/01/2024.");
+inline const QString kInvalidDate = u"Data inválida! Informe dia/mês/ano, por exemplo 31/01/2024."_s;
 
 /// End of the warranty: @p acquired plus @p months calendar months, "DD/MM/YYYY".
 QString warrantyEnd(const QDate &acquired, int months);

@@ -7,6 +7,8 @@
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 using namespace checks;
@@ -24,14 +26,22 @@ FieldInfo info(AssetFields::Field f)
 {
     using F = AssetFields::Field;
     switch (f) {
-    case F::Group: return {"NATUR", 3, "Grupo"};
-    case F::Account: return {"BALCO", 0, "Código Patrimonial"};
-    case F::TceAccount: return {"BALCO_TCE", 0, "Código do TCE"};
-    case F::Type: return {"TIP", 0, "Tipo do Bem"};
-    case F::Situation: return {"SITUACAO", 0, "Situação do Bem"};
-    case F::Supplier: return {"CODIF", 0, "Fornecedor"};
-    case F::Unit: return {"CODLO", 6, "Unidade"};
-    case F::SubUnit: break;
+    case F::Group:
+        return {"NATUR", 3, "Grupo"};
+    case F::Account:
+        return {"BALCO", 0, "Código Patrimonial"};
+    case F::TceAccount:
+        return {"BALCO_TCE", 0, "Código do TCE"};
+    case F::Type:
+        return {"TIP", 0, "Tipo do Bem"};
+    case F::Situation:
+        return {"SITUACAO", 0, "Situação do Bem"};
+    case F::Supplier:
+        return {"CODIF", 0, "Fornecedor"};
+    case F::Unit:
+        return {"CODLO", 6, "Unidade"};
+    case F::SubUnit:
+        break;
     }
     return {"DESDO", 3, "Sub-Unidade"};
 }
@@ -40,17 +50,22 @@ Register registerOf(AssetFields::Field f)
 {
     using F = AssetFields::Field;
     switch (f) {
-    case F::Group: return Register::Group;
-    case F::Type: return Register::Type;
-    case F::Situation: return Register::Situation;
-    case F::Supplier: return Register::Supplier;
-    default: return Register::Unit;
+    case F::Group:
+        return Register::Group;
+    case F::Type:
+        return Register::Type;
+    case F::Situation:
+        return Register::Situation;
+    case F::Supplier:
+        return Register::Supplier;
+    default:
+        return Register::Unit;
     }
 }
 
 void notice(const QString &text)
 {
-    dialogs::message(text, QStringLiteral("Atenção"), dialogs::Icon::Information);
+    dialogs::message(text, u"Atenção"_s, dialogs::Icon::Information);
 }
 
 } // namespace
@@ -58,8 +73,7 @@ void notice(const QString &text)
 AssetFields::AssetFields(Tdm &data, AssetSearches searches)
     : m_dm(data)
     , m_searches(std::move(searches))
-{
-}
+{ }
 
 AssetFields::Outcome AssetFields::leave(Field field, const QString &typed)
 {
@@ -118,7 +132,7 @@ AssetFields::Outcome AssetFields::lookUp(Field field, const QString &code)
         return Outcome::Accepted;
     }
     if (field == Field::SubUnit) {
-        name = subUnitName(m_dm.Conexao, pat.text(QStringLiteral("CODLO")), code);
+        name = subUnitName(m_dm.Conexao, pat.text(u"CODLO"_s), code);
         message = notRegisteredMessage(Register::Unit);
     } else {
         name = checks::name(m_dm.Conexao, registerOf(field), code);
@@ -133,9 +147,9 @@ AssetFields::Outcome AssetFields::lookUp(Field field, const QString &code)
         const Code c = checks::code(*chosen, fi.width);
         if (c.status == Code::Ok) {
             pat.setValue(QString::fromLatin1(fi.column), c.value);
-            store(field, c.value, field == Field::SubUnit
-                                      ? subUnitName(m_dm.Conexao, pat.text(QStringLiteral("CODLO")), c.value)
-                                      : checks::name(m_dm.Conexao, registerOf(field), c.value));
+            store(field, c.value,
+                  field == Field::SubUnit ? subUnitName(m_dm.Conexao, pat.text(u"CODLO"_s), c.value)
+                                          : checks::name(m_dm.Conexao, registerOf(field), c.value));
         }
     }
     return Outcome::Searched;
@@ -148,27 +162,37 @@ void AssetFields::store(Field field, const QString &code, const std::optional<QS
     switch (field) {
     case Field::Group:
         m_groupName = n;
-        pat.setValue(QStringLiteral("NOGRU"), n);
+        pat.setValue(u"NOGRU"_s, n);
         break;
-    case Field::Account: pat.setValue(QStringLiteral("TITCO"), n); break;
-    case Field::TceAccount: pat.setValue(QStringLiteral("TITCO_TCE"), n); break;
-    case Field::Type: pat.setValue(QStringLiteral("TIPO"), n); break;
-    case Field::Situation: pat.setValue(QStringLiteral("TIPSITU"), n); break;
-    case Field::Supplier: pat.setValue(QStringLiteral("NOME"), n); break;
+    case Field::Account:
+        pat.setValue(u"TITCO"_s, n);
+        break;
+    case Field::TceAccount:
+        pat.setValue(u"TITCO_TCE"_s, n);
+        break;
+    case Field::Type:
+        pat.setValue(u"TIPO"_s, n);
+        break;
+    case Field::Situation:
+        pat.setValue(u"TIPSITU"_s, n);
+        break;
+    case Field::Supplier:
+        pat.setValue(u"NOME"_s, n);
+        break;
     case Field::Unit:
     case Field::SubUnit: {
         const bool unit = field == Field::Unit;
-        pat.setValue(unit ? QStringLiteral("UNIORIG") : QStringLiteral("SUBORIG"), n);
+        pat.setValue(unit ? u"UNIORIG"_s : u"SUBORIG"_s, n);
         // only a new asset's current location follows its registration location,
         // emptied when that is not registered; an altered asset keeps the one
         // its movements gave it
         if (including) {
-            const QString current = unit ? QStringLiteral("CODLO_ATUAL") : QStringLiteral("DESDO_ATUAL");
+            const QString current = unit ? u"CODLO_ATUAL"_s : u"DESDO_ATUAL"_s;
             if (name)
                 pat.setValue(current, code);
             else
                 pat.clearValue(current);
-            pat.setValue(unit ? QStringLiteral("UNIATU") : QStringLiteral("SUBATU"), n);
+            pat.setValue(unit ? u"UNIATU"_s : u"SUBATU"_s, n);
         }
         break;
     }
@@ -181,36 +205,44 @@ std::optional<QString> AssetFields::search(Field field)
         return f ? f() : std::optional<QString>();
     };
     switch (field) {
-    case Field::Group: return run(m_searches.group);
-    case Field::Account: return run(m_searches.account);
-    case Field::TceAccount: return run(m_searches.tceAccount);
-    case Field::Type: return run(m_searches.type);
-    case Field::Situation: return run(m_searches.situation);
-    case Field::Supplier: return run(m_searches.supplier);
-    case Field::Unit: return run(m_searches.unit);
-    case Field::SubUnit: break;
+    case Field::Group:
+        return run(m_searches.group);
+    case Field::Account:
+        return run(m_searches.account);
+    case Field::TceAccount:
+        return run(m_searches.tceAccount);
+    case Field::Type:
+        return run(m_searches.type);
+    case Field::Situation:
+        return run(m_searches.situation);
+    case Field::Supplier:
+        return run(m_searches.supplier);
+    case Field::Unit:
+        return run(m_searches.unit);
+    case Field::SubUnit:
+        break;
     }
-    return m_searches.subUnit ? m_searches.subUnit(m_dm.cdsCadPat.text(QStringLiteral("CODLO"))) : std::nullopt;
+    return m_searches.subUnit ? m_searches.subUnit(m_dm.cdsCadPat.text(u"CODLO"_s)) : std::nullopt;
 }
 
 AssetFields::PlateOutcome AssetFields::leavePlate(const QString &typed)
 {
     auto &pat = m_dm.cdsCadPat;
-    const QString group = pat.text(QStringLiteral("NATUR")).trimmed();
+    const QString group = pat.text(u"NATUR"_s).trimmed();
     if (!including || group.isEmpty() || typed.trimmed().isEmpty())
         return PlateOutcome::Accepted;
     const Code c = code(typed, 6);
     if (c.status != Code::Ok || c.value.size() > 6) {
-        notice(notANumberMessage(QStringLiteral("Chapa")));
+        notice(notANumberMessage(u"Chapa"_s));
         return PlateOutcome::Refused;
     }
-    pat.setValue(QStringLiteral("CHAPA"), c.value);
+    pat.setValue(u"CHAPA"_s, c.value);
     // by group and plate whatever the plate key mode
     if (!plateTaken(m_dm.Conexao, PlateKeyMode::GroupPlate, {group, c.value}))
         return PlateOutcome::Accepted;
-    const auto answer = dialogs::message(
-        QStringLiteral("Já existe um Bem Patrimonial cadastrado com esse código. Deseja visualizá-lo? "),
-        QStringLiteral("Aviso"), dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        dialogs::message(u"Já existe um Bem Patrimonial cadastrado com esse código. Deseja visualizá-lo? "_s,
+                         u"Aviso"_s, dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes ? PlateOutcome::ShowExisting : PlateOutcome::KeepEditing;
 }
 
@@ -220,10 +252,10 @@ bool AssetFields::leavePreviousGroup(const QString &typed)
     if (c.status == Code::Empty)
         return true;
     if (c.status == Code::NotANumber) {
-        notice(notANumberMessage(QStringLiteral("Chapa Anterior")));
+        notice(notANumberMessage(u"Chapa Anterior"_s));
         return false;
     }
-    m_dm.cdsCadPat.setValue(QStringLiteral("NATURANT"), c.value);
+    m_dm.cdsCadPat.setValue(u"NATURANT"_s, c.value);
     if (checks::name(m_dm.Conexao, Register::Group, c.value))
         return true;
     notice(notRegisteredMessage(Register::Group));
@@ -236,28 +268,28 @@ bool AssetFields::leavePreviousPlate(const QString &typed)
     if (c.status == Code::Empty)
         return true;
     if (c.status == Code::NotANumber || c.value.size() > 6) {
-        notice(notANumberMessage(QStringLiteral("Chapa Anterior")));
+        notice(notANumberMessage(u"Chapa Anterior"_s));
         return false;
     }
-    m_dm.cdsCadPat.setValue(QStringLiteral("CHAPAANT"), c.value);
+    m_dm.cdsCadPat.setValue(u"CHAPAANT"_s, c.value);
     return true;
 }
 
 void AssetFields::leaveWarranty()
 {
     auto &pat = m_dm.cdsCadPat;
-    const QVariant acquired = pat.value(QStringLiteral("DATAE"));
-    const QVariant months = pat.value(QStringLiteral("PERGARAN"));
+    const QVariant acquired = pat.value(u"DATAE"_s);
+    const QVariant months = pat.value(u"PERGARAN"_s);
     if (acquired.isNull() || months.isNull() || !acquired.toDate().isValid())
         return;
-    pat.setValue(QStringLiteral("DTGARAN"), warrantyEnd(acquired.toDate(), months.toInt()));
+    pat.setValue(u"DTGARAN"_s, warrantyEnd(acquired.toDate(), months.toInt()));
 }
 
 void AssetFields::leaveAcquisitionValue()
 {
     auto &pat = m_dm.cdsCadPat;
-    pat.setValue(QStringLiteral("VATO3"), updatedValue(m_dm.Conexao, pat.text(QStringLiteral("NATUR")),
-                                                       pat.text(QStringLiteral("CHAPA")), pat.value(QStringLiteral("VATO1"))));
+    pat.setValue(u"VATO3"_s,
+                 updatedValue(m_dm.Conexao, pat.text(u"NATUR"_s), pat.text(u"CHAPA"_s), pat.value(u"VATO1"_s)));
 }
 
 void AssetFields::clearSubUnit()
@@ -266,7 +298,7 @@ void AssetFields::clearSubUnit()
     if (!pat.isEditing())
         return;
     store(Field::SubUnit, QString(), std::nullopt);
-    pat.clearValue(QStringLiteral("DESDO"));
+    pat.clearValue(u"DESDO"_s);
 }
 
 } // namespace assets

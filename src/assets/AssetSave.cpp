@@ -17,11 +17,13 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 namespace {
 
-const QString kPlateTaken = QStringLiteral("Chapa já Existe !");
+const QString kPlateTaken = u"Chapa já Existe !"_s;
 
 bool allDigits(const QString &text)
 {
@@ -40,55 +42,52 @@ bool allDigits(const QString &text)
 /// key, so it never blocks the key.
 void removeStrayPhotos(db::Connection &photos, const AssetKey &key)
 {
-    photos.execute(QStringLiteral("DELETE FROM PATR_FOTOS WHERE NATUR = :natur AND CHAPA = :chapa"),
-                   {{QStringLiteral("natur"), key.natur}, {QStringLiteral("chapa"), key.chapa}});
+    photos.execute(u"DELETE FROM PATR_FOTOS WHERE NATUR = :natur AND CHAPA = :chapa"_s,
+                   {{u"natur"_s, key.natur}, {u"chapa"_s, key.chapa}});
 }
 
 } // namespace
 
 PlateKeyMode plateKeyMode()
 {
-    const QString ind = IniFile::read(Session::programFile(QStringLiteral("corfoco.ini")), QStringLiteral("indice"),
-                                      QStringLiteral("ind"));
+    const QString ind = IniFile::read(Session::programFile(u"corfoco.ini"_s), u"indice"_s, u"ind"_s);
     return ind == u"C" ? PlateKeyMode::Plate : PlateKeyMode::GroupPlate;
 }
 
 QString nextPlate(db::Connection &main, PlateKeyMode mode, const QString &group)
 {
     const QVariant last = mode == PlateKeyMode::Plate
-        ? main.scalar(QStringLiteral("Select max(chapa) as Ultima from cadpat"))
-        : main.scalar(QStringLiteral("Select max(chapa) as Ultima from cadpat where natur = :natur"),
-                      {{QStringLiteral("natur"), group}});
+        ? main.scalar(u"Select max(chapa) as Ultima from cadpat"_s)
+        : main.scalar(u"Select max(chapa) as Ultima from cadpat where natur = :natur"_s, {{u"natur"_s, group}});
     if (!last.isValid() || last.isNull())
-        return QStringLiteral("000001");
+        return u"000001"_s;
     const QString text = last.toString().trimmed();
     if (!allDigits(text))
-        throw AppError(QStringLiteral("A maior chapa cadastrada (") + text
-                       + QStringLiteral(") não é um número: informe a chapa do novo bem."));
+        throw AppError(u"A maior chapa cadastrada ("_s + text + u") não é um número: informe a chapa do novo bem."_s);
     return zeroPad(QString::number(text.toLongLong() + 1), 6);
 }
 
 bool plateTaken(db::Connection &main, PlateKeyMode mode, const AssetKey &key, const std::optional<AssetKey> &self)
 {
-    QString sql = mode == PlateKeyMode::Plate ? QStringLiteral("select chapa from cadpat where chapa= :Chapa")
-                                              : QStringLiteral("select chapa from cadpat where natur= :Natur and chapa= :Chapa");
-    db::Params params{{QStringLiteral("Chapa"), key.chapa}};
+    QString sql = mode == PlateKeyMode::Plate ? u"select chapa from cadpat where chapa= :Chapa"_s
+                                              : u"select chapa from cadpat where natur= :Natur and chapa= :Chapa"_s;
+    db::Params params{{u"Chapa"_s, key.chapa}};
     if (mode == PlateKeyMode::GroupPlate)
-        params.append({QStringLiteral("Natur"), key.natur});
+        params.append({u"Natur"_s, key.natur});
     if (self) {
         // the asset being altered is not a duplicate of itself
-        sql += QStringLiteral(" and not (natur = :SelfNatur and chapa = :SelfChapa)");
-        params.append({QStringLiteral("SelfNatur"), self->natur});
-        params.append({QStringLiteral("SelfChapa"), self->chapa});
+        sql += u" and not (natur = :SelfNatur and chapa = :SelfChapa)"_s;
+        params.append({u"SelfNatur"_s, self->natur});
+        params.append({u"SelfChapa"_s, self->chapa});
     }
     return main.scalar(sql, params).isValid();
 }
 
 namespace {
 
-const QString kPlateLockBusy = QStringLiteral(
-    "Outra estação está gravando bens e a numeração das chapas segue ocupada há mais de %1 segundos.\r"
-    "Nada foi gravado: confirme novamente em instantes.");
+const QString kPlateLockBusy =
+    u"Outra estação está gravando bens e a numeração das chapas segue ocupada há mais de %1 segundos.\r"
+    "Nada foi gravado: confirme novamente em instantes."_s;
 
 /// Takes the plate lock in @p main's explicit transaction. Another
 /// workstation holding it makes this wait; when that one commits, the lock
@@ -97,12 +96,12 @@ const QString kPlateLockBusy = QStringLiteral(
 void lockPlates(db::Connection &main)
 {
     if (!main.inTransaction())
-        throw AppError(QStringLiteral("A trava das chapas exige a transação da gravação."));
+        throw AppError(u"A trava das chapas exige a transação da gravação."_s);
     const QDeadlineTimer deadline{std::chrono::seconds(kPlateLockSeconds)};
     for (;;) {
         try {
-            if (!main.scalar(QStringLiteral("SELECT NOME FROM PATR_TRAVA WHERE NOME = 'CHAPA' WITH LOCK")).isValid())
-                throw AppError(QStringLiteral("A trava das chapas não existe neste banco de dados: reinicie o sistema."));
+            if (!main.scalar(u"SELECT NOME FROM PATR_TRAVA WHERE NOME = 'CHAPA' WITH LOCK"_s).isValid())
+                throw AppError(u"A trava das chapas não existe neste banco de dados: reinicie o sistema."_s);
             return;
         } catch (const db::DbError &e) {
             if (e.isUpdateConflict() && !deadline.hasExpired())
@@ -136,24 +135,23 @@ bool tceAccountRequired(const QString &state, int fiscalYear)
 AssetSave::AssetSave(Tdm &data, TdmLog *log)
     : m_dm(data)
     , m_log(log)
-{
-}
+{ }
 
 QString AssetSave::include(bool basedOnPrevious)
 {
     auto &pat = m_dm.cdsCadPat;
     std::optional<AssetKey> base = basedOnPrevious ? remembered : std::nullopt;
     if (basedOnPrevious && !base) {
-        db::Query last(m_dm.Conexao, QStringLiteral("select NATUR, CHAPA from CADPAT order by NATUR desc, CHAPA desc rows 1"));
+        db::Query last(m_dm.Conexao, u"select NATUR, CHAPA from CADPAT order by NATUR desc, CHAPA desc rows 1"_s);
         last.execute();
         if (last.next())
             base = AssetKey{last.value(0).toString(), last.value(1).toString()};
         last.close();
     }
-    QString focus = QStringLiteral("EditGrupo");
+    QString focus = u"EditGrupo"_s;
     pat.close();
-    pat.setParam(QStringLiteral("Natur"), base ? QVariant(base->natur) : QVariant());
-    pat.setParam(QStringLiteral("Chapa"), base ? QVariant(base->chapa) : QVariant());
+    pat.setParam(u"Natur"_s, base ? QVariant(base->natur) : QVariant());
+    pat.setParam(u"Chapa"_s, base ? QVariant(base->chapa) : QVariant());
     pat.open();
     if (base && !pat.isEmpty()) {
         QVariantList values;
@@ -164,17 +162,17 @@ QString AssetSave::include(bool basedOnPrevious)
             pat.setValue(f.name, values.at(f.index));
     } else {
         pat.append();
-        pat.setValue(QStringLiteral("ORIG"), QStringLiteral("C"));
-        if (m_dm.Conexao.scalar(QStringLiteral("select count(*) as TotReg from cadpatg")).toInt() == 1) {
-            pat.setValue(QStringLiteral("NATUR"), m_dm.Conexao.scalar(QStringLiteral("select natur from cadpatg")));
-            focus = QStringLiteral("EditChapa");
+        pat.setValue(u"ORIG"_s, u"C"_s);
+        if (m_dm.Conexao.scalar(u"select count(*) as TotReg from cadpatg"_s).toInt() == 1) {
+            pat.setValue(u"NATUR"_s, m_dm.Conexao.scalar(u"select natur from cadpatg"_s));
+            focus = u"EditChapa"_s;
         }
     }
     // a new asset never shares the photo row of the one it was copied from
     auto &fotos = m_dm.cdsFotos;
     fotos.close();
-    fotos.setParam(QStringLiteral("natur"), QVariant());
-    fotos.setParam(QStringLiteral("chapa"), QVariant());
+    fotos.setParam(u"natur"_s, QVariant());
+    fotos.setParam(u"chapa"_s, QVariant());
     fotos.open();
     fotos.append();
     return focus;
@@ -183,13 +181,13 @@ QString AssetSave::include(bool basedOnPrevious)
 void AssetSave::captureOldValues()
 {
     auto &pat = m_dm.cdsCadPat;
-    m_oldKey = {pat.text(QStringLiteral("NATUR")), pat.text(QStringLiteral("CHAPA"))};
-    m_oldDescription = pat.text(QStringLiteral("DISCR"));
+    m_oldKey = {pat.text(u"NATUR"_s), pat.text(u"CHAPA"_s)};
+    m_oldDescription = pat.text(u"DISCR"_s);
 }
 
 AssetSave::Result AssetSave::refuse(const QString &text, int icon, const QString &focus)
 {
-    dialogs::message(text, QStringLiteral("Atenção"), static_cast<dialogs::Icon>(icon));
+    dialogs::message(text, u"Atenção"_s, static_cast<dialogs::Icon>(icon));
     return {Outcome::Refused, focus};
 }
 
@@ -199,33 +197,30 @@ AssetSave::Result AssetSave::save(Mode mode)
     const auto field = [&pat](const char *name) { return pat.text(QString::fromLatin1(name)).trimmed(); };
 
     if (field("NATUR").isEmpty())
-        return refuse(QStringLiteral("O Código do Grupo/Chapa é OBRIGATÓRIO !!!"), int(dialogs::Icon::Error),
-                      QStringLiteral("EditChapa"));
+        return refuse(u"O Código do Grupo/Chapa é OBRIGATÓRIO !!!"_s, int(dialogs::Icon::Error), u"EditChapa"_s);
     if (field("DATAE").isEmpty())
-        return refuse(QStringLiteral("Data de aquisição deve ser informada!"), int(dialogs::Icon::Warning),
-                      QStringLiteral("DBEdit22"));
+        return refuse(u"Data de aquisição deve ser informada!"_s, int(dialogs::Icon::Warning), u"DBEdit22"_s);
     if (field("NOTA").isEmpty()) {
         const auto answer = dialogs::message(
-            QStringLiteral("O Número da Nota Fiscal não foi Informado.\rEssa Informação é de Extrema Importância para "
-                           "Prestação de Contas.\rDeseja Salvar assim mesmo ?"),
-            QStringLiteral("Aviso"), dialogs::Icon::Warning, QMessageBox::Yes | QMessageBox::No);
+            u"O Número da Nota Fiscal não foi Informado.\rEssa Informação é de Extrema Importância para "
+            "Prestação de Contas.\rDeseja Salvar assim mesmo ?"_s,
+            u"Aviso"_s, dialogs::Icon::Warning, QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
-            return {Outcome::Refused, QStringLiteral("DBEdit4")};
+            return {Outcome::Refused, u"DBEdit4"_s};
     }
     if (pat.isEditing()) {
         if (field("VATO1").isEmpty())
-            pat.setValue(QStringLiteral("VATO1"), 0);
+            pat.setValue(u"VATO1"_s, 0);
         if (field("VATO3").isEmpty())
-            pat.setValue(QStringLiteral("VATO3"), 0);
+            pat.setValue(u"VATO3"_s, 0);
     }
 
     auto &cli = m_dm.cdsCliente;
     cli.close();
     cli.open();
-    if (tceAccountRequired(cli.text(QStringLiteral("EST")), cli.text(QStringLiteral("MEXER")).trimmed().toInt())
-        && field("BALCO_TCE").isEmpty())
-        return refuse(QStringLiteral("O Campo [Código Patrimonial / Natureza (Código do TCE)] deve ser informada!"),
-                      int(dialogs::Icon::Warning), QStringLiteral("DBEdit36"));
+    if (tceAccountRequired(cli.text(u"EST"_s), cli.text(u"MEXER"_s).trimmed().toInt()) && field("BALCO_TCE").isEmpty())
+        return refuse(u"O Campo [Código Patrimonial / Natureza (Código do TCE)] deve ser informada!"_s,
+                      int(dialogs::Icon::Warning), u"DBEdit36"_s);
 
     const PlateKeyMode keyMode = plateKeyMode();
     const QString group = field("NATUR");
@@ -233,9 +228,9 @@ AssetSave::Result AssetSave::save(Mode mode)
         const QString plate = field("CHAPA");
         if (!plate.isEmpty()) {
             if (!allDigits(plate) || plate.size() > 6)
-                return refuse(QStringLiteral("A Chapa deve conter somente números, no máximo 6 !!!"), int(dialogs::Icon::Information),
-                              QStringLiteral("EditChapa"));
-            pat.setValue(QStringLiteral("CHAPA"), pad(plate, 6, u'0', u'-'));
+                return refuse(u"A Chapa deve conter somente números, no máximo 6 !!!"_s,
+                              int(dialogs::Icon::Information), u"EditChapa"_s);
+            pat.setValue(u"CHAPA"_s, pad(plate, 6, u'0', u'-'));
         }
     }
 
@@ -251,47 +246,47 @@ AssetSave::Result AssetSave::save(Mode mode)
                                  mode == Mode::Altering ? std::optional<AssetKey>(m_oldKey) : std::nullopt);
         } catch (const AppError &e) {
             tx.reset();
-            return refuse(e.text(), int(dialogs::Icon::Warning), QStringLiteral("EditChapa"));
+            return refuse(e.text(), int(dialogs::Icon::Warning), u"EditChapa"_s);
         }
         if (!claimed) {
             tx.reset();
-            return refuse(kPlateTaken, int(dialogs::Icon::Information), QStringLiteral("EditGrupo"));
+            return refuse(kPlateTaken, int(dialogs::Icon::Information), u"EditGrupo"_s);
         }
-        pat.setValue(QStringLiteral("CHAPA"), *claimed);
+        pat.setValue(u"CHAPA"_s, *claimed);
     }
     remembered = AssetKey{group, field("CHAPA")};
 
     const AssetKey key{group, field("CHAPA")};
     if (mode == Mode::Altering && !(key == m_oldKey)) {
-        pat.setValue(QStringLiteral("NATURANT"), m_oldKey.natur);
-        pat.setValue(QStringLiteral("CHAPAANT"), m_oldKey.chapa);
+        pat.setValue(u"NATURANT"_s, m_oldKey.natur);
+        pat.setValue(u"CHAPAANT"_s, m_oldKey.chapa);
         auto &his = m_dm.cdsHisPatChapa;
         if (!his.isActive()) {
-            his.setParam(QStringLiteral("cod"), 0);
+            his.setParam(u"cod"_s, 0);
             his.open();
         }
         his.append();
-        his.setValue(QStringLiteral("ID"), 0);
+        his.setValue(u"ID"_s, 0);
         for (const char *c : {"NATURORIG", "CHAPAORIG", "DESCRORIG"})
             his.setValue(QString::fromLatin1(c), pat.value(QString::fromLatin1(c)));
-        his.setValue(QStringLiteral("NATURATU"), key.natur);
-        his.setValue(QStringLiteral("CHAPAATU"), key.chapa);
-        his.setValue(QStringLiteral("DESCRATU"), pat.text(QStringLiteral("DISCR")));
-        his.setValue(QStringLiteral("NATURANT"), m_oldKey.natur);
-        his.setValue(QStringLiteral("CHAPAANT"), m_oldKey.chapa);
-        his.setValue(QStringLiteral("DESCRANT"), m_oldDescription);
-        his.setValue(QStringLiteral("USUARIO"), Session::userName());
+        his.setValue(u"NATURATU"_s, key.natur);
+        his.setValue(u"CHAPAATU"_s, key.chapa);
+        his.setValue(u"DESCRATU"_s, pat.text(u"DISCR"_s));
+        his.setValue(u"NATURANT"_s, m_oldKey.natur);
+        his.setValue(u"CHAPAANT"_s, m_oldKey.chapa);
+        his.setValue(u"DESCRANT"_s, m_oldDescription);
+        his.setValue(u"USUARIO"_s, Session::userName());
         QDateTime now = QDateTime::currentDateTime();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        his.setValue(QStringLiteral("DATA"), now);
+        his.setValue(u"DATA"_s, now);
         his.post();
         // the photos follow their asset to its new key
         auto &fotos = m_dm.cdsFotos;
         if (fotos.isActive() && !fotos.isEmpty()) {
             if (!fotos.isEditing())
                 fotos.edit();
-            fotos.setValue(QStringLiteral("NATUR"), key.natur);
-            fotos.setValue(QStringLiteral("CHAPA"), key.chapa);
+            fotos.setValue(u"NATUR"_s, key.natur);
+            fotos.setValue(u"CHAPA"_s, key.chapa);
         }
     }
 
@@ -314,8 +309,8 @@ AssetSave::Result AssetSave::save(Mode mode)
     tx.reset();
 
     show(key);
-    dialogs::message(mode == Mode::Including ? QStringLiteral("Inclusão concluida!") : QStringLiteral("Alteração concluida!"),
-                     QStringLiteral("OK"), dialogs::Icon::Information);
+    dialogs::message(mode == Mode::Including ? u"Inclusão concluida!"_s : u"Alteração concluida!"_s, u"OK"_s,
+                     dialogs::Icon::Information);
     return {Outcome::Saved, {}};
 }
 
@@ -344,8 +339,8 @@ bool AssetSave::write(db::MultiTransaction &tx, const std::optional<AssetKey> &t
     auto &fotos = m_dm.cdsFotos;
     if (fotos.state() == db::ClientDataSet::State::Insert) {
         // a new photo row belongs to the asset (its key is required to post)
-        fotos.setValue(QStringLiteral("NATUR"), m_dm.cdsCadPat.value(QStringLiteral("NATUR")));
-        fotos.setValue(QStringLiteral("CHAPA"), m_dm.cdsCadPat.value(QStringLiteral("CHAPA")));
+        fotos.setValue(u"NATUR"_s, m_dm.cdsCadPat.value(u"NATUR"_s));
+        fotos.setValue(u"CHAPA"_s, m_dm.cdsCadPat.value(u"CHAPA"_s));
     }
     m_dm.nErros = 0;
     for (db::ClientDataSet *ds : {&m_dm.cdsCadPat, &m_dm.cdsHisPatChapa, &m_dm.cdsFotos}) {
@@ -368,13 +363,13 @@ void AssetSave::show(const AssetKey &key)
 {
     auto &pat = m_dm.cdsCadPat;
     pat.close();
-    pat.setParam(QStringLiteral("Natur"), key.natur);
-    pat.setParam(QStringLiteral("Chapa"), key.chapa);
+    pat.setParam(u"Natur"_s, key.natur);
+    pat.setParam(u"Chapa"_s, key.chapa);
     pat.open();
     auto &fotos = m_dm.cdsFotos;
     fotos.close();
-    fotos.setParam(QStringLiteral("natur"), key.natur);
-    fotos.setParam(QStringLiteral("chapa"), key.chapa);
+    fotos.setParam(u"natur"_s, key.natur);
+    fotos.setParam(u"chapa"_s, key.chapa);
     fotos.open();
 }
 
@@ -383,18 +378,18 @@ bool AssetSave::removeShown()
     auto &pat = m_dm.cdsCadPat;
     if (!pat.isActive() || pat.isEmpty())
         return false;
-    const AssetKey key{pat.text(QStringLiteral("NATUR")), pat.text(QStringLiteral("CHAPA"))};
-    const QVariant movement = m_dm.Conexao.scalar(QStringLiteral("SELECT NUMERO FROM MOVBEM WHERE NATUR= :natur AND BEM= :bem"),
-                                                  {{QStringLiteral("natur"), key.natur}, {QStringLiteral("bem"), key.chapa}});
+    const AssetKey key{pat.text(u"NATUR"_s), pat.text(u"CHAPA"_s)};
+    const QVariant movement = m_dm.Conexao.scalar(u"SELECT NUMERO FROM MOVBEM WHERE NATUR= :natur AND BEM= :bem"_s,
+                                                  {{u"natur"_s, key.natur}, {u"bem"_s, key.chapa}});
     if (movement.isValid()) {
-        dialogs::message(QStringLiteral("Este Bem não pode ser excluido, existem Movimentações relacionadas a ele!"),
-                         QStringLiteral("Aviso"), dialogs::Icon::Error);
+        dialogs::message(u"Este Bem não pode ser excluido, existem Movimentações relacionadas a ele!"_s, u"Aviso"_s,
+                         dialogs::Icon::Error);
         return false;
     }
     auto &fotos = m_dm.cdsFotos;
     if (!fotos.isActive()) {
-        fotos.setParam(QStringLiteral("natur"), key.natur);
-        fotos.setParam(QStringLiteral("chapa"), key.chapa);
+        fotos.setParam(u"natur"_s, key.natur);
+        fotos.setParam(u"chapa"_s, key.chapa);
         fotos.open();
     }
     // the photo row and the log entries go only together with their asset

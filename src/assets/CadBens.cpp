@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 TFrmCadBens::TFrmCadBens(QWidget *parent)
@@ -41,11 +43,12 @@ TFrmCadBens::TFrmCadBens(QWidget *parent)
     , sqlTotal(dm->Conexao)
     , cdsProcura(dm->Conexao)
 {
-    sqlTotal.setObjectName(QStringLiteral("sqlTotal"));
-    sqlTotal.setCommandText(QStringLiteral("select count(*) as TOT\r\nfrom CadPat"));
-    dsTotal.setObjectName(QStringLiteral("dsTotal"));
-    cdsProcura.setObjectName(QStringLiteral("cdsProcura"));
-    cdsProcura.setCommandText(QStringLiteral("select CHAPA, NATUR, NATUR||CHAPA as CHAVE \r\nfrom cadpat \r\nORDER BY CHAPA, NATUR"));
+    sqlTotal.setObjectName(u"sqlTotal"_s);
+    sqlTotal.setCommandText(u"select count(*) as TOT\r\nfrom CadPat"_s);
+    dsTotal.setObjectName(u"dsTotal"_s);
+    cdsProcura.setObjectName(u"cdsProcura"_s);
+    cdsProcura.setCommandText(
+        u"select CHAPA, NATUR, NATUR||CHAPA as CHAVE \r\nfrom cadpat \r\nORDER BY CHAPA, NATUR"_s);
     ui.setupUi(this, {&dm->dtsCadpat, &dm->dsFotos, &dsTotal});
     wireUi();
     // FormCreate: nothing is remembered yet
@@ -84,7 +87,8 @@ void TFrmCadBens::wireUi()
     connect(ui.PG, &QTabWidget::currentChanged, this, [this](int i) { guarded([this, i] { PGChange(i); }); });
     connect(ui.DBEdit28, &QLineEdit::textChanged, this, [this] { updateValuation(); });
     for (int i = 0; i < int(ui.images.size()); ++i) {
-        connect(ui.images[i], &widgets::BoundImage::doubleClicked, this, [this, i] { guarded([this, i] { DBImageDblClick(i); }); });
+        connect(ui.images[i], &widgets::BoundImage::doubleClicked, this,
+                [this, i] { guarded([this, i] { DBImageDblClick(i); }); });
         ui.images[i]->installEventFilter(this); // Enter or Space loads a photo too
     }
     // what leaving a field does; the pointer over the check box explains it
@@ -103,8 +107,8 @@ void TFrmCadBens::wireUi()
     });
 
     forms::StateControls states;
-    states.browsing = {ui.BtnIncluir, ui.BitBtn2, ui.BtnExcluir, ui.BitBtn4, ui.BitBtn5, ui.GIncAnt, ui.CHKIncAnt,
-                       ui.BtnPrimeiro, ui.BtnAnterior, ui.BtnProximo, ui.BtnUltimo};
+    states.browsing = {ui.BtnIncluir, ui.BitBtn2,     ui.BtnExcluir,  ui.BitBtn4,    ui.BitBtn5,  ui.GIncAnt,
+                       ui.CHKIncAnt,  ui.BtnPrimeiro, ui.BtnAnterior, ui.BtnProximo, ui.BtnUltimo};
     states.editing = {ui.btnOK, ui.btncancelar};
     // duplication and the grid come with their own windows; the write-off is
     // given by movements, never typed here
@@ -125,18 +129,19 @@ AssetSearches TFrmCadBens::searches()
     AssetSearches s;
     s.group = [this] { return forms::pick<TFrmPesqGrupo>(this, "natur"); };
     s.account = [this] {
-        return forms::pick<TFrmPesqPlanoContas>(this, "balco", [](TFrmPesqPlanoContas &p) { p.Tabela = QStringLiteral("CONPLA"); });
+        return forms::pick<TFrmPesqPlanoContas>(this, "balco", [](TFrmPesqPlanoContas &p) { p.Tabela = u"CONPLA"_s; });
     };
     s.tceAccount = [this] {
         return forms::pick<TFrmPesqPlanoContas>(this, "balco",
-                                         [](TFrmPesqPlanoContas &p) { p.Tabela = QStringLiteral("CONPLA_TCE"); });
+                                                [](TFrmPesqPlanoContas &p) { p.Tabela = u"CONPLA_TCE"_s; });
     };
     s.type = [this] { return forms::pick<TFrmPesqTipBem>(this, "codigo"); };
     s.situation = [this] { return forms::pick<TFrmPesqSitua>(this, "codigo"); };
     s.supplier = [this] { return forms::pick<TFrmPesqFornecedor>(this, "codigo"); };
     s.unit = [this] { return forms::pick<TFrmPesqUnidade>(this, "codlo"); };
     s.subUnit = [this](const QString &unit) {
-        return forms::pick<TFrmPesqSubUnidade>(this, "Subunidade", [&unit](TFrmPesqSubUnidade &p) { p.setCaller(2, unit); });
+        return forms::pick<TFrmPesqSubUnidade>(this, "Subunidade",
+                                               [&unit](TFrmPesqSubUnidade &p) { p.setCaller(2, unit); });
     };
     return s;
 }
@@ -170,15 +175,15 @@ void TFrmCadBens::clearPictures()
 
 void TFrmCadBens::updateWriteOffPanel()
 {
-    ui.PanelBaixa->setVisible(assetShown() && dm->cdsCadPat.value(QStringLiteral("BAIXA")).toInt() > 0);
+    ui.PanelBaixa->setVisible(assetShown() && dm->cdsCadPat.value(u"BAIXA"_s).toInt() > 0);
 }
 
 void TFrmCadBens::updateGroupTitle()
 {
     const auto &pat = dm->cdsCadPat;
-    const QString group = pat.isActive() && pat.fieldIndex(QStringLiteral("NOGRU")) >= 0 ? pat.text(QStringLiteral("NOGRU")) : QString();
+    const QString group = pat.isActive() && pat.fieldIndex(u"NOGRU"_s) >= 0 ? pat.text(u"NOGRU"_s) : QString();
     for (QLabel *strip : ui.groupTitles)
-        strip->setText(QStringLiteral("  Descrição do Grupo : ") + group);
+        strip->setText(u"  Descrição do Grupo : "_s + group);
 }
 
 void TFrmCadBens::updateValuation()
@@ -186,11 +191,11 @@ void TFrmCadBens::updateValuation()
     const auto &pat = dm->cdsCadPat;
     if (!pat.isActive() || pat.isEmpty())
         return;
-    const bool loss = pat.value(QStringLiteral("VATO2")).toDouble() < 0;
+    const bool loss = pat.value(u"VATO2"_s).toDouble() < 0;
     QPalette p = ui.DBEdit28->palette();
     p.setColor(QPalette::Text, loss ? Qt::red : Qt::black);
     ui.DBEdit28->setPalette(p);
-    ui.Label2->setText(loss ? QStringLiteral("Desvalorização") : QStringLiteral("Valorização"));
+    ui.Label2->setText(loss ? u"Desvalorização"_s : u"Valorização"_s);
 }
 
 void TFrmCadBens::reopenTotal()
@@ -232,7 +237,7 @@ void TFrmCadBens::FormShow()
     auto &cli = dm->cdsCliente;
     cli.close();
     cli.open();
-    const QString state = cli.text(QStringLiteral("EST")).trimmed().toUpper();
+    const QString state = cli.text(u"EST"_s).trimmed().toUpper();
     ui.pBALCOTCE->setVisible(state == u"SP" || state == u"RO" || state == u"PA");
 }
 
@@ -307,7 +312,8 @@ void TFrmCadBens::btnOKClick()
     case AssetSave::Outcome::Failed:
         browse();
         return;
-    case AssetSave::Outcome::Saved: break;
+    case AssetSave::Outcome::Saved:
+        break;
     }
     reopenTotal();
     browse();
@@ -341,8 +347,8 @@ void TFrmCadBens::BtnExcluirClick()
     if (!assetShown() && !locate())
         return;
     showEditing();
-    const bool yes = dialogs::message(QStringLiteral("Deseja excluir este Bem Patrimonial ?"), QStringLiteral("Aviso"),
-                                      dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
+    const bool yes = dialogs::message(u"Deseja excluir este Bem Patrimonial ?"_s, u"Aviso"_s, dialogs::Icon::Question,
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
         == QMessageBox::Yes;
     const auto back = qScopeGuard([this] {
         browse();
@@ -359,14 +365,14 @@ bool TFrmCadBens::locate()
     pat.close();
     TFrmPesqBem search(this);
     search.setTag(1);
-    const bool chosen = dialogs::DialogService::instance().exec(&search) == QDialog::Accepted
-        && !search.result(QStringLiteral("NATUR")).isNull();
+    const bool chosen =
+        dialogs::DialogService::instance().exec(&search) == QDialog::Accepted && !search.result(u"NATUR"_s).isNull();
     if (!chosen) {
         closeAsset();
         ui.PanelBaixa->hide();
         return false;
     }
-    const AssetKey key{search.result(QStringLiteral("NATUR")).toString(), search.result(QStringLiteral("CHAPA")).toString()};
+    const AssetKey key{search.result(u"NATUR"_s).toString(), search.result(u"CHAPA"_s).toString()};
     showAsset(key);
     m_save.remembered = key;
     ui.btncancelar->setEnabled(true);
@@ -382,14 +388,14 @@ void TFrmCadBens::BitBtn4Click()
 {
     if (!assetShown() && !locate())
         return;
-    TFrmImpBens card(this, dm->cdsCadPat.text(QStringLiteral("NATUR")), dm->cdsCadPat.text(QStringLiteral("CHAPA")));
+    TFrmImpBens card(this, dm->cdsCadPat.text(u"NATUR"_s), dm->cdsCadPat.text(u"CHAPA"_s));
     dialogs::DialogService::instance().exec(&card);
 }
 
 void TFrmCadBens::CHKIncAntMouseMove()
 {
-    ui.GIncAnt->setToolTip(QStringLiteral("Caso esta opção for selecionada os campos\rserão carregados com o último registro "
-                                       "incluído\rquando clicar no botão [Incluir]."));
+    ui.GIncAnt->setToolTip(u"Caso esta opção for selecionada os campos\rserão carregados com o último registro "
+                           "incluído\rquando clicar no botão [Incluir]."_s);
 }
 
 // ---- navigation ------------------------------------------------------------------------
@@ -404,9 +410,9 @@ void TFrmCadBens::navigate(void (db::ClientDataSet::*step)(), bool fromShown)
     if (cdsProcura.isEmpty())
         return;
     if (fromShown)
-        cdsProcura.locate({QStringLiteral("CHAVE")}, {ui.EditGrupo->text() + ui.EditChapa->text()});
+        cdsProcura.locate({u"CHAVE"_s}, {ui.EditGrupo->text() + ui.EditChapa->text()});
     (cdsProcura.*step)();
-    showAsset({cdsProcura.text(QStringLiteral("NATUR")), cdsProcura.text(QStringLiteral("CHAPA"))});
+    showAsset({cdsProcura.text(u"NATUR"_s), cdsProcura.text(u"CHAPA"_s)});
 }
 
 void TFrmCadBens::BtnPrimeiroClick()
@@ -435,13 +441,13 @@ void TFrmCadBens::PGChange(int index)
 {
     if (ui.PG->widget(index) != ui.tbImoveis || mode() == forms::Mode::Browsing || !dm->cdsCadPat.isEditing())
         return;
-    if (checks::realEstateAccount(dm->cdsCadPat.text(QStringLiteral("BALCO"))))
+    if (checks::realEstateAccount(dm->cdsCadPat.text(u"BALCO"_s)))
         return;
     ui.PG->setCurrentWidget(ui.tbCad);
-    dialogs::message(QStringLiteral("Para Cadastrar os Dados de Bens Imóveis.\rÉ necessário cadastrar o Código "
-                                    "Patrimonial do Bem com 3312xx!"),
+    dialogs::message(u"Para Cadastrar os Dados de Bens Imóveis.\rÉ necessário cadastrar o Código "
+                     "Patrimonial do Bem com 3312xx!"_s,
                      QString(), dialogs::Icon::None, QMessageBox::Ok, QMessageBox::NoButton, this);
-    if (auto *account = findChild<QWidget *>(QStringLiteral("DBEdit2")); account && account->isEnabled())
+    if (auto *account = findChild<QWidget *>(u"DBEdit2"_s); account && account->isEnabled())
         account->setFocus(Qt::OtherFocusReason);
 }
 
@@ -451,16 +457,15 @@ void TFrmCadBens::DBImageDblClick(int index)
     if (!fotos.isEditing())
         return;
     const QString path = dialogs::DialogService::instance()
-                             .openFileName(this, QStringLiteral("Abrir Fotos"), Session::programFolder(),
-                                           QStringLiteral("Fotos JPG (*.jpg *.jpge);;Todos os Arquivos (*)"))
+                             .openFileName(this, u"Abrir Fotos"_s, Session::programFolder(),
+                                           u"Fotos JPG (*.jpg *.jpge);;Todos os Arquivos (*)"_s)
                              .trimmed();
     if (path.isEmpty())
         return;
     QString problem;
     const QByteArray bitmap = checks::photoBitmap(path, &problem);
     if (bitmap.isEmpty()) {
-        dialogs::message(problem, QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
-                         QMessageBox::NoButton, this);
+        dialogs::message(problem, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
     fotos.setValue(CadBensUi::photoColumn(index), bitmap);
@@ -472,7 +477,12 @@ void TFrmCadBens::DBImageDblClick(int index)
 void TFrmCadBens::refocus(QWidget *w)
 {
     QMetaObject::invokeMethod(
-        w, [w] { if (w->isEnabled() && w->isVisible()) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        w,
+        [w] {
+            if (w->isEnabled() && w->isVisible())
+                w->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFrmCadBens::fieldExit(QWidget *w)
@@ -487,10 +497,9 @@ void TFrmCadBens::fieldExit(QWidget *w)
     const QString n = e->objectName();
     const QString typed = e->text();
     static const QHash<QString, F> coded{
-        {QStringLiteral("EditGrupo"), F::Group},    {QStringLiteral("DBEdit2"), F::Account},
-        {QStringLiteral("DBEdit36"), F::TceAccount}, {QStringLiteral("DBEdit16"), F::Type},
-        {QStringLiteral("DBEdit18"), F::Situation},  {QStringLiteral("DBEdit14"), F::Supplier},
-        {QStringLiteral("DBEdit5"), F::Unit},        {QStringLiteral("DBEdit7"), F::SubUnit},
+        {u"EditGrupo"_s, F::Group}, {u"DBEdit2"_s, F::Account},    {u"DBEdit36"_s, F::TceAccount},
+        {u"DBEdit16"_s, F::Type},   {u"DBEdit18"_s, F::Situation}, {u"DBEdit14"_s, F::Supplier},
+        {u"DBEdit5"_s, F::Unit},    {u"DBEdit7"_s, F::SubUnit},
     };
     if (const auto it = coded.constFind(n); it != coded.constEnd()) {
         if (m_fields.leave(*it, typed) != O::Accepted)
@@ -499,12 +508,17 @@ void TFrmCadBens::fieldExit(QWidget *w)
     }
     if (n == u"EditChapa") {
         switch (m_fields.leavePlate(typed)) {
-        case AssetFields::PlateOutcome::Accepted: break;
-        case AssetFields::PlateOutcome::Refused: refocus(e); break;
-        case AssetFields::PlateOutcome::KeepEditing: refocus(ui.EditGrupo); break;
+        case AssetFields::PlateOutcome::Accepted:
+            break;
+        case AssetFields::PlateOutcome::Refused:
+            refocus(e);
+            break;
+        case AssetFields::PlateOutcome::KeepEditing:
+            refocus(ui.EditGrupo);
+            break;
         case AssetFields::PlateOutcome::ShowExisting: {
             // the existing asset is shown locked; OK and Cancelar stay as they are
-            const AssetKey key{dm->cdsCadPat.text(QStringLiteral("NATUR")), dm->cdsCadPat.text(QStringLiteral("CHAPA"))};
+            const AssetKey key{dm->cdsCadPat.text(u"NATUR"_s), dm->cdsCadPat.text(u"CHAPA"_s)};
             dm->cdsFotos.cancel();
             dm->cdsFotos.cancelUpdates();
             dm->cdsCadPat.cancel();
@@ -524,7 +538,7 @@ void TFrmCadBens::fieldExit(QWidget *w)
             refocus(e);
     } else if (n == u"DBEdit6") {
         if (typed.trimmed().isEmpty())
-            dm->cdsCadPat.clearValue(QStringLiteral("DESDO_ATUAL"));
+            dm->cdsCadPat.clearValue(u"DESDO_ATUAL"_s);
     } else if (n == u"DBEdit27") {
         m_fields.leaveAcquisitionValue();
     } else if (n == u"DBEdit10") {
@@ -566,7 +580,8 @@ bool TFrmCadBens::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui.CHKIncAnt)
             CHKIncAntMouseMove();
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 namespace {
@@ -46,28 +48,28 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 
 QString CadBensUi::photoColumn(int index)
 {
-    return QStringLiteral("FOTO%1").arg(index + 1);
+    return u"FOTO%1"_s.arg(index + 1);
 }
 
 void CadBensUi::setupUi(QDialog *window, const Sources &sources)
 {
     m_sources = sources;
-    window->setObjectName(QStringLiteral("FrmCadBens"));
-    window->setWindowTitle(QStringLiteral("Cadastro de Bens Patrimoniais"));
+    window->setObjectName(u"FrmCadBens"_s);
+    window->setWindowTitle(u"Cadastro de Bens Patrimoniais"_s);
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(buildTopBar(window));
 
     PG = new QTabWidget(window);
-    PG->setObjectName(QStringLiteral("PG"));
+    PG->setObjectName(u"PG"_s);
     outer->addWidget(PG, 1);
     tbCad = buildRegistrationTab();
     tbAdic = buildAdditionalTab();
     tbImoveis = buildRealEstateTab();
-    PG->addTab(tbCad, QStringLiteral("Dados Cadastrais"));
-    PG->addTab(tbAdic, QStringLiteral("Dados Adicionais"));
-    PG->addTab(tbImoveis, QStringLiteral("Bens Imóveis"));
+    PG->addTab(tbCad, u"Dados Cadastrais"_s);
+    PG->addTab(tbAdic, u"Dados Adicionais"_s);
+    PG->addTab(tbImoveis, u"Bens Imóveis"_s);
     outer->addWidget(buildBottomBar(window));
     declareTabOrder();
     window->resize(1000, 680);
@@ -76,28 +78,28 @@ void CadBensUi::setupUi(QDialog *window, const Sources &sources)
 QWidget *CadBensUi::buildTopBar(QDialog *window)
 {
     auto *bar = new QFrame(window);
-    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setObjectName(u"Panel1"_s);
     bar->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(bar);
 
     GIncAnt = new QGroupBox(bar);
-    GIncAnt->setObjectName(QStringLiteral("GIncAnt"));
+    GIncAnt->setObjectName(u"GIncAnt"_s);
     auto *g = new QHBoxLayout(GIncAnt);
-    CHKIncAnt = new QCheckBox(QStringLiteral("Incluir Baseado no Anterior"), GIncAnt);
-    CHKIncAnt->setObjectName(QStringLiteral("CHKIncAnt"));
+    CHKIncAnt = new QCheckBox(u"Incluir Baseado no Anterior"_s, GIncAnt);
+    CHKIncAnt->setObjectName(u"CHKIncAnt"_s);
     g->addWidget(CHKIncAnt);
     row->addWidget(GIncAnt);
 
-    BtnIncluir = pushButton(bar, "BtnIncluir", QStringLiteral("&Incluir"), QStyle::SP_FileIcon);
-    BitBtn2 = pushButton(bar, "BitBtn2", QStringLiteral("&Alterar"), QStyle::SP_FileDialogDetailedView);
-    BtnExcluir = pushButton(bar, "BtnExcluir", QStringLiteral("&Excluir"), QStyle::SP_TrashIcon);
-    BitBtn4 = pushButton(bar, "BitBtn4", QStringLiteral("Im&primir"), QStyle::SP_DialogSaveButton);
-    BitBtn5 = pushButton(bar, "BitBtn5", QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
-    BitBtn6 = pushButton(bar, "BitBtn6", QStringLiteral("&Duplicar"), QStyle::SP_FileDialogNewFolder);
-    BitBtn1 = pushButton(bar, "BitBtn1", QStringLiteral("&Alterar por Gride"), QStyle::SP_FileDialogListView);
+    BtnIncluir = pushButton(bar, "BtnIncluir", u"&Incluir"_s, QStyle::SP_FileIcon);
+    BitBtn2 = pushButton(bar, "BitBtn2", u"&Alterar"_s, QStyle::SP_FileDialogDetailedView);
+    BtnExcluir = pushButton(bar, "BtnExcluir", u"&Excluir"_s, QStyle::SP_TrashIcon);
+    BitBtn4 = pushButton(bar, "BitBtn4", u"Im&primir"_s, QStyle::SP_DialogSaveButton);
+    BitBtn5 = pushButton(bar, "BitBtn5", u"&Localizar"_s, QStyle::SP_FileDialogContentsView);
+    BitBtn6 = pushButton(bar, "BitBtn6", u"&Duplicar"_s, QStyle::SP_FileDialogNewFolder);
+    BitBtn1 = pushButton(bar, "BitBtn1", u"&Alterar por Gride"_s, QStyle::SP_FileDialogListView);
     // duplication and the grid come with their own windows
     for (QPushButton *later : {BitBtn6, BitBtn1})
-        later->setToolTip(QStringLiteral("Disponível em uma próxima versão."));
+        later->setToolTip(u"Disponível em uma próxima versão."_s);
     for (QPushButton *b : {BtnIncluir, BitBtn2, BtnExcluir, BitBtn4, BitBtn5, BitBtn6, BitBtn1}) {
         b->setMinimumHeight(40);
         row->addWidget(b);
@@ -124,7 +126,7 @@ widgets::BoundLabel *CadBensUi::nameBox(QWidget *parent, const char *objectName,
 QToolButton *CadBensUi::searchButton(QWidget *parent, const char *objectName, AssetFields::Field field,
                                      QWidget *fieldEdit)
 {
-    QToolButton *b = forms::searchButton(name(objectName), QStringLiteral("Pesquisar"), parent);
+    QToolButton *b = forms::searchButton(name(objectName), u"Pesquisar"_s, parent);
     searchButtons.append({b, field, fieldEdit});
     return b;
 }
@@ -135,7 +137,7 @@ QWidget *CadBensUi::tabPage(const char *objectName, int strip)
     page->setObjectName(name(objectName));
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    groupTitles[strip] = forms::titleBar(QStringLiteral("Panel%1").arg(strip + 3), QString(), page);
+    groupTitles[strip] = forms::titleBar(u"Panel%1"_s.arg(strip + 3), QString(), page);
     v->addWidget(groupTitles[strip]);
     return page;
 }
@@ -165,23 +167,23 @@ QWidget *CadBensUi::buildRegistrationTab()
     keyRow->addWidget(sb4);
     keyRow->addWidget(EditChapa);
     keyRow->addStretch();
-    grid->addWidget(label(QStringLiteral("Nº do Grupo/Chapa"), body, EditGrupo), r, 0);
+    grid->addWidget(label(u"Nº do Grupo/Chapa"_s, body, EditGrupo), r, 0);
     grid->addLayout(keyRow, r, 1);
 
     auto *discr = new widgets::BoundMemo(body);
-    discr->setObjectName(QStringLiteral("MemoDiscr"));
-    discr->setDataSource(m_sources.asset, QStringLiteral("DISCR"));
+    discr->setObjectName(u"MemoDiscr"_s);
+    discr->setDataSource(m_sources.asset, u"DISCR"_s);
     discr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     discr->setFixedHeight(58);
     discr->setTabChangesFocus(true);
     forms::installEntryKeys(discr);
     auto *orig = new widgets::BoundRadioGroup(body);
-    orig->setObjectName(QStringLiteral("DBRadioGroup1"));
-    orig->setTitle(QStringLiteral(" Origem "));
-    orig->setItems({QStringLiteral("Compra"), QStringLiteral("Doação")});
-    orig->setValues({QStringLiteral("C"), QStringLiteral("D")});
+    orig->setObjectName(u"DBRadioGroup1"_s);
+    orig->setTitle(u" Origem "_s);
+    orig->setItems({u"Compra"_s, u"Doação"_s});
+    orig->setValues({u"C"_s, u"D"_s});
     orig->setColumns(2);
-    orig->setDataSource(m_sources.asset, QStringLiteral("ORIG"));
+    orig->setDataSource(m_sources.asset, u"ORIG"_s);
 
     EditNaturAnt = edit(body, "EditNaturAnt", "NATURANT");
     EditNaturAnt->setMaxLength(3);
@@ -190,23 +192,23 @@ QWidget *CadBensUi::buildRegistrationTab()
     EditChapaAnt->setMaxLength(6);
     EditChapaAnt->setFixedWidth(80);
     lblNaturAnt = new widgets::BoundLabel(body);
-    lblNaturAnt->setObjectName(QStringLiteral("lblNaturAnt"));
-    lblNaturAnt->setDataSource(m_sources.asset, QStringLiteral("NATURANT"));
+    lblNaturAnt->setObjectName(u"lblNaturAnt"_s);
+    lblNaturAnt->setDataSource(m_sources.asset, u"NATURANT"_s);
     lblChapaAnt = new widgets::BoundLabel(body);
-    lblChapaAnt->setObjectName(QStringLiteral("lblChapaAnt"));
-    lblChapaAnt->setDataSource(m_sources.asset, QStringLiteral("CHAPAANT"));
+    lblChapaAnt->setObjectName(u"lblChapaAnt"_s);
+    lblChapaAnt->setDataSource(m_sources.asset, u"CHAPAANT"_s);
     auto *antRow = new QHBoxLayout;
-    antRow->addWidget(label(QStringLiteral("Chapa Anterior"), body, EditNaturAnt));
+    antRow->addWidget(label(u"Chapa Anterior"_s, body, EditNaturAnt));
     antRow->addWidget(EditNaturAnt);
     antRow->addWidget(lblNaturAnt);
-    lblBarraAnt = label(QStringLiteral("/"), body);
+    lblBarraAnt = label(u"/"_s, body);
     antRow->addWidget(lblBarraAnt);
     antRow->addWidget(EditChapaAnt);
     antRow->addWidget(lblChapaAnt);
     antRow->addStretch();
     grid->addLayout(antRow, r, 2);
     ++r;
-    grid->addWidget(label(QStringLiteral("Descrição do Bem"), body, discr), r, 0, Qt::AlignTop);
+    grid->addWidget(label(u"Descrição do Bem"_s, body, discr), r, 0, Qt::AlignTop);
     grid->addWidget(discr, r, 1);
     grid->addWidget(orig, r, 2);
     ++r;
@@ -259,8 +261,8 @@ QWidget *CadBensUi::buildRegistrationTab()
     grid->addLayout(docs, r++, 0, 1, 3);
 
     // location
-    auto *where = new QGroupBox(QStringLiteral("Localização do Bem / Unidade e Setor"), body);
-    where->setObjectName(QStringLiteral("GroupBox4"));
+    auto *where = new QGroupBox(u"Localização do Bem / Unidade e Setor"_s, body);
+    where->setObjectName(u"GroupBox4"_s);
     auto *wg = new QGridLayout(where);
     auto *unit = edit(where, "DBEdit5", "CODLO");
     unit->setMaxLength(6);
@@ -274,15 +276,15 @@ QWidget *CadBensUi::buildRegistrationTab()
     auto *subNow = edit(where, "DBEdit6", "DESDO_ATUAL");
     subNow->setReadOnly(true);
     subNow->setFixedWidth(50);
-    wg->addWidget(label(QStringLiteral("Unidade"), where, unit), 0, 0);
+    wg->addWidget(label(u"Unidade"_s, where, unit), 0, 0);
     wg->addWidget(unit, 0, 1);
     wg->addWidget(searchButton(where, "SpeedButton2", F::Unit, unit), 0, 2);
     wg->addWidget(nameBox(where, "uniorig", "UNIORIG"), 0, 3);
-    wg->addWidget(label(QStringLiteral("Setor"), where, sub), 1, 0);
+    wg->addWidget(label(u"Setor"_s, where, sub), 1, 0);
     wg->addWidget(sub, 1, 1);
     wg->addWidget(searchButton(where, "SpeedButton3", F::SubUnit, sub), 1, 2);
     wg->addWidget(nameBox(where, "suborig", "SUBORIG"), 1, 3);
-    wg->addWidget(label(QStringLiteral("Atual"), where, unitNow), 2, 0);
+    wg->addWidget(label(u"Atual"_s, where, unitNow), 2, 0);
     wg->addWidget(unitNow, 2, 1);
     wg->addWidget(nameBox(where, "uniatu", "UNIATU"), 2, 3);
     wg->addWidget(subNow, 3, 1);
@@ -291,8 +293,8 @@ QWidget *CadBensUi::buildRegistrationTab()
     grid->addWidget(where, r, 0, 1, 2);
 
     // values
-    auto *values = new QGroupBox(QStringLiteral("Valores Atuais"), body);
-    values->setObjectName(QStringLiteral("GroupBox5"));
+    auto *values = new QGroupBox(u"Valores Atuais"_s, body);
+    values->setObjectName(u"GroupBox5"_s);
     auto *vg = new QGridLayout(values);
     auto *acquired = edit(values, "DBEdit27", "VATO1");
     acquired->setMoney(true);
@@ -302,11 +304,11 @@ QWidget *CadBensUi::buildRegistrationTab()
     DBEdit28 = edit(values, "DBEdit28", "VATO2");
     DBEdit28->setReadOnly(true);
     DBEdit28->setFocusPolicy(Qt::ClickFocus); // skipped by the tab key
-    Label2 = label(QStringLiteral("Valor / Desvalorização"), values, DBEdit28);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    vg->addWidget(label(QStringLiteral("Aquisição"), values, acquired), 0, 0);
+    Label2 = label(u"Valor / Desvalorização"_s, values, DBEdit28);
+    Label2->setObjectName(u"Label2"_s);
+    vg->addWidget(label(u"Aquisição"_s, values, acquired), 0, 0);
     vg->addWidget(acquired, 0, 1);
-    vg->addWidget(label(QStringLiteral("Atualizado"), values, updated), 1, 0);
+    vg->addWidget(label(u"Atualizado"_s, values, updated), 1, 0);
     vg->addWidget(updated, 1, 1);
     vg->addWidget(Label2, 2, 0);
     vg->addWidget(DBEdit28, 2, 1);
@@ -314,12 +316,12 @@ QWidget *CadBensUi::buildRegistrationTab()
 
     // write-off
     PanelBaixa = new QFrame(body);
-    PanelBaixa->setObjectName(QStringLiteral("PanelBaixa"));
+    PanelBaixa->setObjectName(u"PanelBaixa"_s);
     PanelBaixa->setFrameShape(QFrame::StyledPanel);
     auto *wo = new QHBoxLayout(PanelBaixa);
     DBEdit24 = edit(PanelBaixa, "DBEdit24", "DTPAG");
     DBEdit25 = edit(PanelBaixa, "DBEdit25", "BAIXA");
-    wo->addWidget(label(QStringLiteral("Data Baixa    Motivo:"), PanelBaixa));
+    wo->addWidget(label(u"Data Baixa    Motivo:"_s, PanelBaixa));
     for (widgets::BoundLineEdit *e : {DBEdit24, DBEdit25}) {
         e->setReadOnly(true);
         e->setEnabled(false);
@@ -331,19 +333,19 @@ QWidget *CadBensUi::buildRegistrationTab()
     grid->addWidget(PanelBaixa, r++, 0, 1, 3);
 
     // process number and the audit court's account
-    auto *process = new QGroupBox(QStringLiteral(" nº do processo: "), body);
-    process->setObjectName(QStringLiteral("GroupBox9"));
+    auto *process = new QGroupBox(u" nº do processo: "_s, body);
+    process->setObjectName(u"GroupBox9"_s);
     auto *pg = new QHBoxLayout(process);
     pg->addWidget(edit(process, "DBEdit35", "PROCESSO"));
     grid->addWidget(process, r, 0, 1, 1);
     pBALCOTCE = new QFrame(body);
-    pBALCOTCE->setObjectName(QStringLiteral("pBALCOTCE"));
+    pBALCOTCE->setObjectName(u"pBALCOTCE"_s);
     auto *tce = new QGridLayout(pBALCOTCE);
     tce->setContentsMargins(0, 0, 0, 0);
     auto *tceEdit = edit(pBALCOTCE, "DBEdit36", "BALCO_TCE");
     tceEdit->setFixedWidth(110);
-    auto *tceLabel = label(QStringLiteral("Código Patrimonial / Natureza (Código do TCE)"), pBALCOTCE, tceEdit);
-    tceLabel->setObjectName(QStringLiteral("lblTitu_TCE"));
+    auto *tceLabel = label(u"Código Patrimonial / Natureza (Código do TCE)"_s, pBALCOTCE, tceEdit);
+    tceLabel->setObjectName(u"lblTitu_TCE"_s);
     tce->addWidget(tceLabel, 0, 0, 1, 3);
     tce->addWidget(tceEdit, 1, 0);
     tce->addWidget(searchButton(pBALCOTCE, "SpeedButton5", F::TceAccount, tceEdit), 1, 1);
@@ -359,20 +361,20 @@ QWidget *CadBensUi::buildAdditionalTab()
     QWidget *page = tabPage("tbAdic", 1);
     auto *v = static_cast<QVBoxLayout *>(page->layout());
     auto *obs = new widgets::BoundRichEdit(page);
-    obs->setObjectName(QStringLiteral("DBRichEdit2"));
-    obs->setDataSource(m_sources.asset, QStringLiteral("OBS"));
-    v->addWidget(label(QStringLiteral("Observações"), page, obs));
+    obs->setObjectName(u"DBRichEdit2"_s);
+    obs->setDataSource(m_sources.asset, u"OBS"_s);
+    v->addWidget(label(u"Observações"_s, page, obs));
     v->addWidget(obs, 1);
     auto *photos = new QHBoxLayout;
     static const char *const captions[5] = {"Frontal", "Lateral Direita", "Lateral Esquerda", "Topo", "Traseira"};
     for (int i = 0; i < 5; ++i) {
         auto *box = new QGroupBox(QString::fromUtf8(captions[i]), page);
-        box->setObjectName(QStringLiteral("GroupBoxFoto%1").arg(i + 1));
+        box->setObjectName(u"GroupBoxFoto%1"_s.arg(i + 1));
         auto *bl = new QVBoxLayout(box);
         auto *image = new widgets::BoundImage(box);
-        image->setObjectName(QStringLiteral("DBImage%1").arg(i + 1));
+        image->setObjectName(u"DBImage%1"_s.arg(i + 1));
         image->setDataSource(m_sources.photos, photoColumn(i));
-        image->setToolTip(QStringLiteral("Clique 2x para incluir a Foto"));
+        image->setToolTip(u"Clique 2x para incluir a Foto"_s);
         image->setMinimumSize(160, 140);
         image->setFocusPolicy(Qt::StrongFocus); // Enter or Space on it loads a photo too
         bl->addWidget(image);
@@ -419,21 +421,22 @@ QWidget *CadBensUi::buildRealEstateTab()
 QWidget *CadBensUi::buildBottomBar(QDialog *window)
 {
     auto *bar = new QFrame(window);
-    bar->setObjectName(QStringLiteral("Panel2"));
+    bar->setObjectName(u"Panel2"_s);
     bar->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(bar);
-    row->addWidget(label(QStringLiteral("Total de Bens : "), bar));
+    row->addWidget(label(u"Total de Bens : "_s, bar));
     auto *total = new widgets::BoundLabel(bar);
-    total->setObjectName(QStringLiteral("lblTotal"));
-    total->setDataSource(m_sources.total, QStringLiteral("TOT"));
+    total->setObjectName(u"lblTotal"_s);
+    total->setDataSource(m_sources.total, u"TOT"_s);
     row->addWidget(total);
     row->addStretch();
-    static const std::array<std::tuple<const char *, QString, QStyle::StandardPixmap, QPushButton *CadBensUi::*>, 4> steps{{
-        {"BtnPrimeiro", QStringLiteral("Primeiro"), QStyle::SP_MediaSkipBackward, &CadBensUi::BtnPrimeiro},
-        {"BtnAnterior", QStringLiteral("Anterior"), QStyle::SP_MediaSeekBackward, &CadBensUi::BtnAnterior},
-        {"BtnProximo", QStringLiteral("Próximo"), QStyle::SP_MediaSeekForward, &CadBensUi::BtnProximo},
-        {"BtnUltimo", QStringLiteral("Último"), QStyle::SP_MediaSkipForward, &CadBensUi::BtnUltimo},
-    }};
+    static const std::array<std::tuple<const char *, QString, QStyle::StandardPixmap, QPushButton * CadBensUi::*>, 4>
+        steps{{
+            {"BtnPrimeiro", u"Primeiro"_s, QStyle::SP_MediaSkipBackward, &CadBensUi::BtnPrimeiro},
+            {"BtnAnterior", u"Anterior"_s, QStyle::SP_MediaSeekBackward, &CadBensUi::BtnAnterior},
+            {"BtnProximo", u"Próximo"_s, QStyle::SP_MediaSeekForward, &CadBensUi::BtnProximo},
+            {"BtnUltimo", u"Último"_s, QStyle::SP_MediaSkipForward, &CadBensUi::BtnUltimo},
+        }};
     for (const auto &[objectName, hint, icon, slot] : steps) {
         auto *b = pushButton(bar, objectName, QString(), icon);
         b->setToolTip(hint);
@@ -442,7 +445,7 @@ QWidget *CadBensUi::buildBottomBar(QDialog *window)
         this->*slot = b;
     }
     row->addStretch();
-    btnOK = pushButton(bar, "btnOK", QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    btnOK = pushButton(bar, "btnOK", u"&OK"_s, QStyle::SP_DialogOkButton);
     btncancelar = forms::cancelButton(bar);
     row->addWidget(btnOK);
     row->addWidget(btncancelar);
@@ -453,14 +456,12 @@ void CadBensUi::declareTabOrder()
 {
     // the order of entry: the registration tab, the additional data, the real-estate deed
     static const char *const order[] = {
-        "EditGrupo", "EditChapa", "MemoDiscr", "DBRadioGroup1", "EditNaturAnt", "EditChapaAnt", "DBEdit2",
-        "DBEdit16", "DBEdit18", "DBEdit14", "DBEdit22", "DBEdit23", "DBEdit10", "DBEdit11", "DBEdit4",
-        "DBEdit31", "DBEdit30", "DBEdit9", "DBEdit5", "DBEdit7", "DBEdit3", "DBEdit6", "DBEdit27",
-        "DBEdit29", "DBEdit28", "DBEdit24", "DBEdit25", "DBEdit35", "DBEdit36", "DBRichEdit2", "DBImage1",
-        "DBImage2", "DBImage3", "DBImage4", "DBImage5", "DBEdit1", "DBEdit12", "DBEdit8", "DBEdit13",
-        "DBEdit15", "DBEdit17", "DBEdit19", "DBEdit20", "DBEdit21", "DBEdit26", "DBEdit32", "DBEdit33",
-        "DBEdit34"
-    };
+        "EditGrupo", "EditChapa", "MemoDiscr", "DBRadioGroup1", "EditNaturAnt", "EditChapaAnt", "DBEdit2",  "DBEdit16",
+        "DBEdit18",  "DBEdit14",  "DBEdit22",  "DBEdit23",      "DBEdit10",     "DBEdit11",     "DBEdit4",  "DBEdit31",
+        "DBEdit30",  "DBEdit9",   "DBEdit5",   "DBEdit7",       "DBEdit3",      "DBEdit6",      "DBEdit27", "DBEdit29",
+        "DBEdit28",  "DBEdit24",  "DBEdit25",  "DBEdit35",      "DBEdit36",     "DBRichEdit2",  "DBImage1", "DBImage2",
+        "DBImage3",  "DBImage4",  "DBImage5",  "DBEdit1",       "DBEdit12",     "DBEdit8",      "DBEdit13", "DBEdit15",
+        "DBEdit17",  "DBEdit19",  "DBEdit20",  "DBEdit21",      "DBEdit26",     "DBEdit32",     "DBEdit33", "DBEdit34"};
     QWidget *previous = nullptr;
     for (const char *n : order) {
         auto *w = PG->findChild<QWidget *>(name(n));

@@ -67,8 +67,8 @@ struct CadBensUi
     QWidget *tbCad = nullptr, *tbAdic = nullptr, *tbImoveis = nullptr;
     std::array<QLabel *, 3> groupTitles{}; ///< Panel3, Panel4, Panel5
 
-    widgets::BoundLineEdit *EditGrupo = nullptr, *EditChapa = nullptr, *EditNaturAnt = nullptr,
-                           *EditChapaAnt = nullptr, *DBEdit24 = nullptr, *DBEdit25 = nullptr, *DBEdit28 = nullptr;
+    widgets::BoundLineEdit *EditGrupo = nullptr, *EditChapa = nullptr, *EditNaturAnt = nullptr, *EditChapaAnt = nullptr,
+                           *DBEdit24 = nullptr, *DBEdit25 = nullptr, *DBEdit28 = nullptr;
     widgets::BoundLabel *lblNaturAnt = nullptr, *lblChapaAnt = nullptr;
     QLabel *lblBarraAnt = nullptr;
     QLabel *Label2 = nullptr;

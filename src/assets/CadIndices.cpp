@@ -14,51 +14,53 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 namespace {
 
-const QString kSection = QStringLiteral("indice");
-const QString kKey = QStringLiteral("ind");
+const QString kSection = u"indice"_s;
+const QString kKey = u"ind"_s;
 
 } // namespace
 
 QString TFCadIndices::iniPath()
 {
-    return Session::programFile(QStringLiteral("corfoco.ini"));
+    return Session::programFile(u"corfoco.ini"_s);
 }
 
 TFCadIndices::TFCadIndices(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("FCadIndices"));
-    setWindowTitle(QStringLiteral("Cadastro de Índices"));
+    setObjectName(u"FCadIndices"_s);
+    setWindowTitle(u"Cadastro de Índices"_s);
     auto *outer = new QVBoxLayout(this);
     auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Panel1"));
+    frame->setObjectName(u"Panel1"_s);
     frame->setFrameShape(QFrame::Box);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
     auto *layout = new QVBoxLayout(frame);
 
-    auto *heading = forms::titleBar(QStringLiteral("Panel2"), QStringLiteral("Cadastro de Índices"), frame);
+    auto *heading = forms::titleBar(u"Panel2"_s, u"Cadastro de Índices"_s, frame);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
 
-    r1 = new QRadioButton(QStringLiteral("Chapa"), frame);
-    r1->setObjectName(QStringLiteral("r1"));
-    r2 = new QRadioButton(QStringLiteral("Grupo / Chapa"), frame);
-    r2->setObjectName(QStringLiteral("r2"));
+    r1 = new QRadioButton(u"Chapa"_s, frame);
+    r1->setObjectName(u"r1"_s);
+    r2 = new QRadioButton(u"Grupo / Chapa"_s, frame);
+    r2->setObjectName(u"r2"_s);
     layout->addWidget(r1);
     layout->addWidget(r2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), frame);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto *ok = new QPushButton(u"OK"_s, frame);
+    ok->setObjectName(u"BitBtn1"_s);
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancela"), frame);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    auto *cancel = new QPushButton(u"Cancela"_s, frame);
+    cancel->setObjectName(u"BitBtn2"_s);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -74,10 +76,10 @@ TFCadIndices::TFCadIndices(QWidget *parent)
 void TFCadIndices::OKClick()
 {
     IniFile ini(iniPath());
-    ini.setValue(kSection, kKey, r1->isChecked() ? QStringLiteral("C") : QStringLiteral("GC"));
+    ini.setValue(kSection, kKey, r1->isChecked() ? u"C"_s : u"GC"_s);
     QString why;
     if (!ini.save(&why)) {
-        dialogs::error(QStringLiteral("Não foi possível gravar o índice em %1.\r%2").arg(ini.path(), why), this);
+        dialogs::error(u"Não foi possível gravar o índice em %1.\r%2"_s.arg(ini.path(), why), this);
         return;
     }
     accept();

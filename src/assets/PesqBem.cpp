@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QShowEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace assets {
 
 namespace {
@@ -23,27 +25,27 @@ enum Item { Plate, Unit, Starting, Containing, Invoice, Commitment, PreviousPlat
 /// The columns every search lists.
 const QString &selectList()
 {
-    static const QString l = QStringLiteral(
-        "natur, chapa, discr, vato1, vato3, codlo_atual, desdo_atual, datae, balco, dtpag, baixa, nota, nempg, "
-        "naturant, chapaant, naturorig, chapaorig ");
+    static const QString l =
+        u"natur, chapa, discr, vato1, vato3, codlo_atual, desdo_atual, datae, balco, dtpag, baixa, nota, nempg, "
+        "naturant, chapaant, naturorig, chapaorig "_s;
     return l;
 }
 
 QString selectFromCadpat()
 {
-    return QStringLiteral("select ") + selectList() + QStringLiteral(" from cadpat");
+    return u"select "_s + selectList() + u" from cadpat"_s;
 }
 
 /// A LIKE pattern bound as a parameter (typed wider than the column, so
 /// that the pattern's "%" always fits).
 QString pattern(const QString &name)
 {
-    return QStringLiteral("cast(:") + name + QStringLiteral(" as varchar(1000))");
+    return u"cast(:"_s + name + u" as varchar(1000))"_s;
 }
 
 bool onlyDigits(const QString &s)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    static const QRegularExpression digits(u"^[0-9]*$"_s);
     return digits.match(s).hasMatch();
 }
 
@@ -58,7 +60,7 @@ std::pair<QString, QString> groupAndPlate(const QString &text)
 
 QString plateMessage()
 {
-    return QStringLiteral("Informe somente números para o grupo e a chapa.");
+    return u"Informe somente números para o grupo e a chapa."_s;
 }
 
 forms::SearchStatement plateSearch(const QString &groupColumn, const QString &plateColumn, const QString &text)
@@ -70,30 +72,28 @@ forms::SearchStatement plateSearch(const QString &groupColumn, const QString &pl
         return s;
     }
     if (group.isEmpty() && plate.isEmpty()) {
-        s.sql = selectFromCadpat() + QStringLiteral(" order by natur, chapa");
+        s.sql = selectFromCadpat() + u" order by natur, chapa"_s;
         return s;
     }
-    s.sql = selectFromCadpat() + QStringLiteral(" where ") + groupColumn + QStringLiteral(" like ") + pattern(QStringLiteral("GRUPO"))
-            + QStringLiteral(" and ") + plateColumn + QStringLiteral(" like ") + pattern(QStringLiteral("CHAPA"))
-            + QStringLiteral(" order by natur, chapa");
-    s.params = {{QStringLiteral("GRUPO"), group + u'%'}, {QStringLiteral("CHAPA"), plate + u'%'}};
+    s.sql = selectFromCadpat() + u" where "_s + groupColumn + u" like "_s + pattern(u"GRUPO"_s) + u" and "_s
+        + plateColumn + u" like "_s + pattern(u"CHAPA"_s) + u" order by natur, chapa"_s;
+    s.params = {{u"GRUPO"_s, group + u'%'}, {u"CHAPA"_s, plate + u'%'}};
     return s;
 }
 
 /// Every word must begin (@p anywhere false) or occur in the description.
 forms::SearchStatement descriptionSearch(bool anywhere, const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("[ \t\r\n]+"));
+    static const QRegularExpression separators(u"[ \t\r\n]+"_s);
     forms::SearchStatement s;
     s.sql = selectFromCadpat();
     int n = 0;
     for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
-        const QString name = QStringLiteral("P%1").arg(++n);
-        s.sql += (n == 1 ? QStringLiteral(" where ") : QStringLiteral(" and "))
-                 + QStringLiteral("(Upper(discr) like ") + pattern(name) + u')';
-        s.params.append({name, (anywhere ? QStringLiteral("%") : QString()) + word + u'%'});
+        const QString name = u"P%1"_s.arg(++n);
+        s.sql += (n == 1 ? u" where "_s : u" and "_s) + u"(Upper(discr) like "_s + pattern(name) + u')';
+        s.params.append({name, (anywhere ? u"%"_s : QString()) + word + u'%'});
     }
-    s.sql += QStringLiteral(" order by discr");
+    s.sql += u" order by discr"_s;
     return s;
 }
 
@@ -105,20 +105,19 @@ forms::SearchStatement assetSearchStatement(int criterion, const QString &text)
     const QString t = text.trimmed();
     switch (criterion) {
     case Plate:
-        return plateSearch(QStringLiteral("Natur"), QStringLiteral("Chapa"), text);
+        return plateSearch(u"Natur"_s, u"Chapa"_s, text);
     case PreviousPlate:
-        return plateSearch(QStringLiteral("NaturAnt"), QStringLiteral("ChapaAnt"), text);
+        return plateSearch(u"NaturAnt"_s, u"ChapaAnt"_s, text);
     case OriginalPlate:
-        return plateSearch(QStringLiteral("NaturOrig"), QStringLiteral("ChapaOrig"), text);
+        return plateSearch(u"NaturOrig"_s, u"ChapaOrig"_s, text);
     case Unit:
         if (!onlyDigits(t)) {
-            s.refusal = QStringLiteral("Informe somente números para a unidade.");
+            s.refusal = u"Informe somente números para a unidade."_s;
         } else if (t.isEmpty()) {
-            s.sql = selectFromCadpat() + QStringLiteral(" order by natur, chapa");
+            s.sql = selectFromCadpat() + u" order by natur, chapa"_s;
         } else {
-            s.sql = selectFromCadpat() + QStringLiteral(" where codlo like ") + pattern(QStringLiteral("UNIDADE"))
-                    + QStringLiteral(" order by natur, chapa");
-            s.params = {{QStringLiteral("UNIDADE"), t + u'%'}};
+            s.sql = selectFromCadpat() + u" where codlo like "_s + pattern(u"UNIDADE"_s) + u" order by natur, chapa"_s;
+            s.params = {{u"UNIDADE"_s, t + u'%'}};
         }
         return s;
     case Starting:
@@ -127,31 +126,30 @@ forms::SearchStatement assetSearchStatement(int criterion, const QString &text)
     case Invoice:
         // the numbers that end with the text
         if (t.isEmpty()) {
-            s.sql = selectFromCadpat() + QStringLiteral(" order by nota");
+            s.sql = selectFromCadpat() + u" order by nota"_s;
         } else {
-            s.sql = selectFromCadpat() + QStringLiteral(" where nota like ") + pattern(QStringLiteral("NOTA"))
-                    + QStringLiteral(" order by nota");
-            s.params = {{QStringLiteral("NOTA"), u'%' + t}};
+            s.sql = selectFromCadpat() + u" where nota like "_s + pattern(u"NOTA"_s) + u" order by nota"_s;
+            s.params = {{u"NOTA"_s, u'%' + t}};
         }
         return s;
     case Commitment: {
         if (t.isEmpty()) {
-            s.sql = selectFromCadpat() + QStringLiteral(" order by nempg");
+            s.sql = selectFromCadpat() + u" order by nempg"_s;
             return s;
         }
         bool ok = false;
         const qlonglong number = t.toLongLong(&ok);
         if (!ok || !onlyDigits(t)) {
-            s.refusal = QStringLiteral("Informe somente números para o Nº Empenho.");
+            s.refusal = u"Informe somente números para o Nº Empenho."_s;
             return s;
         }
         // a number beyond the column's range simply finds nothing
-        s.sql = selectFromCadpat() + QStringLiteral(" where nempg = cast(:NEMPG as bigint) order by nempg");
-        s.params = {{QStringLiteral("NEMPG"), number}};
+        s.sql = selectFromCadpat() + u" where nempg = cast(:NEMPG as bigint) order by nempg"_s;
+        s.params = {{u"NEMPG"_s, number}};
         return s;
     }
     default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        s.refusal = u"Escolha uma opção de pesquisa."_s;
         return s;
     }
 }
@@ -160,37 +158,28 @@ namespace {
 
 forms::SearchConfig assetSearch()
 {
-    const QString plateMask = QStringLiteral("###/######");
+    const QString plateMask = u"###/######"_s;
     forms::SearchConfig c;
-    c.name = QStringLiteral("FrmPesqBem");
-    c.caption = QStringLiteral(" Pesquisa Bem Patrimonial");
+    c.name = u"FrmPesqBem"_s;
+    c.caption = u" Pesquisa Bem Patrimonial"_s;
     c.criteria = {
-        {QStringLiteral("Chapa"), plateMask},
-        {QStringLiteral("Unidade"), QStringLiteral("######")},
-        {QStringLiteral("Descrição começando"), QString()},
-        {QStringLiteral("Descrição contendo"), QString()},
-        {QStringLiteral("Nº Nota Fiscal"), QString()},
-        {QStringLiteral("Nº Empenho"), QString()},
-        {QStringLiteral("Chapa Anterior"), plateMask},
-        {QStringLiteral("Chapa Original"), plateMask},
+        {u"Chapa"_s, plateMask},
+        {u"Unidade"_s, u"######"_s},
+        {u"Descrição começando"_s, QString()},
+        {u"Descrição contendo"_s, QString()},
+        {u"Nº Nota Fiscal"_s, QString()},
+        {u"Nº Empenho"_s, QString()},
+        {u"Chapa Anterior"_s, plateMask},
+        {u"Chapa Original"_s, plateMask},
     };
     c.criteriaColumns = 4;
     c.grid = {
-        {QStringLiteral("NATUR"), QStringLiteral("Natureza")},
-        {QStringLiteral("CHAPA"), QStringLiteral("Chapa")},
-        {QStringLiteral("BALCO"), QStringLiteral("Cód Patrim.")},
-        {QStringLiteral("DISCR"), QStringLiteral("Discriminação")},
-        {QStringLiteral("CODLO_ATUAL"), QStringLiteral("Unidade")},
-        {QStringLiteral("DESDO_ATUAL"), QStringLiteral("Sub-Unidade")},
-        {QStringLiteral("DATAE"), QStringLiteral("Dt Aquisição")},
-        {QStringLiteral("NOTA"), QStringLiteral("Nº Nota Fiscal")},
-        {QStringLiteral("NEMPG"), QStringLiteral("Nº Empenho")},
-        {QStringLiteral("VATO1"), QStringLiteral("Aquisição")},
-        {QStringLiteral("VATO3"), QStringLiteral("Atual")},
-        {QStringLiteral("DTPAG"), QStringLiteral("Dt Baixa")},
+        {u"NATUR"_s, u"Natureza"_s},      {u"CHAPA"_s, u"Chapa"_s},         {u"BALCO"_s, u"Cód Patrim."_s},
+        {u"DISCR"_s, u"Discriminação"_s}, {u"CODLO_ATUAL"_s, u"Unidade"_s}, {u"DESDO_ATUAL"_s, u"Sub-Unidade"_s},
+        {u"DATAE"_s, u"Dt Aquisição"_s},  {u"NOTA"_s, u"Nº Nota Fiscal"_s}, {u"NEMPG"_s, u"Nº Empenho"_s},
+        {u"VATO1"_s, u"Aquisição"_s},     {u"VATO3"_s, u"Atual"_s},         {u"DTPAG"_s, u"Dt Baixa"_s},
     };
-    c.navigation = {QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"),
-                    QStringLiteral("BitBtn8")};
+    c.navigation = {u"BitBtn5"_s, u"BitBtn6"_s, u"BitBtn7"_s, u"BitBtn8"_s};
     c.statement = assetSearchStatement;
     // the asset record window, including at once; it hands the new asset back
     c.createRegister = [](QWidget *parent) { return new TFrmCadBens(parent); };
@@ -207,13 +196,13 @@ TFrmPesqBem::TFrmPesqBem(QWidget *parent)
     q.onFieldsBuilt = [](db::ClientDataSet &ds) {
         for (const char *money : {"VATO1", "VATO3"})
             if (db::Field *f = ds.findField(QString::fromLatin1(money))) {
-                f->displayFormat = QStringLiteral("#,##0.00");
+                f->displayFormat = u"#,##0.00"_s;
                 f->currency = true;
             }
     };
-    auto *grid = findChild<widgets::StripedGrid *>(QStringLiteral("DBGrid1"));
+    auto *grid = findChild<widgets::StripedGrid *>(u"DBGrid1"_s);
     grid->setRowColor([&q](int row) {
-        const int dtpag = q.fieldIndex(QStringLiteral("DTPAG"));
+        const int dtpag = q.fieldIndex(u"DTPAG"_s);
         if (dtpag >= 0 && row < q.recordCount() && !q.value(row, dtpag).isNull())
             return writtenOffColor();
         return QColor();
@@ -238,7 +227,7 @@ void TFrmPesqBem::MaskEdit1Exit()
         if (group.isEmpty() || plate.isEmpty())
             return;
         if (!onlyDigits(group) || !onlyDigits(plate)) {
-            dialogs::message(plateMessage(), QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
+            dialogs::message(plateMessage(), u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
                              QMessageBox::NoButton, this);
             return;
         }

@@ -18,14 +18,16 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 TdmLog *dmLog = nullptr;
 
 namespace {
 
-const QString kInsert = QStringLiteral("INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \r\nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)");
+const QString kInsert = u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \r\nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)"_s;
 
-const QString kKeyLookup = QStringLiteral(
-    "SELECT C.RDB$RELATION_NAME AS TABELA, I.RDB$FIELD_NAME AS CAMPO,\r\n"
+const QString kKeyLookup =
+    u"SELECT C.RDB$RELATION_NAME AS TABELA, I.RDB$FIELD_NAME AS CAMPO,\r\n"
     "       I.RDB$FIELD_POSITION AS POSICAO, F.RDB$FIELD_TYPE AS TIPO,\r\n"
     "       T.RDB$TYPE_NAME AS TIPO_NOME, F.RDB$FIELD_LENGTH AS TAMANHO\r\n"
     "FROM RDB$INDEX_SEGMENTS I\r\n"
@@ -34,11 +36,11 @@ const QString kKeyLookup = QStringLiteral(
     "LEFT JOIN RDB$RELATION_FIELDS R ON R.RDB$RELATION_NAME=C.RDB$RELATION_NAME AND\r\n"
     "           R.RDB$FIELD_NAME=I.RDB$FIELD_NAME\r\n"
     "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE\r\n"
-    "LEFT JOIN RDB$TYPES T ON T.RDB$TYPE=F.RDB$FIELD_TYPE AND T.RDB$FIELD_NAME='RDB$FIELD_TYPE'");
+    "LEFT JOIN RDB$TYPES T ON T.RDB$TYPE=F.RDB$FIELD_TYPE AND T.RDB$FIELD_NAME='RDB$FIELD_TYPE'"_s;
 
-const QString kSection = QStringLiteral("SYSTEM");
-const QString kBlank = QStringLiteral("Em branco");
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kSection = u"SYSTEM"_s;
+const QString kBlank = u"Em branco"_s;
+const QString kLineBreak = u"\r\n"_s;
 
 /// Where the log database lives: section SYSTEM of system.ini.
 struct LogLocation
@@ -47,17 +49,17 @@ struct LogLocation
     QString caminho;
     QString dll;
 
-    static QString iniPath() { return Session::programFile(QStringLiteral("system.ini")); }
+    static QString iniPath() { return Session::programFile(u"system.ini"_s); }
 
     static LogLocation read()
     {
         const IniFile ini(iniPath());
-        return {ini.value(kSection, QStringLiteral("Servidor")).trimmed(), ini.value(kSection, QStringLiteral("Caminho")),
-                ini.value(kSection, QStringLiteral("DLL"))};
+        return {ini.value(kSection, u"Servidor"_s).trimmed(), ini.value(kSection, u"Caminho"_s),
+                ini.value(kSection, u"DLL"_s)};
     }
 
     /// The file as the engine that holds it names it.
-    QString file() const { return caminho + QStringLiteral("SYSTEM.DAT"); }
+    QString file() const { return caminho + u"SYSTEM.DAT"_s; }
     /// The connection string.
     QString database() const { return servidor.isEmpty() ? file() : servidor + u':' + file(); }
 };
@@ -87,21 +89,21 @@ QString formatValue(db::FieldType type, const QVariant &v)
     }
     case db::FieldType::Date: {
         const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+        return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
     }
     case db::FieldType::Time: {
         const QTime t = v.toTime();
-        return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : v.toString();
+        return t.isValid() ? t.toString(u"HH:mm:ss"_s) : v.toString();
     }
     case db::FieldType::DateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : v.toString();
+        return dt.isValid() ? dt.toString(u"dd/MM/yyyy HH:mm:ss"_s) : v.toString();
     }
     case db::FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return v.toBool() ? u"True"_s : u"False"_s;
     case db::FieldType::Blob:
         // a picture or other binary content is not text: the log says what it is
-        return QStringLiteral("(binário, %1 bytes)").arg(v.toByteArray().size());
+        return u"(binário, %1 bytes)"_s.arg(v.toByteArray().size());
     case db::FieldType::String:
     case db::FieldType::Memo:
         break;
@@ -121,14 +123,14 @@ QString keyLine(const QStringList &keys, const db::RowUpdate &row)
 {
     QString line;
     if (row.kind != db::ChangeKind::Inserted) {
-        line = QStringLiteral("Old PK:");
+        line = u"Old PK:"_s;
         for (const QString &key : keys)
             line += u' ' + key + u'=' + valueText(row, row.indexOf(key), row.oldValues);
     }
     if (row.kind != db::ChangeKind::Deleted) {
         const int first = row.indexOf(keys.first());
         if (row.isChanged(first) && !isNullValue(row.newValues.value(first))) {
-            line += QStringLiteral(" -> New PK:");
+            line += u" -> New PK:"_s;
             for (const QString &key : keys) {
                 // an unchanged key column has no new value
                 const int i = row.indexOf(key);
@@ -143,13 +145,13 @@ QString header(db::ChangeKind kind)
 {
     switch (kind) {
     case db::ChangeKind::Inserted:
-        return QStringLiteral("---[ Registro Incluído ]---");
+        return u"---[ Registro Incluído ]---"_s;
     case db::ChangeKind::Modified:
-        return QStringLiteral("---[ Campo(s) Alterado(s) ]---");
+        return u"---[ Campo(s) Alterado(s) ]---"_s;
     case db::ChangeKind::Deleted:
         break;
     }
-    return QStringLiteral("---[ Registro Excluído ]---");
+    return u"---[ Registro Excluído ]---"_s;
 }
 
 int actionOf(db::ChangeKind kind)
@@ -182,9 +184,8 @@ void columnLines(const db::RowUpdate &row, QStringList &lines)
         case db::ChangeKind::Modified:
             if (row.isChanged(i)) {
                 const QString newText =
-                    isBlank(row.newValues.value(i)) ? QStringLiteral("Apagou") : valueText(row, i, row.newValues);
-                lines << name + QStringLiteral(" -> Old=") + valueText(row, i, row.oldValues) + QStringLiteral(" -> New=")
-                             + newText;
+                    isBlank(row.newValues.value(i)) ? u"Apagou"_s : valueText(row, i, row.newValues);
+                lines << name + u" -> Old="_s + valueText(row, i, row.oldValues) + u" -> New="_s + newText;
             }
             break;
         }
@@ -195,12 +196,10 @@ void columnLines(const db::RowUpdate &row, QStringList &lines)
 
 QString logActionWord(int code)
 {
-    static const std::array<QString, 9> words{
-        QStringLiteral("INCLUIU"), QStringLiteral("ALTEROU"),  QStringLiteral("EXCLUIU"),
-        QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"), QStringLiteral("SAIU"),
-        QStringLiteral("SQL"),     QStringLiteral("ERRO"),     QStringLiteral("MSG")};
+    static const std::array<QString, 9> words{u"INCLUIU"_s, u"ALTEROU"_s, u"EXCLUIU"_s, u"EXECUTOU"_s, u"ENTROU"_s,
+                                              u"SAIU"_s,    u"SQL"_s,     u"ERRO"_s,    u"MSG"_s};
     if (code < 0 || code >= static_cast<int>(words.size()))
-        throw AppError(QStringLiteral("Código de ação do LOG inválido: %1").arg(code));
+        throw AppError(u"Código de ação do LOG inválido: %1"_s.arg(code));
     return words[static_cast<size_t>(code)];
 }
 
@@ -223,8 +222,7 @@ TdmLog::~TdmLog()
     m_insert.reset();
     try {
         BDLog.close();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void TdmLog::setUpConnection(db::Connection &c)
@@ -246,9 +244,9 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
     m_insert.reset();
     try {
         IniFile ini(LogLocation::iniPath());
-        ini.setValue(kSection, QStringLiteral("Servidor"), servidor);
-        ini.setValue(kSection, QStringLiteral("Caminho"), folder);
-        ini.setValue(kSection, QStringLiteral("DLL"), dll);
+        ini.setValue(kSection, u"Servidor"_s, servidor);
+        ini.setValue(kSection, u"Caminho"_s, folder);
+        ini.setValue(kSection, u"DLL"_s, dll);
         QString error;
         if (!ini.save(&error))
             throw AppError(error);
@@ -258,31 +256,29 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
         try {
             BDLog.open();
             whole = Schema::isWhole(BDLog, Schema::logWholeCheck());
-        } catch (const db::DbError &) {
-        }
+        } catch (const db::DbError &) { }
         if (!whole) {
             // missing (or being made by another workstation): made whole, or waited for
             BDLog.close();
             const LogLocation where = LogLocation::read();
-            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)},
-                                   QStringLiteral("log_database.sql"), Schema::logWholeCheck());
+            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)}, u"log_database.sql"_s,
+                                   Schema::logWholeCheck());
             BDLog.open();
         }
         for (const QString &trigger : Schema::upgradedLogTriggers())
-            Schema::upgradeTrigger(BDLog, QStringLiteral("log_database.sql"), trigger);
+            Schema::upgradeTrigger(BDLog, u"log_database.sql"_s, trigger);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;
     } catch (const AppError &e) {
         m_problem = e.text();
     } catch (const std::exception &) {
-        m_problem = QStringLiteral("O banco de dados de log %1 não pôde ser aberto.").arg(LogLocation::read().database());
+        m_problem = u"O banco de dados de log %1 não pôde ser aberto."_s.arg(LogLocation::read().database());
     }
     m_insert.reset();
     try {
         BDLog.close();
-    } catch (...) {
-    }
+    } catch (...) { }
     return false;
 }
 
@@ -298,14 +294,14 @@ const QStringList &TdmLog::keyColumns(const QString &table)
     if (found != m_keys.constEnd())
         return *found;
     if (!m_keyConnection)
-        throw AppError(QStringLiteral("A consulta de chaves do LOG não tem conexão."));
+        throw AppError(u"A consulta de chaves do LOG não tem conexão."_s);
     // the lookup has no order of its own: the key's columns go in their position order
     QList<QPair<int, QString>> columns;
     db::Query q(*m_keyConnection, kKeyLookup);
-    q.bind(QStringLiteral("TABELA"), table);
+    q.bind(u"TABELA"_s, table);
     q.execute();
     while (q.next())
-        columns.append({q.value(QStringLiteral("POSICAO")).toInt(), q.value(QStringLiteral("CAMPO")).toString().trimmed()});
+        columns.append({q.value(u"POSICAO"_s).toInt(), q.value(u"CAMPO"_s).toString().trimmed()});
     std::stable_sort(columns.begin(), columns.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList names;
     for (const auto &c : columns)
@@ -317,7 +313,7 @@ QString TdmLog::changeText(const QString &tableName, const db::RowUpdate &row)
 {
     const QStringList &keys = keyColumns(tableName.toUpper());
     QStringList lines;
-    lines << (keys.isEmpty() ? QStringLiteral("Tabela não existe... Erro no processo de LOG") : keyLine(keys, row));
+    lines << (keys.isEmpty() ? u"Tabela não existe... Erro no processo de LOG"_s : keyLine(keys, row));
     lines << QString() << header(row.kind) << QString();
     columnLines(row, lines);
     return lines.join(kLineBreak);
@@ -328,10 +324,10 @@ void TdmLog::insert(const QString &user, int action, const QString &table, const
     const QString word = logActionWord(action);
     if (!m_insert->isPrepared()) // BDLog was reconnected
         m_insert->prepare(kInsert);
-    m_insert->bind(QStringLiteral("USUARIO"), user.isNull() ? QStringLiteral("") : user);
-    m_insert->bind(QStringLiteral("ACAO"), word);
-    m_insert->bind(QStringLiteral("TABELA"), table.isEmpty() ? QVariant() : QVariant(table));
-    m_insert->bind(QStringLiteral("LOG"), text);
+    m_insert->bind(u"USUARIO"_s, user.isNull() ? u""_s : user);
+    m_insert->bind(u"ACAO"_s, word);
+    m_insert->bind(u"TABELA"_s, table.isEmpty() ? QVariant() : QVariant(table));
+    m_insert->bind(u"LOG"_s, text);
     m_insert->execute();
     m_insert->close();
 }

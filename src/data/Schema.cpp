@@ -23,16 +23,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Schema {
 
 namespace {
 
-const QString kAdmin = QStringLiteral("SYSDBA");
+const QString kAdmin = u"SYSDBA"_s;
 
 QString quotedIdentifier(const QString &name)
 {
     QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
+    n.replace(u'"', u"\"\""_s);
     return u'"' + n + u'"';
 }
 
@@ -55,7 +57,7 @@ bool publish(const QString &from, const QString &to)
     }
     if (error == EEXIST)
         return false;
-    throw AppError(QStringLiteral("Não foi possível dar o nome %1 ao banco de dados novo: %2").arg(to, qt_error_string(error)));
+    throw AppError(u"Não foi possível dar o nome %1 ao banco de dados novo: %2"_s.arg(to, qt_error_string(error)));
 }
 
 /// On a server: every table, generator, procedure and exception of @p c's database to
@@ -70,7 +72,8 @@ void grantAll(db::Connection &c, const Location &where)
         const char *select;
         const char *grant;
     } kinds[] = {
-        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0", "GRANT ALL ON %1 TO USER %2"},
+        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "GRANT ALL ON %1 TO USER %2"},
         {"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
          "GRANT USAGE ON GENERATOR %1 TO USER %2"},
         {"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
@@ -98,15 +101,14 @@ void serverSettings(const Location &where)
 {
     try {
         db::Connection::setForcedWrites(where.adminParams(), true);
-    } catch (const db::DbError &) {
-    }
+    } catch (const db::DbError &) { }
 }
 
 enum class State { Whole, Incomplete, Unopenable };
 
 State inspect(const Location &where, const QString &wholeCheck)
 {
-    db::Connection c(QStringLiteral("Verifica"));
+    db::Connection c(u"Verifica"_s);
     c.params() = where.moduleParams();
     try {
         c.open();
@@ -119,7 +121,7 @@ State inspect(const Location &where, const QString &wholeCheck)
 /// Runs @p fill on the database @p params names, through a connection of its own.
 void fillDatabase(const db::ConnectParams &params, const Fill &fill)
 {
-    db::Connection c(QStringLiteral("NovoBanco"));
+    db::Connection c(u"NovoBanco"_s);
     c.params() = params;
     c.open();
     fill(c);
@@ -133,10 +135,9 @@ bool createLocal(const Location &where, const Fill &fill)
         return false;
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
-        throw AppError(QStringLiteral("A pasta %1 não existe.").arg(folder));
+        throw AppError(u"A pasta %1 não existe."_s.arg(folder));
     // a name no other process uses: nobody else opens this file until it is renamed
-    const QString temporary = QStringLiteral("%1/.%2.%3-%4.novo")
-                                  .arg(folder, target.fileName())
+    const QString temporary = u"%1/.%2.%3-%4.novo"_s.arg(folder, target.fileName())
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QRandomGenerator::system()->generate64(), 0, 16);
     db::ConnectParams params = where.moduleParams();
@@ -163,7 +164,7 @@ bool opensSoon(const Location &where)
     const QDeadlineTimer deadline(3000);
     for (;;) {
         try {
-            db::Connection c(QStringLiteral("Verifica"));
+            db::Connection c(u"Verifica"_s);
             c.params() = where.adminParams();
             c.open();
             return true;
@@ -208,13 +209,13 @@ bool createRemote(const Location &where, const Fill &fill, const QString &wholeC
 QString unopenable(const Location &where)
 {
     if (!where.local())
-        return QStringLiteral("O banco de dados %1 não pôde ser aberto no servidor %2.").arg(where.file, where.host);
+        return u"O banco de dados %1 não pôde ser aberto no servidor %2."_s.arg(where.file, where.host);
     const QFileInfo fi(where.file);
     if (fi.isDir())
-        return QStringLiteral("%1 é uma pasta, não um banco de dados.").arg(where.file);
+        return u"%1 é uma pasta, não um banco de dados."_s.arg(where.file);
     if (!fi.isReadable() || !fi.isWritable())
-        return QStringLiteral("Sem permissão para abrir o arquivo %1.").arg(where.file);
-    return QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados.").arg(where.file);
+        return u"Sem permissão para abrir o arquivo %1."_s.arg(where.file);
+    return u"O arquivo %1 está danificado ou não é um banco de dados."_s.arg(where.file);
 }
 
 /// The creation of @p where, its failure told in words.
@@ -223,7 +224,7 @@ bool create(const Location &where, const Fill &fill, const QString &wholeCheck)
     try {
         return createWhole(where, fill, wholeCheck);
     } catch (const db::DbError &) {
-        throw AppError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(where.connectionString()));
+        throw AppError(u"Não foi possível criar o banco de dados %1."_s.arg(where.connectionString()));
     }
 }
 
@@ -267,12 +268,12 @@ bool isWhole(db::Connection &c, const QString &wholeCheck)
 QString logWholeCheck()
 {
     // the last object of its script: the script commits as a whole
-    return QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TBI_LOG_TABLES'");
+    return u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TBI_LOG_TABLES'"_s;
 }
 
 QString photoWholeCheck()
 {
-    return QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_PATR_FOTOS'");
+    return u"SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_PATR_FOTOS'"_s;
 }
 
 void ensureDatabase(const Location &where, const QString &scriptName, const QString &wholeCheck)
@@ -309,7 +310,7 @@ void ensureDatabase(const Location &where, const QString &scriptName, const QStr
     case State::Whole:
         return;
     case State::Incomplete:
-        throw AppError(QStringLiteral("O banco de dados %1 está incompleto.").arg(where.connectionString()));
+        throw AppError(u"O banco de dados %1 está incompleto."_s.arg(where.connectionString()));
     case State::Unopenable:
         break;
     }
@@ -318,23 +319,23 @@ void ensureDatabase(const Location &where, const QString &scriptName, const QStr
 
 QString script(const QString &name, int year, int count)
 {
-    QFile f(QStringLiteral(":/sql/") + name);
+    QFile f(u":/sql/"_s + name);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Script interno não encontrado: ") + name);
+        throw AppError(u"Script interno não encontrado: "_s + name);
     QString text = QString::fromUtf8(f.readAll());
-    text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
-    text.replace(QStringLiteral("{{PREV}}"), QString::number(year - 1));
-    text.replace(QStringLiteral("{{COUNT}}"), QString::number(count));
+    text.replace(u"{{YEAR}}"_s, QString::number(year));
+    text.replace(u"{{PREV}}"_s, QString::number(year - 1));
+    text.replace(u"{{COUNT}}"_s, QString::number(count));
     return text;
 }
 
 bool upgradeMovementIncorpa(db::Connection &main)
 {
-    const QVariant found = main.scalar(QStringLiteral(
-        "SELECT * FROM RDB$RELATION_FIELDS WHERE  RDB$RELATION_NAME='MOVBEM' AND RDB$FIELD_NAME='INCORPA' "));
+    const QVariant found = main.scalar(
+        u"SELECT * FROM RDB$RELATION_FIELDS WHERE  RDB$RELATION_NAME='MOVBEM' AND RDB$FIELD_NAME='INCORPA' "_s);
     if (found.isValid())
         return false;
-    main.execute(QStringLiteral("ALTER TABLE MOVBEM ADD INCORPA VARCHAR(1);"));
+    main.execute(u"ALTER TABLE MOVBEM ADD INCORPA VARCHAR(1);"_s);
     return true;
 }
 
@@ -355,12 +356,12 @@ QStringList statementsOf(const QString &name, const QString &prefix)
 bool upgradeLockRows(db::Connection &main)
 {
     const auto tableExists = [&main] {
-        return main.scalar(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PATR_TRAVA'")).isValid();
+        return main.scalar(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PATR_TRAVA'"_s).isValid();
     };
     bool added = false;
     if (!tableExists()) {
         try {
-            for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("CREATE TABLE PATR_TRAVA ")))
+            for (const QString &s : statementsOf(u"year_tables.sql"_s, u"CREATE TABLE PATR_TRAVA "_s))
                 main.execute(s);
             added = true;
         } catch (const db::DbError &) {
@@ -368,12 +369,11 @@ bool upgradeLockRows(db::Connection &main)
                 throw;
         }
     }
-    static const QRegularExpression name(QStringLiteral("VALUES\\s*\\(\\s*'([^']*)'"));
-    for (const QString &s : statementsOf(QStringLiteral("year_tables.sql"), QStringLiteral("INSERT INTO PATR_TRAVA "))) {
+    static const QRegularExpression name(u"VALUES\\s*\\(\\s*'([^']*)'"_s);
+    for (const QString &s : statementsOf(u"year_tables.sql"_s, u"INSERT INTO PATR_TRAVA "_s)) {
         const QString row = name.match(s).captured(1);
         const auto rowExists = [&main, &row] {
-            return main.scalar(QStringLiteral("SELECT 1 FROM PATR_TRAVA WHERE NOME = :NOME"), {{QStringLiteral("NOME"), row}})
-                .isValid();
+            return main.scalar(u"SELECT 1 FROM PATR_TRAVA WHERE NOME = :NOME"_s, {{u"NOME"_s, row}}).isValid();
         };
         if (rowExists())
             continue;
@@ -399,32 +399,32 @@ QString collapsed(const QString &text)
 
 QStringList upgradedYearTriggers()
 {
-    return {QStringLiteral("TR_CADPAT_VATO2")};
+    return {u"TR_CADPAT_VATO2"_s};
 }
 
 QStringList upgradedLogTriggers()
 {
-    return {QStringLiteral("TBI_LOG_USERS"), QStringLiteral("TBI_LOG_TABLES")};
+    return {u"TBI_LOG_USERS"_s, u"TBI_LOG_TABLES"_s};
 }
 
 bool upgradeYearTrigger(db::Connection &main, const QString &trigger)
 {
-    return upgradeTrigger(main, QStringLiteral("year_rules.sql"), trigger);
+    return upgradeTrigger(main, u"year_rules.sql"_s, trigger);
 }
 
 bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QString &trigger)
 {
-    static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression body(u"\\bAS\\b"_s, QRegularExpression::CaseInsensitiveOption);
     QString statement;
     for (const QString &s : db::splitScript(script(scriptName)))
-        if (s.startsWith(QStringLiteral("CREATE OR ALTER TRIGGER ") + trigger + u' ', Qt::CaseInsensitive))
+        if (s.startsWith(u"CREATE OR ALTER TRIGGER "_s + trigger + u' ', Qt::CaseInsensitive))
             statement = s;
     if (statement.isEmpty())
-        throw AppError(QStringLiteral("Regra não encontrada no script ") + scriptName + QStringLiteral(": ") + trigger);
+        throw AppError(u"Regra não encontrada no script "_s + scriptName + u": "_s + trigger);
     const QString wanted = collapsed(statement.mid(statement.indexOf(body)));
     auto current = [&main, &trigger] {
-        return collapsed(main.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),
-                                     {{QStringLiteral("NOME"), trigger}})
+        return collapsed(main.scalar(u"SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"_s,
+                                     {{u"NOME"_s, trigger}})
                              .toString());
     };
     if (current() == wanted)
@@ -441,21 +441,21 @@ bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QStri
 void createYearDatabase(const Location &where, int year, const YearContent &content)
 {
     const Fill fill = [&](db::Connection &c) {
-        db::runScript(c, script(QStringLiteral("year_tables.sql"), year));
+        db::runScript(c, script(u"year_tables.sql"_s, year));
         upgradeMovementIncorpa(c);
-        db::runScript(c, script(QStringLiteral("year_rules.sql"), year));
+        db::runScript(c, script(u"year_rules.sql"_s, year));
         if (content.demo || content.assets > 0) {
-            db::runScript(c, script(QStringLiteral("demo_seed.sql"), year), true);
+            db::runScript(c, script(u"demo_seed.sql"_s, year), true);
             if (content.assets > 0)
-                db::runScript(c, script(QStringLiteral("generate_assets.sql"), year, content.assets), true);
+                db::runScript(c, script(u"generate_assets.sql"_s, year, content.assets), true);
         } else {
-            c.execute(QStringLiteral("INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"), {{QStringLiteral("ANO"), year}});
-            c.execute(QStringLiteral("INSERT INTO LOGO (MOSTRA) VALUES ('N')"));
+            c.execute(u"INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"_s, {{u"ANO"_s, year}});
+            c.execute(u"INSERT INTO LOGO (MOSTRA) VALUES ('N')"_s);
         }
         grantAll(c, where);
     };
     if (!createWhole(where, fill))
-        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + where.connectionString());
+        throw AppError(u"O banco de dados já existe e não será substituído: "_s + where.connectionString());
 }
 
 void createYearDatabase(const db::ConnectParams &params, int year, const YearContent &content)
@@ -466,9 +466,9 @@ void createYearDatabase(const db::ConnectParams &params, int year, const YearCon
 void createPhotoDatabase(const db::ConnectParams &params)
 {
     const Location where{QString(), params.database, params.clientLibrary};
-    const bool made = createWhole(where, [](db::Connection &c) { db::runScript(c, script(QStringLiteral("photos.sql")), true); });
+    const bool made = createWhole(where, [](db::Connection &c) { db::runScript(c, script(u"photos.sql"_s), true); });
     if (!made)
-        throw AppError(QStringLiteral("O banco de dados já existe e não será substituído: ") + params.database);
+        throw AppError(u"O banco de dados já existe e não será substituído: "_s + params.database);
 }
 
 void ensureServerAccount(const QString &host, const QString &clientLibrary)

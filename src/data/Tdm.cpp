@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 Tdm *dm = nullptr;
 
 namespace {
@@ -24,21 +26,20 @@ using db::ClientDataSet;
 using db::ReconcileAction;
 using db::RowUpdate;
 
-const QString kMoney = QStringLiteral("#,##0.00#");
-const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
+const QString kMoney = u"#,##0.00#"_s;
+const QString kDateMask = u"!99/99/0000;1;_"_s;
 
 /// How a dataset answers a row the database rejected.
 enum class Rejection {
-    Translate, ///< the error translator speaks; a deletion comes back, other changes stay pending
-    KeepPending, ///< the module's own message; the change stays pending
-    Stop, ///< the module's own message; applying stops here
+    Translate,     ///< the error translator speaks; a deletion comes back, other changes stay pending
+    KeepPending,   ///< the module's own message; the change stays pending
+    Stop,          ///< the module's own message; applying stops here
     StopTranslated ///< the error translator speaks; applying stops here
 };
 
 QString failureText(const db::DbError &e)
 {
-    return QStringLiteral("Atenção: O seguinte erro ocorreu: \r\r") + e.text() + u'\r' + u'\r'
-        + QStringLiteral("Operação Cancelada !!!");
+    return u"Atenção: O seguinte erro ocorreu: \r\r"_s + e.text() + u'\r' + u'\r' + u"Operação Cancelada !!!"_s;
 }
 
 void setUpProvider(ClientDataSet &ds, const QString &table, Rejection rejection, QSet<QString> notWritten = {})
@@ -84,8 +85,8 @@ void dateMask(ClientDataSet &ds, std::initializer_list<const char *> names, cons
             f->editMask = mask;
 }
 
-const QString kCadPatSql = QStringLiteral(
-    "select cadpat.natur, cadpatg.nogru, cadpat.chapa, cadpat.balco, conpla.titco, cadpat.nota, cadpat.codlo,\r\n"
+const QString kCadPatSql =
+    u"select cadpat.natur, cadpatg.nogru, cadpat.chapa, cadpat.balco, conpla.titco, cadpat.nota, cadpat.codlo,\r\n"
     "a.nouni as uniorig, cadpat.desdo, b.noset as suborig, cadpat.orig, cadpat.codlo_atual, c.nouni as uniatu,\r\n"
     "cadpat.desdo_atual, d.noset as subatu, cadpat.codif, desfor.nome, cadpat.tip, cadtip.descricao as Tipo,\r\n"
     "cadpat.situacao, cadsit.descricao as TipSitu, cadpat.discr, cadpat.obs, cadpat.datae, cadpat.dtlan,\r\n"
@@ -108,10 +109,10 @@ const QString kCadPatSql = QStringLiteral(
     "left join cadsit on cadpat.situacao=cadsit.codigo\r\n"
     "left join cadbai on cadpat.baixa=cadbai.codigo\r\n"
     "where cadpat.natur = :Natur\r\n"
-    "and cadpat.chapa = :Chapa");
+    "and cadpat.chapa = :Chapa"_s;
 
-const QString kMovBemSql = QStringLiteral(
-    "select movbem.numero, movbem.bem, movbem.natur, cadpat.discr, movbem.data, movbem.tipo,\r\n"
+const QString kMovBemSql =
+    u"select movbem.numero, movbem.bem, movbem.natur, cadpat.discr, movbem.data, movbem.tipo,\r\n"
     "movbem.documento, movbem.baixa, cadbai.descricao, movbem.codlo, cadpatd.nouni, movbem.desdo,\r\n"
     "cadpats.noset, movbem.incorpa, movbem.valor, cadpats.responsa, movbem.comprador\r\n"
     "from movbem\r\n"
@@ -119,15 +120,14 @@ const QString kMovBemSql = QStringLiteral(
     "left join cadpatd on movbem.codlo=cadpatd.codlo\r\n"
     "left join cadpats on movbem.codlo=cadpats.codlo and movbem.desdo=cadpats.desdo\r\n"
     "left join cadbai on movbem.baixa=cadbai.codigo\r\n"
-    "where movbem.numero= :Numero");
+    "where movbem.numero= :Numero"_s;
 
 } // namespace
 
 Tdm::Tdm()
 {
-    ConnectionSetup::install(Conexao, ConexaoAnt, ConFotos, [this](const QString &database) {
-        createPhotoDatabase(database);
-    });
+    ConnectionSetup::install(Conexao, ConexaoAnt, ConFotos,
+                             [this](const QString &database) { createPhotoDatabase(database); });
     setUpDataSets();
     dm = this;
 }
@@ -160,8 +160,8 @@ QList<db::LimboOutcome> Tdm::resolveLimbo()
     if (!host.isEmpty() && main.startsWith(host + u':'))
         main = main.mid(host.size() + 1);
     QStringList databases{main};
-    if (main.endsWith(QStringLiteral(".FDB"), Qt::CaseInsensitive))
-        databases.append(main.left(main.size() - 4) + QStringLiteral("F.FDB"));
+    if (main.endsWith(u".FDB"_s, Qt::CaseInsensitive))
+        databases.append(main.left(main.size() - 4) + u"F.FDB"_s);
     const QString logFile = lastLogDatabaseFile();
     if (!logFile.isEmpty())
         databases.append(logFile);
@@ -186,17 +186,17 @@ QString limboOutcomeText(const db::LimboOutcome &outcome)
     const QString file = QFileInfo(outcome.database).fileName();
     switch (outcome.action) {
     case db::LimboOutcome::Action::Committed:
-        return QStringLiteral("Transação %1 em limbo em %2 confirmada na partida (COMMIT), como suas parceiras.")
+        return u"Transação %1 em limbo em %2 confirmada na partida (COMMIT), como suas parceiras."_s
             .arg(outcome.transactionId)
             .arg(file);
     case db::LimboOutcome::Action::RolledBack:
-        return QStringLiteral("Transação %1 em limbo em %2 desfeita na partida (ROLLBACK), como suas parceiras.")
+        return u"Transação %1 em limbo em %2 desfeita na partida (ROLLBACK), como suas parceiras."_s
             .arg(outcome.transactionId)
             .arg(file);
     case db::LimboOutcome::Action::Left:
         break;
     }
-    return QStringLiteral("Transação %1 em limbo em %2 mantida: ainda em uso ou parceira inacessível; nova tentativa na próxima partida.")
+    return u"Transação %1 em limbo em %2 mantida: ainda em uso ou parceira inacessível; nova tentativa na próxima partida."_s
         .arg(outcome.transactionId)
         .arg(file);
 }
@@ -211,37 +211,36 @@ void logLimboOutcomes(SessionLog &log, const QList<db::LimboOutcome> &outcomes)
 
 void Tdm::setUpDataSets()
 {
-    cdsCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
-    setUpProvider(cdsCliente, QStringLiteral("CADCLI"), Rejection::KeepPending);
-    cdsLogo.setCommandText(QStringLiteral("SELECT * FROM LOGO\r\n"));
-    setUpProvider(cdsLogo, QStringLiteral("LOGO"), Rejection::KeepPending);
+    cdsCliente.setCommandText(u"SELECT * FROM CADCLI"_s);
+    setUpProvider(cdsCliente, u"CADCLI"_s, Rejection::KeepPending);
+    cdsLogo.setCommandText(u"SELECT * FROM LOGO\r\n"_s);
+    setUpProvider(cdsLogo, u"LOGO"_s, Rejection::KeepPending);
 
-    cdsFornec.setCommandText(QStringLiteral("select * from DESFOR where codif = :Codigo"));
-    setUpProvider(cdsFornec, QStringLiteral("DESFOR"), Rejection::Translate);
+    cdsFornec.setCommandText(u"select * from DESFOR where codif = :Codigo"_s);
+    setUpProvider(cdsFornec, u"DESFOR"_s, Rejection::Translate);
     cdsFornec.onFieldsBuilt = [](ClientDataSet &ds) {
         money(ds, {"VALOR", "EMAED"});
-        dateMask(ds, {"VENCI"}, QStringLiteral("!99/99/9999;1;_"));
+        dateMask(ds, {"VENCI"}, u"!99/99/9999;1;_"_s);
     };
-    cdsTipBem.setCommandText(QStringLiteral("select * from CADTIP where Codigo=:Codigo"));
-    setUpProvider(cdsTipBem, QStringLiteral("CADTIP"), Rejection::Translate);
-    cdsTipBai.setCommandText(QStringLiteral("select * from CADBAI where Codigo=:Codigo"));
-    setUpProvider(cdsTipBai, QStringLiteral("CADBAI"), Rejection::Translate);
-    cdsSitua.setCommandText(QStringLiteral("select * from CADSIT where Codigo=:Codigo"));
-    setUpProvider(cdsSitua, QStringLiteral("CADSIT"), Rejection::Translate);
-    cdsCadPatd.setCommandText(QStringLiteral("select * from CADPATD where Codlo=:Codigo"));
-    setUpProvider(cdsCadPatd, QStringLiteral("CADPATD"), Rejection::Translate);
-    cdsCadPats.setCommandText(QStringLiteral("SELECT CADPATS.*, CADPATD.NOUNI FROM CADPATS\r\n"
-                                             "LEFT JOIN CADPATD ON CADPATD.CODLO=CADPATS.CODLO\r\n"
-                                             "WHERE CADPATS.CODLO= :Unidade AND CADPATS.DESDO =:Codigo"));
-    setUpProvider(cdsCadPats, QStringLiteral("CADPATS"), Rejection::Translate, {QStringLiteral("NOUNI")});
-    cdsCadPatg.setCommandText(QStringLiteral("select * from CADPATG WHERE NATUR = :NATUR"));
-    setUpProvider(cdsCadPatg, QStringLiteral("CADPATG"), Rejection::Stop);
+    cdsTipBem.setCommandText(u"select * from CADTIP where Codigo=:Codigo"_s);
+    setUpProvider(cdsTipBem, u"CADTIP"_s, Rejection::Translate);
+    cdsTipBai.setCommandText(u"select * from CADBAI where Codigo=:Codigo"_s);
+    setUpProvider(cdsTipBai, u"CADBAI"_s, Rejection::Translate);
+    cdsSitua.setCommandText(u"select * from CADSIT where Codigo=:Codigo"_s);
+    setUpProvider(cdsSitua, u"CADSIT"_s, Rejection::Translate);
+    cdsCadPatd.setCommandText(u"select * from CADPATD where Codlo=:Codigo"_s);
+    setUpProvider(cdsCadPatd, u"CADPATD"_s, Rejection::Translate);
+    cdsCadPats.setCommandText(u"SELECT CADPATS.*, CADPATD.NOUNI FROM CADPATS\r\n"
+                              "LEFT JOIN CADPATD ON CADPATD.CODLO=CADPATS.CODLO\r\n"
+                              "WHERE CADPATS.CODLO= :Unidade AND CADPATS.DESDO =:Codigo"_s);
+    setUpProvider(cdsCadPats, u"CADPATS"_s, Rejection::Translate, {u"NOUNI"_s});
+    cdsCadPatg.setCommandText(u"select * from CADPATG WHERE NATUR = :NATUR"_s);
+    setUpProvider(cdsCadPatg, u"CADPATG"_s, Rejection::Stop);
 
     cdsCadPat.setCommandText(kCadPatSql);
-    setUpProvider(cdsCadPat, QStringLiteral("CADPAT"), Rejection::Stop,
-                  {QStringLiteral("NOGRU"), QStringLiteral("TITCO"), QStringLiteral("UNIORIG"), QStringLiteral("SUBORIG"),
-                   QStringLiteral("UNIATU"), QStringLiteral("SUBATU"), QStringLiteral("NOME"), QStringLiteral("TIPO"),
-                   QStringLiteral("TIPSITU"), QStringLiteral("TIPBAIXA"), QStringLiteral("TITCO_TCE")});
+    setUpProvider(cdsCadPat, u"CADPAT"_s, Rejection::Stop,
+                  {u"NOGRU"_s, u"TITCO"_s, u"UNIORIG"_s, u"SUBORIG"_s, u"UNIATU"_s, u"SUBATU"_s, u"NOME"_s, u"TIPO"_s,
+                   u"TIPSITU"_s, u"TIPBAIXA"_s, u"TITCO_TCE"_s});
     cdsCadPat.onFieldsBuilt = [](ClientDataSet &ds) {
         money(ds, {"VATO1", "VATO2", "VATO3"});
         dateMask(ds, {"DATAE", "DTLAN", "DTPAG", "DTGARAN"});
@@ -249,60 +248,59 @@ void Tdm::setUpDataSets()
     cdsCadPat.provider().beforeUpdate = [](ClientDataSet &, RowUpdate &row) {
         if (row.kind != ChangeKind::Inserted)
             return;
-        row.setNewValue(QStringLiteral("NATURORIG"), row.newValue(QStringLiteral("NATUR")));
-        row.setNewValue(QStringLiteral("CHAPAORIG"), row.newValue(QStringLiteral("CHAPA")));
-        row.setNewValue(QStringLiteral("DESCRORIG"), row.newValue(QStringLiteral("DISCR")));
+        row.setNewValue(u"NATURORIG"_s, row.newValue(u"NATUR"_s));
+        row.setNewValue(u"CHAPAORIG"_s, row.newValue(u"CHAPA"_s));
+        row.setNewValue(u"DESCRORIG"_s, row.newValue(u"DISCR"_s));
     };
 
     cdsMovBem.setCommandText(kMovBemSql);
-    setUpProvider(cdsMovBem, QStringLiteral("MOVBEM"), Rejection::StopTranslated,
-                  {QStringLiteral("DISCR"), QStringLiteral("DESCRICAO"), QStringLiteral("NOUNI"), QStringLiteral("NOSET"),
-                   QStringLiteral("RESPONSA")});
+    setUpProvider(cdsMovBem, u"MOVBEM"_s, Rejection::StopTranslated,
+                  {u"DISCR"_s, u"DESCRICAO"_s, u"NOUNI"_s, u"NOSET"_s, u"RESPONSA"_s});
     cdsMovBem.onFieldsBuilt = [](ClientDataSet &ds) {
         money(ds, {"VALOR"});
-        dateMask(ds, {"DATA"}, QStringLiteral("!99/99/9999;1;_"));
-        if (auto *f = ds.findField(QStringLiteral("NUMERO")))
+        dateMask(ds, {"DATA"}, u"!99/99/9999;1;_"_s);
+        if (auto *f = ds.findField(u"NUMERO"_s))
             f->inKey = true;
     };
     cdsMovBem.provider().beforeUpdate = [this](ClientDataSet &ds, RowUpdate &row) {
         if (row.kind != ChangeKind::Inserted)
             return;
         const int numero = movementNumber();
-        row.setNewValue(QStringLiteral("NUMERO"), numero);
-        ds.setParam(QStringLiteral("Numero"), numero); // so the written movement can be read back
+        row.setNewValue(u"NUMERO"_s, numero);
+        ds.setParam(u"Numero"_s, numero); // so the written movement can be read back
     };
 
-    cdsFotos.setCommandText(QStringLiteral("select *\r\nfrom PATR_FOTOS\r\nwhere natur = :natur\r\n  and chapa = :chapa"));
-    setUpProvider(cdsFotos, QStringLiteral("PATR_FOTOS"), Rejection::KeepPending);
+    cdsFotos.setCommandText(u"select *\r\nfrom PATR_FOTOS\r\nwhere natur = :natur\r\n  and chapa = :chapa"_s);
+    setUpProvider(cdsFotos, u"PATR_FOTOS"_s, Rejection::KeepPending);
     cdsFotos.provider().beforeUpdate = [this](ClientDataSet &, RowUpdate &row) {
         if (row.kind != ChangeKind::Inserted)
             return;
         // the photo row belongs to the asset on screen, whatever its own key held
-        row.setNewValue(QStringLiteral("NATUR"), cdsCadPat.value(QStringLiteral("NATUR")));
-        row.setNewValue(QStringLiteral("CHAPA"), cdsCadPat.value(QStringLiteral("CHAPA")));
+        row.setNewValue(u"NATUR"_s, cdsCadPat.value(u"NATUR"_s));
+        row.setNewValue(u"CHAPA"_s, cdsCadPat.value(u"CHAPA"_s));
     };
 
-    cdsHisPatChapa.setCommandText(QStringLiteral("select * \r\nfrom HISPATCHAPA\r\nwhere ID = :cod"));
-    setUpProvider(cdsHisPatChapa, QStringLiteral("HISPATCHAPA"), Rejection::Stop);
+    cdsHisPatChapa.setCommandText(u"select * \r\nfrom HISPATCHAPA\r\nwhere ID = :cod"_s);
+    setUpProvider(cdsHisPatChapa, u"HISPATCHAPA"_s, Rejection::Stop);
     cdsHisPatChapa.provider().updateMode = db::Provider::UpdateMode::WhereKeyOnly;
-    cdsHisPatChapa.provider().keyFields = {QStringLiteral("ID")};
-    cdsHisPatChapa.onNewRecord = [](ClientDataSet &ds) { ds.setValue(QStringLiteral("ID"), 0); };
+    cdsHisPatChapa.provider().keyFields = {u"ID"_s};
+    cdsHisPatChapa.onNewRecord = [](ClientDataSet &ds) { ds.setValue(u"ID"_s, 0); };
     cdsHisPatChapa.provider().beforeUpdate = [this](ClientDataSet &, RowUpdate &row) {
         if (row.kind == ChangeKind::Inserted)
-            row.setNewValue(QStringLiteral("ID"), historyNumber());
+            row.setNewValue(u"ID"_s, historyNumber());
     };
 }
 
 int Tdm::movementNumber()
 {
-    const QVariant max = Conexao.scalar(QStringLiteral("select max(numero) as numero from movbem"));
+    const QVariant max = Conexao.scalar(u"select max(numero) as numero from movbem"_s);
     return max.isNull() || !max.isValid() ? 1 : static_cast<int>(max.toDouble()) + 1;
 }
 
 double Tdm::historyNumber()
 {
     const QVariant v =
-        Conexao.scalar(QStringLiteral("select CAST(gen_id(GEN_HISPATCHAPA,1) as DOUBLE PRECISION) NRO from RDB$DATABASE"));
+        Conexao.scalar(u"select CAST(gen_id(GEN_HISPATCHAPA,1) as DOUBLE PRECISION) NRO from RDB$DATABASE"_s);
     return v.isNull() || !v.isValid() ? 1.0 : v.toDouble() + 1.0;
 }
 
@@ -326,8 +324,7 @@ void Tdm::createPhotoDatabase(const QString &database)
     const QString host = config.servidor.trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, QStringLiteral("photos.sql"),
-                               Schema::photoWholeCheck());
+        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, u"photos.sql"_s, Schema::photoWholeCheck());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 namespace {
@@ -34,10 +36,13 @@ void enable(const QList<QWidget *> &controls, bool on)
 QString modeText(Mode mode)
 {
     switch (mode) {
-    case Mode::Including: return QStringLiteral("Incluindo");
-    case Mode::Altering: return QStringLiteral("Alterando");
+    case Mode::Including:
+        return u"Incluindo"_s;
+    case Mode::Altering:
+        return u"Alterando"_s;
     case Mode::Browsing:
-    case Mode::Correcting: break;
+    case Mode::Correcting:
+        break;
     }
     return {};
 }
@@ -45,8 +50,7 @@ QString modeText(Mode mode)
 DataEntryWindow::DataEntryWindow(QWidget *parent, ModeKeeping keeping)
     : QDialog(parent)
     , m_keeping(keeping)
-{
-}
+{ }
 
 DataEntryWindow::~DataEntryWindow() = default;
 

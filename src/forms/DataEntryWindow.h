@@ -116,15 +116,14 @@ public:
     QString modeText() const { return forms::modeText(mode()); }
 
     /// The first-show step (handler `FormShow`); nothing by default.
-    virtual void FormShow() {}
+    virtual void FormShow() { }
     /// The close step (handler `FormClose`); nothing by default.
-    virtual void FormClose() {}
+    virtual void FormClose() { }
 
     /// Connects @p button's click to @p handler, run guarded: an error is
     /// reported and the window goes on. @p handler is a callable or a handler
     /// of the member (`&TFrmCadBens::btnOKClick`).
-    template <class Handler>
-    void wire(QAbstractButton *button, Handler handler)
+    template <class Handler> void wire(QAbstractButton *button, Handler handler)
     {
         connect(button, &QAbstractButton::clicked, this, guardedHandler(std::move(handler)));
     }
@@ -132,7 +131,7 @@ public:
 protected:
     void setMode(Mode mode);
     /// Called after every change of mode (what else follows the mode).
-    virtual void modeChanged(Mode) {}
+    virtual void modeChanged(Mode) { }
 
     /// The controls whose state the window sets; replaces the previous ones.
     void setStateControls(StateControls controls) { m_controls = std::move(controls); }
@@ -145,8 +144,7 @@ protected:
 
     /// Runs @p handler, guarded, when Esc reaches the window from any of its
     /// controls, in either state.
-    template <class Handler>
-    void cancelOnEscape(Handler handler)
+    template <class Handler> void cancelOnEscape(Handler handler)
     {
         escapeShortcut(guardedHandler(std::move(handler)));
     }
@@ -162,8 +160,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    template <class Handler>
-    std::function<void()> guardedHandler(Handler handler)
+    template <class Handler> std::function<void()> guardedHandler(Handler handler)
     {
         if constexpr (std::is_member_function_pointer_v<Handler>)
             return [this, handler] { guarded([&] { std::invoke(handler, memberOf(handler)); }); };
@@ -171,11 +168,7 @@ private:
             return [handler = std::move(handler)] { guarded(handler); };
     }
     /// This window as the class of @p handler.
-    template <class Window>
-    Window *memberOf(void (Window::*)())
-    {
-        return static_cast<Window *>(this);
-    }
+    template <class Window> Window *memberOf(void (Window::*)()) { return static_cast<Window *>(this); }
     void escapeShortcut(std::function<void()> handler);
 
     StateControls m_controls;

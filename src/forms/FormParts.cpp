@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 QColor keyGrey()
@@ -32,8 +34,7 @@ QPushButton *formButton(const QString &name, const QString &text, QWidget *paren
 
 QPushButton *cancelButton(QWidget *parent)
 {
-    QPushButton *b = formButton(QStringLiteral("btncancelar"), QStringLiteral("&Cancelar"), parent,
-                                QStyle::SP_DialogCancelButton);
+    QPushButton *b = formButton(u"btncancelar"_s, u"&Cancelar"_s, parent, QStyle::SP_DialogCancelButton);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -42,7 +43,7 @@ QLabel *titleBar(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold; padding: 4px;"));
+    l->setStyleSheet(u"background-color: #008080; color: white; font-weight: bold; padding: 4px;"_s);
     return l;
 }
 

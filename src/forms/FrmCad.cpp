@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 TFrmCad::TFrmCad(RegisterConfig config, QWidget *parent)
@@ -38,13 +40,13 @@ TFrmCad::TFrmCad(RegisterConfig config, QWidget *parent)
 {
     setObjectName(m_config.name);
     setWindowTitle(m_config.caption);
-    m_newKey.setObjectName(QStringLiteral("cdsVerificaCodigo"));
+    m_newKey.setObjectName(u"cdsVerificaCodigo"_s);
     m_newKey.setCommandText(m_config.newKeySql);
-    m_list.setObjectName(QStringLiteral("cdsRelacao"));
+    m_list.setObjectName(u"cdsRelacao"_s);
     m_list.setCommandText(m_config.listSql);
     m_list.setPacketRecords(30);
-    m_listSource.setObjectName(QStringLiteral("dsRelacao"));
-    m_report.setObjectName(QStringLiteral("Query1"));
+    m_listSource.setObjectName(u"dsRelacao"_s);
+    m_report.setObjectName(u"Query1"_s);
 }
 
 TFrmCad::~TFrmCad()
@@ -62,14 +64,14 @@ void TFrmCad::buildUi()
     outer->setContentsMargins(0, 0, 0, 0);
 
     auto *tools = new QFrame(this);
-    tools->setObjectName(QStringLiteral("Panel1"));
+    tools->setObjectName(u"Panel1"_s);
     tools->setFrameShape(QFrame::StyledPanel);
     auto *toolRow = new QHBoxLayout(tools);
-    BitBtn1 = formButton(QStringLiteral("BitBtn1"), QStringLiteral("&Incluir"), tools, QStyle::SP_FileIcon);
-    BitBtn2 = formButton(QStringLiteral("BitBtn2"), QStringLiteral("&Alterar"), tools, QStyle::SP_FileDialogDetailedView);
-    BitBtn3 = formButton(QStringLiteral("BitBtn3"), QStringLiteral("&Excluir"), tools, QStyle::SP_TrashIcon);
-    BitBtn4 = formButton(QStringLiteral("BitBtn4"), QStringLiteral("Im&primir"), tools, QStyle::SP_DialogSaveButton);
-    BitBtn5 = formButton(QStringLiteral("BitBtn5"), QStringLiteral("&Localizar"), tools, QStyle::SP_FileDialogContentsView);
+    BitBtn1 = formButton(u"BitBtn1"_s, u"&Incluir"_s, tools, QStyle::SP_FileIcon);
+    BitBtn2 = formButton(u"BitBtn2"_s, u"&Alterar"_s, tools, QStyle::SP_FileDialogDetailedView);
+    BitBtn3 = formButton(u"BitBtn3"_s, u"&Excluir"_s, tools, QStyle::SP_TrashIcon);
+    BitBtn4 = formButton(u"BitBtn4"_s, u"Im&primir"_s, tools, QStyle::SP_DialogSaveButton);
+    BitBtn5 = formButton(u"BitBtn5"_s, u"&Localizar"_s, tools, QStyle::SP_FileDialogContentsView);
     const std::array<std::pair<QPushButton *, void (TFrmCad::*)()>, 5> tool{{{BitBtn1, &TFrmCad::BitBtn1Click},
                                                                              {BitBtn2, &TFrmCad::BitBtn2Click},
                                                                              {BitBtn3, &TFrmCad::BitBtn3Click},
@@ -84,21 +86,21 @@ void TFrmCad::buildUi()
     outer->addWidget(tools);
 
     PG = new QTabWidget(this);
-    PG->setObjectName(QStringLiteral("PG"));
+    PG->setObjectName(u"PG"_s);
     tbCad = new QWidget(PG);
-    tbCad->setObjectName(QStringLiteral("tbCad"));
+    tbCad->setObjectName(u"tbCad"_s);
     tbLista = new QWidget(PG);
-    tbLista->setObjectName(QStringLiteral("tbLista"));
-    PG->addTab(tbCad, QStringLiteral("Cadastro"));
-    PG->addTab(tbLista, QStringLiteral("Listagem"));
+    tbLista->setObjectName(u"tbLista"_s);
+    PG->addTab(tbCad, u"Cadastro"_s);
+    PG->addTab(tbLista, u"Listagem"_s);
     outer->addWidget(PG, 1);
 
     auto *cad = new QVBoxLayout(tbCad);
     cad->setContentsMargins(0, 0, 0, 0);
-    Panel6 = titleBar(QStringLiteral("Panel6"), QStringLiteral("  ") + m_config.caption, tbCad);
+    Panel6 = titleBar(u"Panel6"_s, u"  "_s + m_config.caption, tbCad);
     cad->addWidget(Panel6);
     auto *edits = new QWidget(tbCad);
-    edits->setObjectName(QStringLiteral("pnEdits"));
+    edits->setObjectName(u"pnEdits"_s);
     cad->addWidget(edits);
     cad->addStretch();
     buildEdits(edits);
@@ -106,11 +108,11 @@ void TFrmCad::buildUi()
     buildListPage(tbLista);
 
     auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
+    bottom->setObjectName(u"Panel2"_s);
     bottom->setFrameShape(QFrame::StyledPanel);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->addStretch();
-    btnOK = formButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), bottom, QStyle::SP_DialogOkButton);
+    btnOK = formButton(u"btnOK"_s, u"&OK"_s, bottom, QStyle::SP_DialogOkButton);
     btncancelar = cancelButton(bottom);
     wire(btnOK, &TFrmCad::btnOKClick);
     wire(btncancelar, &TFrmCad::btncancelarClick);
@@ -119,7 +121,7 @@ void TFrmCad::buildUi()
     outer->addWidget(bottom);
 
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
     for (int i = 0; i < m_config.orders.size(); ++i) {
         QAction *item = PopupMenu1->addAction(m_config.orders[i].caption);
         item->setObjectName(m_config.orders[i].name);
@@ -141,7 +143,7 @@ void TFrmCad::buildListPage(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
     DBGrid1 = new widgets::StripedGrid(page);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(new widgets::DataSetModel(&m_listSource, DBGrid1));
     connect(DBGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { guarded([this, i] { DBGrid1CellClick(i.row()); }); });
@@ -151,10 +153,10 @@ void TFrmCad::buildListPage(QWidget *page)
     auto *row = new QHBoxLayout;
     static const std::array<std::tuple<const char *, QString, QStyle::StandardPixmap, void (db::ClientDataSet::*)()>, 4>
         steps{{
-            {"BtnPrimeiro", QStringLiteral("Primeiro"), QStyle::SP_MediaSkipBackward, &db::ClientDataSet::first},
-            {"BtnAnterior", QStringLiteral("Anterior"), QStyle::SP_MediaSeekBackward, &db::ClientDataSet::prior},
-            {"BtnProximo", QStringLiteral("Próximo"), QStyle::SP_MediaSeekForward, &db::ClientDataSet::next},
-            {"BtnUltimo", QStringLiteral("Último"), QStyle::SP_MediaSkipForward, &db::ClientDataSet::last},
+            {"BtnPrimeiro", u"Primeiro"_s, QStyle::SP_MediaSkipBackward, &db::ClientDataSet::first},
+            {"BtnAnterior", u"Anterior"_s, QStyle::SP_MediaSeekBackward, &db::ClientDataSet::prior},
+            {"BtnProximo", u"Próximo"_s, QStyle::SP_MediaSeekForward, &db::ClientDataSet::next},
+            {"BtnUltimo", u"Último"_s, QStyle::SP_MediaSkipForward, &db::ClientDataSet::last},
         }};
     row->addStretch();
     for (const auto &[name, hint, icon, step] : steps) {
@@ -189,7 +191,7 @@ void TFrmCad::buildEdits(QWidget *page)
     for (int i = 0; i < m_config.edits.size(); ++i) {
         const DataEdit &definition = m_config.edits[i];
         auto *label = new QLabel(definition.label, page);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        label->setObjectName(u"Label%1"_s.arg(i + 1));
         widgets::BoundLineEdit *edit = addEdit(page, definition);
         label->setBuddy(edit);
         if (definition.name == m_config.codeEdit) {
@@ -306,7 +308,7 @@ void TFrmCad::BitBtn3Click()
         showBrowsing();
         closeRecord();
     });
-    if (dialogs::ask(m_config.deleteQuestion, QStringLiteral("Aviso"), true, this)) {
+    if (dialogs::ask(m_config.deleteQuestion, u"Aviso"_s, true, this)) {
         record().remove();
         // a rejected deletion has been told by the data module's error handler
         dm->write(dm->Conexao, {&record()});
@@ -379,7 +381,7 @@ void TFrmCad::btnOKClick()
     if (record().isEditing())
         record().post(); // a required field left empty stops here, still editing, nothing started
     if (dm->write(dm->Conexao, {&record()}) != 0) {
-        dialogs::error(QStringLiteral("Operação cancelada !!!"), this);
+        dialogs::error(u"Operação cancelada !!!"_s, this);
         showBrowsing();
         return;
     }
@@ -391,8 +393,8 @@ void TFrmCad::btnOKClick()
     showBrowsing();
     if (mode() == Mode::Altering) {
         closeRecord();
-        dialogs::message(QStringLiteral("Alteração concluida!"), QStringLiteral("OK"), dialogs::Icon::Information,
-                         QMessageBox::Ok, QMessageBox::NoButton, this);
+        dialogs::message(u"Alteração concluida!"_s, u"OK"_s, dialogs::Icon::Information, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
     }
     if (tag() == 2)
         returnToOpener(savedKey);
@@ -450,8 +452,8 @@ report::PageList TFrmCad::listReportPages(int order)
     ListReportHeading heading;
     heading.title = o.title;
     // ppReport1PreviewFormCreate: the entity's name from the client settings
-    heading.entity = dm->Conexao.scalar(QStringLiteral("SELECT CLNT1 FROM CADCLI")).toString();
-    heading.logo = dm->Conexao.scalar(QStringLiteral("SELECT LOGO FROM LOGO")).toByteArray();
+    heading.entity = dm->Conexao.scalar(u"SELECT CLNT1 FROM CADCLI"_s).toString();
+    heading.logo = dm->Conexao.scalar(u"SELECT LOGO FROM LOGO"_s).toByteArray();
     report::DataSetRowSource rows(m_report);
     return forms::listReportPages(m_config.reportColumns, heading, rows);
 }

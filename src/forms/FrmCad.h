@@ -23,6 +23,7 @@ class StripedGrid;
 
 namespace forms {
 
+using namespace Qt::StringLiterals;
 
 /// A labelled data edit of the "Cadastro" page.
 struct DataEdit
@@ -55,23 +56,23 @@ struct PrintOrder
 /// What makes one member of the register family.
 struct RegisterConfig
 {
-    QString name;    ///< objectName of the window ("FrmCadTipoBem")
-    QString caption; ///< window caption and title bar text
+    QString name;                        ///< objectName of the window ("FrmCadTipoBem")
+    QString caption;                     ///< window caption and title bar text
     db::ClientDataSet *record = nullptr; ///< the data module's single-record dataset
     db::DataSource *source = nullptr;    ///< its data source
     QList<KeyPart> key;
     QString newKeySql; ///< cdsVerificaCodigo
     QString listSql;   ///< cdsRelacao
     QList<DataEdit> edits;
-    QString codeEdit = QStringLiteral("edtCodigo");
-    QString focusAfterIncluir = QStringLiteral("edtdescricao");
-    QString focusAfterAlterar = QStringLiteral("edtdescricao");
+    QString codeEdit = u"edtCodigo"_s;
+    QString focusAfterIncluir = u"edtdescricao"_s;
+    QString focusAfterAlterar = u"edtdescricao"_s;
     QString deleteQuestion;
-    bool excluirShowsCadastro = false;   ///< before the question
-    bool cancelClosesModal = true;       ///< Cancelar closes a window opened by "&Novo"
+    bool excluirShowsCadastro = false; ///< before the question
+    bool cancelClosesModal = true;     ///< Cancelar closes a window opened by "&Novo"
     bool localizarEnablesCancel = true;
-    bool localizarHidesNovo = true;      ///< Localizar's search without its "&Novo"
-    QList<PrintOrder> orders;            ///< empty: "Im&primir" does nothing
+    bool localizarHidesNovo = true; ///< Localizar's search without its "&Novo"
+    QList<PrintOrder> orders;       ///< empty: "Im&primir" does nothing
     ListReportColumns reportColumns;
     /// The member's search window (Localizar).
     std::function<TFrmPesq *(QWidget *parent)> createSearch;

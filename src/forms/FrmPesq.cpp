@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 namespace {
@@ -41,7 +43,7 @@ public:
 
 QString onlyNumbersMessage()
 {
-    return QStringLiteral("Informe somente números para o código.");
+    return u"Informe somente números para o código."_s;
 }
 
 SearchStatement codeTextStatement(const QString &select, const QString &codeColumn, const QString &textColumn,
@@ -63,18 +65,17 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
             break;
         }
         // a number beyond the column's range simply finds nothing
-        s.sql = select + QStringLiteral(" where ") + codeColumn + QStringLiteral("=cast(:CODIGO as bigint)") + codeTail;
-        s.params = {{QStringLiteral("CODIGO"), value}};
+        s.sql = select + u" where "_s + codeColumn + u"=cast(:CODIGO as bigint)"_s + codeTail;
+        s.params = {{u"CODIGO"_s, value}};
         break;
     }
     case 1:
     case 2:
-        s.sql = select + QStringLiteral(" where (Upper(") + textColumn + QStringLiteral(") like :TEXTO) ") + textTail;
-        s.params = {{QStringLiteral("TEXTO"), (criterion == 2 ? QStringLiteral("%") : QString()) + text
-                                                  + QStringLiteral("%")}};
+        s.sql = select + u" where (Upper("_s + textColumn + u") like :TEXTO) "_s + textTail;
+        s.params = {{u"TEXTO"_s, (criterion == 2 ? u"%"_s : QString()) + text + u"%"_s}};
         break;
     default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        s.refusal = u"Escolha uma opção de pesquisa."_s;
         break;
     }
     return s;
@@ -83,9 +84,8 @@ SearchStatement codeTextStatement(const QString &select, const QString &codeColu
 SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
                                          const QString &orderTail)
 {
-    return codeTextStatement(QStringLiteral("select codigo, descricao from ") + table, QStringLiteral("codigo"),
-                             QStringLiteral("descricao"), criterion, text, QStringLiteral(" order by codigo"), QString(),
-                             orderTail);
+    return codeTextStatement(u"select codigo, descricao from "_s + table, u"codigo"_s, u"descricao"_s, criterion, text,
+                             u" order by codigo"_s, QString(), orderTail);
 }
 
 TFrmPesq::TFrmPesq(SearchConfig config, QWidget *parent)
@@ -95,8 +95,8 @@ TFrmPesq::TFrmPesq(SearchConfig config, QWidget *parent)
     , m_source(&m_query)
 {
     setObjectName(m_config.name);
-    m_query.setObjectName(QStringLiteral("Query1"));
-    m_source.setObjectName(QStringLiteral("DataSource1"));
+    m_query.setObjectName(u"Query1"_s);
+    m_source.setObjectName(u"DataSource1"_s);
     m_query.setPacketRecords(30);
     setWindowTitle(m_config.caption);
     // a fixed single border with only the close button
@@ -111,13 +111,13 @@ void TFrmPesq::buildUi()
 {
     auto *outer = new QVBoxLayout(this);
     auto *box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setObjectName(u"GroupBox1"_s);
     outer->addWidget(box);
     auto *layout = new QVBoxLayout(box);
 
     RadioGroup1 = new widgets::RadioGroup(box);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setTitle(QStringLiteral(" Opções de Pesquisa: "));
+    RadioGroup1->setObjectName(u"RadioGroup1"_s);
+    RadioGroup1->setTitle(u" Opções de Pesquisa: "_s);
     QStringList captions;
     for (const Criterion &c : m_config.criteria)
         captions.append(c.caption);
@@ -129,21 +129,21 @@ void TFrmPesq::buildUi()
 
     auto *searchRow = new QHBoxLayout;
     MaskEdit1 = new QLineEdit(box);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setAccessibleName(QStringLiteral("Texto da pesquisa"));
+    MaskEdit1->setObjectName(u"MaskEdit1"_s);
+    MaskEdit1->setAccessibleName(u"Texto da pesquisa"_s);
     MaskEdit1->setValidator(new UpperCaseValidator(MaskEdit1));
     QPalette p = MaskEdit1->palette();
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
     MaskEdit1->setPalette(p);
     MaskEdit1->installEventFilter(this);
-    BitBtn3 = formButton(QStringLiteral("BitBtn3"), QStringLiteral("&Pesquisar"), box);
+    BitBtn3 = formButton(u"BitBtn3"_s, u"&Pesquisar"_s, box);
     wire(BitBtn3, &TFrmPesq::BitBtn3Click);
     searchRow->addWidget(MaskEdit1, 1);
     searchRow->addWidget(BitBtn3);
     layout->addLayout(searchRow);
 
     DBGrid1 = new widgets::StripedGrid(box);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model = new widgets::DataSetModel(&m_source, DBGrid1);
     m_model->setColumns(m_config.grid);
     DBGrid1->setModel(m_model);
@@ -153,15 +153,15 @@ void TFrmPesq::buildUi()
     layout->addWidget(DBGrid1, 1);
 
     auto *bottom = new QHBoxLayout;
-    BitBtn4 = formButton(QStringLiteral("BitBtn4"), QStringLiteral("&Novo"), box);
+    BitBtn4 = formButton(u"BitBtn4"_s, u"&Novo"_s, box);
     wire(BitBtn4, &TFrmPesq::BitBtn4Click);
     bottom->addWidget(BitBtn4);
     bottom->addStretch();
     static const std::array<std::tuple<const char *, QString, void (db::ClientDataSet::*)()>, 4> steps{{
-        {"|<", QStringLiteral("Primeiro"), &db::ClientDataSet::first},
-        {"<", QStringLiteral("Anterior"), &db::ClientDataSet::prior},
-        {">", QStringLiteral("Próximo"), &db::ClientDataSet::next},
-        {">|", QStringLiteral("Último"), &db::ClientDataSet::last},
+        {"|<", u"Primeiro"_s, &db::ClientDataSet::first},
+        {"<", u"Anterior"_s, &db::ClientDataSet::prior},
+        {">", u"Próximo"_s, &db::ClientDataSet::next},
+        {">|", u"Último"_s, &db::ClientDataSet::last},
     }};
     for (size_t i = 0; i < steps.size(); ++i) {
         const auto &[glyph, hint, step] = steps[i];
@@ -172,9 +172,9 @@ void TFrmPesq::buildUi()
         bottom->addWidget(b);
     }
     bottom->addStretch();
-    auto *ok = formButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), box);
+    auto *ok = formButton(u"BitBtn1"_s, u"&OK"_s, box);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *cancel = formButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancela"), box);
+    auto *cancel = formButton(u"BitBtn2"_s, u"&Cancela"_s, box);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
@@ -219,8 +219,7 @@ void TFrmPesq::BitBtn3Click()
     // a refused value changes nothing: the last result stays as it was
     const SearchStatement s = m_config.statement(RadioGroup1->itemIndex(), MaskEdit1->text());
     if (!s.refusal.isEmpty()) {
-        dialogs::message(s.refusal, QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
-                         QMessageBox::NoButton, this);
+        dialogs::message(s.refusal, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
         MaskEdit1->setFocus();
         return;
     }

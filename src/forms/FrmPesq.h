@@ -22,6 +22,8 @@ class StripedGrid;
 
 namespace forms {
 
+using namespace Qt::StringLiterals;
+
 class TFrmPesq;
 
 /// One search criterion: its caption and what choosing it does to the text box.
@@ -51,8 +53,7 @@ struct SearchConfig
     int criteriaColumns = 2;
     QList<widgets::DataSetModel::Column> grid;
     /// Names of the first, previous, next and last buttons.
-    std::array<QString, 4> navigation{QStringLiteral("BitBtn10"), QStringLiteral("BitBtn9"),
-                                      QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
+    std::array<QString, 4> navigation{u"BitBtn10"_s, u"BitBtn9"_s, u"BitBtn7"_s, u"BitBtn8"_s};
     /// The statement for criterion @p criterion and the text as typed.
     std::function<SearchStatement(int criterion, const QString &text)> statement;
     /// The member's register, opened by "&Novo" with tag 2 and this search as
@@ -99,7 +100,7 @@ public:
 
 protected:
     /// Leaving the text box (padding of masked codes in some members).
-    virtual void MaskEdit1Exit() {}
+    virtual void MaskEdit1Exit() { }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -124,7 +125,7 @@ private:
 /// starting with, description containing. @p orderTail ends the description
 /// searches (" order by descricao").
 SearchStatement codeDescriptionStatement(const QString &table, int criterion, const QString &text,
-                                         const QString &orderTail = QStringLiteral(" order by descricao"));
+                                         const QString &orderTail = u" order by descricao"_s);
 
 /// The three usual criteria over @p select: 0 the integer @p codeColumn
 /// (all rows in @p emptyCodeOrder when the text is empty; letters refused),

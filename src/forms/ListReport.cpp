@@ -7,11 +7,13 @@
 #include "report/Report.h"
 #include "report/RowSource.h"
 
+using namespace Qt::StringLiterals;
+
 namespace forms {
 
 namespace {
 
-const QString kFont = QStringLiteral("Roman 20cpi");
+const QString kFont = u"Roman 20cpi"_s;
 
 report::Font font(double size, bool bold = false)
 {
@@ -53,22 +55,22 @@ report::Element dottedRule(const QString &name, double left, double top, double 
 
 QString makerLine()
 {
-    return QStringLiteral("Patrimônio - Gestão de Bens Patrimoniais");
+    return u"Patrimônio - Gestão de Bens Patrimoniais"_s;
 }
 
 report::Layout listReportLayout(const ListReportColumns &columns)
 {
     using report::ElementKind;
     report::Layout l;
-    l.name = QStringLiteral("ppReport1");
-    l.page.setPaper(QStringLiteral("Letter"), false);
+    l.name = u"ppReport1"_s;
+    l.page.setPaper(u"Letter"_s, false);
     l.page.marginLeft = l.page.marginTop = l.page.marginRight = l.page.marginBottom = 6.35;
 
     report::Band &header = l.pageHeader;
     header.height = 28.6;
     report::Element logo;
     logo.kind = ElementKind::Image;
-    logo.name = QStringLiteral("ppImage1");
+    logo.name = u"ppImage1"_s;
     logo.left = columns.logo.left();
     logo.top = columns.logo.top();
     logo.width = columns.logo.width();
@@ -76,40 +78,37 @@ report::Layout listReportLayout(const ListReportColumns &columns)
     logo.imageMode = report::ImageMode::Stretch;
     header.elements.push_back(logo);
     header.elements.push_back(
-        text(ElementKind::Label, QStringLiteral("lbPrefeitura"), columns.textLeft, 5.0, 150, 6.0, font(14, true)));
-    header.elements.push_back(
-        text(ElementKind::Label, QStringLiteral("tit2"), columns.textLeft, 14.0, 120, 5.2, font(12, true)));
-    header.elements.back().text = QStringLiteral("Relação de Tipos de Bens");
-    report::Element pages =
-        text(ElementKind::SystemVariable, QStringLiteral("ppSystemVariable1"), 150.5, 15.3, 40.0, 4.0, font(8));
+        text(ElementKind::Label, u"lbPrefeitura"_s, columns.textLeft, 5.0, 150, 6.0, font(14, true)));
+    header.elements.push_back(text(ElementKind::Label, u"tit2"_s, columns.textLeft, 14.0, 120, 5.2, font(12, true)));
+    header.elements.back().text = u"Relação de Tipos de Bens"_s;
+    report::Element pages = text(ElementKind::SystemVariable, u"ppSystemVariable1"_s, 150.5, 15.3, 40.0, 4.0, font(8));
     pages.variable = report::SystemVariable::PageOfPages;
     pages.align = report::Align::Right;
     header.elements.push_back(pages);
-    header.elements.push_back(dottedRule(QStringLiteral("ppLine1"), 2.6, 21.2, 196.9 - 2.6));
-    header.elements.push_back(dottedRule(QStringLiteral("ppLine2"), 2.6, 27.5, 196.9 - 2.6));
+    header.elements.push_back(dottedRule(u"ppLine1"_s, 2.6, 21.2, 196.9 - 2.6));
+    header.elements.push_back(dottedRule(u"ppLine2"_s, 2.6, 27.5, 196.9 - 2.6));
 
     report::Band &detail = l.detail;
     detail.height = 4.2;
     for (int i = 0; i < columns.columns.size(); ++i) {
         const ListColumn &c = columns.columns[i];
-        report::Element heading = text(ElementKind::Label, QStringLiteral("ppLabel%1").arg(i + 1), c.left, 22.6,
-                                       c.width, 3.8, font(8));
+        report::Element heading =
+            text(ElementKind::Label, u"ppLabel%1"_s.arg(i + 1), c.left, 22.6, c.width, 3.8, font(8));
         heading.text = c.heading;
         header.elements.push_back(heading);
         report::Element value =
-            text(ElementKind::Field, QStringLiteral("ppDBText%1").arg(i + 1), c.left, 0.2, c.width, 3.8, font(8));
+            text(ElementKind::Field, u"ppDBText%1"_s.arg(i + 1), c.left, 0.2, c.width, 3.8, font(8));
         value.field = c.field;
         detail.elements.push_back(value);
     }
 
     report::Band &footer = l.pageFooter;
     footer.height = 13.2;
-    footer.elements.push_back(dottedRule(QStringLiteral("ppLine3"), 2.6, 0.0, 196.9 - 2.6));
-    report::Element maker = text(ElementKind::Label, QStringLiteral("ppLabel0"), 7.1, 1.9, 120, 3.8, font(8));
+    footer.elements.push_back(dottedRule(u"ppLine3"_s, 2.6, 0.0, 196.9 - 2.6));
+    report::Element maker = text(ElementKind::Label, u"ppLabel0"_s, 7.1, 1.9, 120, 3.8, font(8));
     maker.text = makerLine();
     footer.elements.push_back(maker);
-    report::Element date =
-        text(ElementKind::SystemVariable, QStringLiteral("ppSystemVariable2"), 175.9, 1.9, 20.0, 3.8, font(8));
+    report::Element date = text(ElementKind::SystemVariable, u"ppSystemVariable2"_s, 175.9, 1.9, 20.0, 3.8, font(8));
     date.variable = report::SystemVariable::PrintDate;
     footer.elements.push_back(date);
     return l;
@@ -119,9 +118,9 @@ report::PageList listReportPages(const ListReportColumns &columns, const ListRep
                                  report::RowSource &rows)
 {
     report::Layout layout = listReportLayout(columns);
-    layout.findElement(QStringLiteral("tit2"))->text = heading.title;
-    layout.findElement(QStringLiteral("lbPrefeitura"))->text = heading.entity;
-    layout.findElement(QStringLiteral("ppImage1"))->imageData = heading.logo;
+    layout.findElement(u"tit2"_s)->text = heading.title;
+    layout.findElement(u"lbPrefeitura"_s)->text = heading.entity;
+    layout.findElement(u"ppImage1"_s)->imageData = heading.logo;
     report::Report r(std::move(layout));
     r.setSource(&rows);
     return r.pages();

@@ -39,9 +39,9 @@ struct ListReportColumns
 /// The values a list report prints besides its rows.
 struct ListReportHeading
 {
-    QString title;     ///< tit2
-    QString entity;    ///< lbPrefeitura: CLNT1 of CADCLI
-    QByteArray logo;   ///< LOGO of table LOGO (empty: none)
+    QString title;   ///< tit2
+    QString entity;  ///< lbPrefeitura: CLNT1 of CADCLI
+    QByteArray logo; ///< LOGO of table LOGO (empty: none)
 };
 
 /// The register family's list report on Letter paper: header with the logo,

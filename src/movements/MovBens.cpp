@@ -36,19 +36,18 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace movements {
 
 namespace {
 
 /// The columns Incluir copies from the last-entry copy.
-const QStringList kRepeated{QStringLiteral("NATUR"), QStringLiteral("BEM"),   QStringLiteral("TIPO"),
-                            QStringLiteral("DATA"),  QStringLiteral("CODLO"), QStringLiteral("DESDO"),
-                            QStringLiteral("BAIXA"), QStringLiteral("VALOR"), QStringLiteral("DOCUMENTO"),
-                            QStringLiteral("INCORPA")};
+const QStringList kRepeated{u"NATUR"_s, u"BEM"_s,   u"TIPO"_s,  u"DATA"_s,      u"CODLO"_s,
+                            u"DESDO"_s, u"BAIXA"_s, u"VALOR"_s, u"DOCUMENTO"_s, u"INCORPA"_s};
 /// The columns each lot row copies from the typed movement (never the buyer).
-const QStringList kLotCopied{QStringLiteral("TIPO"),  QStringLiteral("DATA"),  QStringLiteral("CODLO"),
-                             QStringLiteral("DESDO"), QStringLiteral("BAIXA"), QStringLiteral("VALOR"),
-                             QStringLiteral("DOCUMENTO"), QStringLiteral("INCORPA")};
+const QStringList kLotCopied{u"TIPO"_s,  u"DATA"_s,  u"CODLO"_s,     u"DESDO"_s,
+                             u"BAIXA"_s, u"VALOR"_s, u"DOCUMENTO"_s, u"INCORPA"_s};
 /// Lots of this many rows or more show the wait window while written.
 constexpr int kLongLot = 200;
 
@@ -62,19 +61,18 @@ QString field(const char *name)
     return mov().text(QString::fromLatin1(name)).trimmed();
 }
 
-
 QString kindName(const QString &tipo)
 {
     if (tipo == u"T")
-        return QStringLiteral("Transferência");
+        return u"Transferência"_s;
     if (tipo == u"B")
-        return QStringLiteral("Baixa");
-    return QStringLiteral("Reavaliação");
+        return u"Baixa"_s;
+    return u"Reavaliação"_s;
 }
 
 void attention(const QString &text, dialogs::Icon icon, QWidget *parent)
 {
-    dialogs::message(text, QStringLiteral("Atenção"), icon, QMessageBox::Ok, QMessageBox::NoButton, parent);
+    dialogs::message(text, u"Atenção"_s, icon, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 } // namespace
@@ -86,14 +84,14 @@ TFrmMovBens::TFrmMovBens(QWidget *parent)
     , m_verifica(dm->Conexao)
     , m_termo(TermoMov::builtInLayout())
 {
-    m_localAtual.setObjectName(QStringLiteral("cdsLocalAtual"));
-    m_dtsLocalAtual.setObjectName(QStringLiteral("dtsLocalAtual"));
-    m_relacao.setObjectName(QStringLiteral("cdsRelacao"));
-    m_relacao.setCommandText(QStringLiteral("select *\r\nfrom MOVBEM\r\norder by Numero"));
+    m_localAtual.setObjectName(u"cdsLocalAtual"_s);
+    m_dtsLocalAtual.setObjectName(u"dtsLocalAtual"_s);
+    m_relacao.setObjectName(u"cdsRelacao"_s);
+    m_relacao.setCommandText(u"select *\r\nfrom MOVBEM\r\norder by Numero"_s);
     // read once per opening; the grid fetches further rows as it is scrolled
     m_relacao.setPacketRecords(30);
-    m_dsRelacao.setObjectName(QStringLiteral("dsRelacao"));
-    m_verifica.setObjectName(QStringLiteral("cdsVerifica"));
+    m_dsRelacao.setObjectName(u"dsRelacao"_s);
+    m_verifica.setObjectName(u"cdsVerifica"_s);
     ui.setupUi(this, {&dm->dtsMovbem, &m_dtsLocalAtual, &m_dsRelacao});
     wireUi();
 }
@@ -132,7 +130,7 @@ void TFrmMovBens::wireUi()
     // windows; until then their entries stay disabled
     for (QAction *later : {ui.N2TermodeTransfernciaemLista1, ui.RelMovBens}) {
         later->setEnabled(false);
-        later->setToolTip(QStringLiteral("Disponível em uma próxima versão."));
+        later->setToolTip(u"Disponível em uma próxima versão."_s);
     }
     connect(ui.pop1, &QMenu::aboutToShow, this, [this] { ui.RelTermoResp->setEnabled(savedTransferShown()); });
     connect(ui.DBGrid1, &QAbstractItemView::clicked, this,
@@ -210,7 +208,7 @@ void TFrmMovBens::closeMovement()
 
 QString TFrmMovBens::typeOf() const
 {
-    return mov().isActive() ? mov().text(QStringLiteral("TIPO")).trimmed() : QString();
+    return mov().isActive() ? mov().text(u"TIPO"_s).trimmed() : QString();
 }
 
 // ---- opening and closing ---------------------------------------------------------------
@@ -241,8 +239,8 @@ void TFrmMovBens::dbtipoChange()
     const bool transfer = tipo == u"T", writeOff = tipo == u"B";
     ui.PanelBaixa->setVisible(writeOff);
     ui.destination->setVisible(transfer);
-    ui.GroupBox1->setTitle(transfer ? QStringLiteral("Transferência do Bem da Unidade/Setor Atual para a Unidade/Setor Destino")
-                                    : QStringLiteral("Localização atual do Bem - Unidade e Setor"));
+    ui.GroupBox1->setTitle(transfer ? u"Transferência do Bem da Unidade/Setor Atual para a Unidade/Setor Destino"_s
+                                    : u"Localização atual do Bem - Unidade e Setor"_s);
     if (!writeOff && ui.CheckBox1->isChecked()) {
         ui.CheckBox1->setChecked(false); // a lot is a write-off only
         CheckBox1Click();
@@ -251,7 +249,7 @@ void TFrmMovBens::dbtipoChange()
 
 void TFrmMovBens::incorpaChange()
 {
-    const bool sale = mov().isActive() && mov().text(QStringLiteral("INCORPA")) == u"V";
+    const bool sale = mov().isActive() && mov().text(u"INCORPA"_s) == u"V";
     ui.Label2->setVisible(sale);
     ui.DBEdit8->setVisible(sale);
 }
@@ -298,11 +296,11 @@ void TFrmMovBens::BitBtn1Click()
     m_localAtual.close();
     auto &m = mov();
     m.close();
-    m.setParam(QStringLiteral("Numero"), 0);
+    m.setParam(u"Numero"_s, 0);
     m.open();
     m.append();
-    m.setValue(QStringLiteral("NUMERO"), 0); // numbered when written
-    m.setValue(QStringLiteral("TIPO"), QStringLiteral("T"));
+    m.setValue(u"NUMERO"_s, 0); // numbered when written
+    m.setValue(u"TIPO"_s, u"T"_s);
     if (ui.CheckBox2->isChecked() && !m_last.isEmpty()) {
         for (const QString &c : kRepeated)
             m.setValue(c, m_last.value(c));
@@ -339,68 +337,67 @@ bool TFrmMovBens::checkSave(int &lastLotPlate)
         refuse(kAssetWrittenOff, warn, ui.DBEdit2);
         return false;
     }
-    if (mov().value(QStringLiteral("DATA")).isNull()) {
+    if (mov().value(u"DATA"_s).isNull()) {
         refuse(assets::checks::kInvalidDate, warn, ui.DBEdit22);
         return false;
     }
     if (tipo == u"T" && field("CODLO").isEmpty()) {
-        refuse(QStringLiteral("Unidade de Destino não pode ficar vázio!"), warn, ui.DBEdit5);
+        refuse(u"Unidade de Destino não pode ficar vázio!"_s, warn, ui.DBEdit5);
         return false;
     }
     if (tipo == u"T" && field("DESDO").isEmpty()) {
-        refuse(QStringLiteral("Setor/SubUnidade de Destino não pode ficar vázio!"), warn, ui.DBEdit7);
+        refuse(u"Setor/SubUnidade de Destino não pode ficar vázio!"_s, warn, ui.DBEdit7);
         return false;
     }
     if (tipo == u"B" && field("BAIXA").isEmpty()) {
-        refuse(QStringLiteral("Motivo da Baixa deve ser informado!"), warn, ui.DBEdit25);
+        refuse(u"Motivo da Baixa deve ser informado!"_s, warn, ui.DBEdit25);
         return false;
     }
-    if (tipo == u"R" && mov().value(QStringLiteral("VALOR")).isNull()) {
-        refuse(QStringLiteral("Valor Atualizado deve ser informado!"), warn, ui.DBEdit29);
+    if (tipo == u"R" && mov().value(u"VALOR"_s).isNull()) {
+        refuse(u"Valor Atualizado deve ser informado!"_s, warn, ui.DBEdit29);
         return false;
     }
     lastLotPlate = 0;
     if (including && ui.CheckBox1->isChecked()) {
         const assets::checks::Code last = assets::checks::code(ui.MaskEdit1->text(), 6);
         if (last.status != assets::checks::Code::Ok) {
-            refuse(assets::checks::notANumberMessage(QStringLiteral("Baixar em Lote até a Chapa")), warn, ui.MaskEdit1);
+            refuse(assets::checks::notANumberMessage(u"Baixar em Lote até a Chapa"_s), warn, ui.MaskEdit1);
             return false;
         }
         lastLotPlate = last.value.toInt();
         if (lastLotPlate <= chapa.toInt()) {
-            refuse(QStringLiteral("A chapa final do lote deve ser maior que a chapa digitada!"), warn, ui.MaskEdit1);
+            refuse(u"A chapa final do lote deve ser maior que a chapa digitada!"_s, warn, ui.MaskEdit1);
             return false;
         }
     }
 
     // the form's own checks, in their order
     if (tipo == u"B" && field("INCORPA").isEmpty()) {
-        refuse(QStringLiteral("Tipo da baixa para incorporação no diário deve ser informado!"), warn, ui.incorpa);
+        refuse(u"Tipo da baixa para incorporação no diário deve ser informado!"_s, warn, ui.incorpa);
         return false;
     }
-    const QDate date = mov().value(QStringLiteral("DATA")).toDateTime().date();
+    const QDate date = mov().value(u"DATA"_s).toDateTime().date();
     auto &cli = dm->cdsCliente;
     if (!cli.isActive())
         cli.open();
-    if (QString::number(date.year()) != cli.text(QStringLiteral("MEXER")).trimmed()) {
+    if (QString::number(date.year()) != cli.text(u"MEXER"_s).trimmed()) {
         const auto answer = dialogs::message(
-            QStringLiteral("Ano Digitado não Confere com o Ano de Competência!\r\rDeseja Realmente Concluir Operação Com Essa Data?"),
-            QStringLiteral("Atenção"), dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+            u"Ano Digitado não Confere com o Ano de Competência!\r\rDeseja Realmente Concluir Operação Com Essa Data?"_s,
+            u"Atenção"_s, dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
         if (answer != QMessageBox::Yes) {
             ui.DBEdit22->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
-    const double self = including ? 0 : mov().value(QStringLiteral("NUMERO")).toDouble();
+    const double self = including ? 0 : mov().value(u"NUMERO"_s).toDouble();
     if (const auto later = laterTransferOrWriteOff(dm->Conexao, natur, chapa, date, self)) {
         const auto answer = dialogs::message(
-            QStringLiteral("Já existe uma movimentação para o Bem : ") + natur + u'/' + chapa + u'\r'
-                + QStringLiteral("na data : ") + later->toString(QStringLiteral("dd/MM/yyyy")) + u'\r'
-                + QStringLiteral("Caso essa movimentação for confirmada ela não surtirá efeito, ") + u'\r'
-                + QStringLiteral("pois a data digitada é inferior última movimentação desse Bem. ") + u'\r'
-                + QStringLiteral("Confirma a Nova Movimentação ?"),
-            QStringLiteral("Confirmação"), dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-            this);
+            u"Já existe uma movimentação para o Bem : "_s + natur + u'/' + chapa + u'\r' + u"na data : "_s
+                + later->toString(u"dd/MM/yyyy"_s) + u'\r'
+                + u"Caso essa movimentação for confirmada ela não surtirá efeito, "_s + u'\r'
+                + u"pois a data digitada é inferior última movimentação desse Bem. "_s + u'\r'
+                + u"Confirma a Nova Movimentação ?"_s,
+            u"Confirmação"_s, dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
         if (answer != QMessageBox::Yes)
             return false;
     }
@@ -419,8 +416,8 @@ void TFrmMovBens::btnOKClick()
         return;
     auto &m = mov();
     // the value is kept in cents, rounded half up as typed
-    if (const auto value = Decimal::fromVariant(m.value(QStringLiteral("VALOR"))))
-        m.setValue(QStringLiteral("VALOR"), value->rounded(2).toDouble());
+    if (const auto value = Decimal::fromVariant(m.value(u"VALOR"_s)))
+        m.setValue(u"VALOR"_s, value->rounded(2).toDouble());
     if (m.isEditing())
         m.post();
     QVariantMap typed;
@@ -434,9 +431,9 @@ void TFrmMovBens::btnOKClick()
         lot = lotPlates(dm->Conexao, field("NATUR"), field("BEM").toInt() + 1, lastLotPlate);
         for (const QString &plate : std::as_const(lot.plates)) {
             m.append();
-            m.setValue(QStringLiteral("NUMERO"), 0);
-            m.setValue(QStringLiteral("NATUR"), typed.value(QStringLiteral("NATUR")));
-            m.setValue(QStringLiteral("BEM"), plate);
+            m.setValue(u"NUMERO"_s, 0);
+            m.setValue(u"NATUR"_s, typed.value(u"NATUR"_s));
+            m.setValue(u"BEM"_s, plate);
             for (const QString &c : kLotCopied)
                 m.setValue(c, typed.value(c));
             m.post();
@@ -445,13 +442,12 @@ void TFrmMovBens::btnOKClick()
 
     // a long lot shows its progress and may be stopped: everything is rolled back
     struct LotCancelled
-    {
-    };
+    { };
     std::unique_ptr<AguardeProgress> wait;
     std::function<void(int)> progress;
     if (lot.plates.size() + 1 >= kLongLot) {
         wait = std::make_unique<AguardeProgress>(window());
-        wait->begin(QStringLiteral("Gravando o lote de baixas..."), int(lot.plates.size()) + 1);
+        wait->begin(u"Gravando o lote de baixas..."_s, int(lot.plates.size()) + 1);
         progress = [&wait](int written) {
             wait->advance(written);
             if (wait->cancelRequested())
@@ -466,13 +462,13 @@ void TFrmMovBens::btnOKClick()
         wait.reset();
         closeMovement();
         browse();
-        attention(QStringLiteral("Operação Cancelada !!!"), dialogs::Icon::Information, this);
+        attention(u"Operação Cancelada !!!"_s, dialogs::Icon::Information, this);
         return;
     } catch (...) {
         wait.reset();
         closeMovement();
         browse();
-        dialogs::error(QStringLiteral("Operação cancelada !!!"), this);
+        dialogs::error(u"Operação cancelada !!!"_s, this);
         return;
     }
     wait.reset();
@@ -483,10 +479,10 @@ void TFrmMovBens::btnOKClick()
         return;
     }
     browse();
-    const double numero = m.param(QStringLiteral("Numero")).toDouble();
+    const double numero = m.param(u"Numero"_s).toDouble();
     showMovement(numero);
     if (!lot.writtenOff.isEmpty())
-        attention(kLotSkipped + lot.writtenOff.join(QStringLiteral(", ")), dialogs::Icon::Information, this);
+        attention(kLotSkipped + lot.writtenOff.join(u", "_s), dialogs::Icon::Information, this);
 }
 
 void TFrmMovBens::btncancelarClick()
@@ -509,11 +505,11 @@ void TFrmMovBens::BitBtn3Click()
     if (m.isEditing())
         m.cancel();
     const QString kind = kindName(typeOf());
-    if (laterMovementExists(dm->Conexao, field("NATUR"), field("BEM"), m.value(QStringLiteral("DATA")).toDateTime())) {
-        dialogs::message(QStringLiteral("Impossível excluir esta ") + kind + QStringLiteral(" referente a este Bem !") + u'\r'
-                             + u'\r' + QStringLiteral("Existem outras Operações com data superior a esta...") + u'\r'
-                             + QStringLiteral("Você deve primeiro excluir as operações mais recentes."),
-                         QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (laterMovementExists(dm->Conexao, field("NATUR"), field("BEM"), m.value(u"DATA"_s).toDateTime())) {
+        dialogs::message(u"Impossível excluir esta "_s + kind + u" referente a este Bem !"_s + u'\r' + u'\r'
+                             + u"Existem outras Operações com data superior a esta..."_s + u'\r'
+                             + u"Você deve primeiro excluir as operações mais recentes."_s,
+                         u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
         browse();
         return;
     }
@@ -523,8 +519,8 @@ void TFrmMovBens::BitBtn3Click()
         closeMovement();
         browse();
     });
-    if (dialogs::message(QStringLiteral("Deseja excluir a ") + kind + QStringLiteral(" deste Bem ?"), QStringLiteral("Aviso"),
-                         dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+    if (dialogs::message(u"Deseja excluir a "_s + kind + u" deste Bem ?"_s, u"Aviso"_s, dialogs::Icon::Question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
         != QMessageBox::Yes)
         return;
     m.remove();
@@ -535,14 +531,13 @@ void TFrmMovBens::showMovement(double numero)
 {
     auto &m = mov();
     m.close();
-    m.setParam(QStringLiteral("Numero"), numero);
+    m.setParam(u"Numero"_s, numero);
     m.open();
     if (m.isEmpty()) {
         m_localAtual.close();
         return;
     }
-    openLocationBefore(m_localAtual, field("NATUR"), field("BEM"), m.value(QStringLiteral("DATA")).toDateTime().date(),
-                       numero);
+    openLocationBefore(m_localAtual, field("NATUR"), field("BEM"), m.value(u"DATA"_s).toDateTime().date(), numero);
 }
 
 bool TFrmMovBens::locate()
@@ -551,7 +546,7 @@ bool TFrmMovBens::locate()
     TFrmPesqMovto search(this);
     if (dialogs::DialogService::instance().exec(&search) != QDialog::Accepted)
         return false;
-    const QVariant numero = search.result(QStringLiteral("NUMERO"));
+    const QVariant numero = search.result(u"NUMERO"_s);
     if (numero.isNull())
         return false; // OK with no row is a cancel
     showMovement(numero.toDouble());
@@ -572,7 +567,7 @@ void TFrmMovBens::DBGrid1CellClick(int row)
     if (mode() != forms::Mode::Browsing || row < 0 || row >= m_relacao.recordCount())
         return;
     m_relacao.moveTo(row);
-    showMovement(m_relacao.value(QStringLiteral("NUMERO")).toDouble());
+    showMovement(m_relacao.value(u"NUMERO"_s).toDouble());
 }
 
 void TFrmMovBens::listStep(void (db::ClientDataSet::*step)())
@@ -613,7 +608,7 @@ bool TFrmMovBens::savedTransferShown() const
 {
     const auto &m = mov();
     return movementShown() && m.state() != db::ClientDataSet::State::Insert && !m.hasChanges()
-        && m.value(QStringLiteral("NUMERO")).toDouble() > 0 && typeOf() == u"T";
+        && m.value(u"NUMERO"_s).toDouble() > 0 && typeOf() == u"T";
 }
 
 void TFrmMovBens::RelTermoRespClick()
@@ -622,14 +617,14 @@ void TFrmMovBens::RelTermoRespClick()
         return;
     TermoMov termo(dm->Conexao);
     QString why;
-    if (!termo.open(mov().value(QStringLiteral("NUMERO")).toDouble(), &why)) {
+    if (!termo.open(mov().value(u"NUMERO"_s).toDouble(), &why)) {
         attention(why, dialogs::Icon::Information, this);
         return;
     }
     // a saved layout file replaces the one in use here
     m_termo = UserLayout::forPrinting(LayoutMembers::termoMov(), m_termo, this);
     const std::unique_ptr<report::Report> r = termo.report(m_termo);
-    report::PreviewWindow preview(r->pages(), QStringLiteral("Termo de Transferência"), this);
+    report::PreviewWindow preview(r->pages(), u"Termo de Transferência"_s, this);
     termo.close();
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     dialogs::DialogService::instance().exec(&preview);
@@ -655,10 +650,9 @@ void TFrmMovBens::SpeedButton8Click()
         return;
     assets::TFrmPesqBem search(this);
     search.setTag(1);
-    if (dialogs::DialogService::instance().exec(&search) == QDialog::Accepted
-        && !search.result(QStringLiteral("NATUR")).isNull()) {
-        mov().setValue(QStringLiteral("NATUR"), search.result(QStringLiteral("NATUR")));
-        mov().setValue(QStringLiteral("BEM"), search.result(QStringLiteral("CHAPA")));
+    if (dialogs::DialogService::instance().exec(&search) == QDialog::Accepted && !search.result(u"NATUR"_s).isNull()) {
+        mov().setValue(u"NATUR"_s, search.result(u"NATUR"_s));
+        mov().setValue(u"BEM"_s, search.result(u"CHAPA"_s));
     }
     ui.DBEdit2->setFocus(Qt::OtherFocusReason);
 }
@@ -668,9 +662,9 @@ void TFrmMovBens::SpeedButton2Click()
     if (!mov().isEditing())
         return;
     if (const auto unit = forms::pick<registers::TFrmPesqUnidade>(this, "codlo")) {
-        mov().setValue(QStringLiteral("CODLO"), *unit);
-        mov().setValue(QStringLiteral("NOUNI"), assets::checks::name(dm->Conexao, assets::checks::Register::Unit, *unit)
-                                                    .value_or(QString()));
+        mov().setValue(u"CODLO"_s, *unit);
+        mov().setValue(u"NOUNI"_s,
+                       assets::checks::name(dm->Conexao, assets::checks::Register::Unit, *unit).value_or(QString()));
     }
     ui.DBEdit5->setFocus(Qt::OtherFocusReason);
 }
@@ -682,8 +676,8 @@ void TFrmMovBens::SpeedButton3Click()
     const QString unit = field("CODLO");
     if (const auto sub = forms::pick<registers::TFrmPesqSubUnidade>(
             this, "Subunidade", [&unit](registers::TFrmPesqSubUnidade &p) { p.setCaller(1, unit); })) {
-        mov().setValue(QStringLiteral("DESDO"), *sub);
-        mov().setValue(QStringLiteral("NOSET"), assets::checks::subUnitName(dm->Conexao, unit, *sub).value_or(QString()));
+        mov().setValue(u"DESDO"_s, *sub);
+        mov().setValue(u"NOSET"_s, assets::checks::subUnitName(dm->Conexao, unit, *sub).value_or(QString()));
     }
     ui.DBEdit7->setFocus(Qt::OtherFocusReason);
 }
@@ -693,10 +687,10 @@ void TFrmMovBens::SpeedButton9Click()
     if (!mov().isEditing())
         return;
     if (const auto code = forms::pick<registers::TFrmPesqTipBai>(this, "codigo")) {
-        mov().setValue(QStringLiteral("BAIXA"), code->toInt());
-        mov().setValue(QStringLiteral("DESCRICAO"),
-                       dm->Conexao.scalar(QStringLiteral("select descricao from cadbai where codigo = :c"),
-                                          {{QStringLiteral("c"), code->toInt()}}));
+        mov().setValue(u"BAIXA"_s, code->toInt());
+        mov().setValue(
+            u"DESCRICAO"_s,
+            dm->Conexao.scalar(u"select descricao from cadbai where codigo = :c"_s, {{u"c"_s, code->toInt()}}));
     }
     ui.DBEdit25->setFocus(Qt::OtherFocusReason);
 }
@@ -718,7 +712,7 @@ bool TFrmMovBens::lookUpAsset()
         btncancelarClick();
         return false;
     }
-    mov().setValue(QStringLiteral("DISCR"), asset->discr);
+    mov().setValue(u"DISCR"_s, asset->discr);
     openCurrentLocation(m_localAtual, natur, chapa);
     return true;
 }
@@ -731,7 +725,7 @@ void TFrmMovBens::fieldExit(QWidget *w)
     if (w == ui.MaskEdit1) {
         const Code c = assets::checks::code(ui.MaskEdit1->text(), 6);
         if (c.status == Code::NotANumber) {
-            attention(assets::checks::notANumberMessage(QStringLiteral("Baixar em Lote até a Chapa")), dialogs::Icon::Warning, this);
+            attention(assets::checks::notANumberMessage(u"Baixar em Lote até a Chapa"_s), dialogs::Icon::Warning, this);
             ui.MaskEdit1->setFocus(Qt::OtherFocusReason);
         } else if (c.status == Code::Ok) {
             ui.MaskEdit1->setText(c.value);
@@ -748,11 +742,11 @@ void TFrmMovBens::fieldExit(QWidget *w)
         QString caption;
     };
     static const QHash<QString, Coded> coded{
-        {QStringLiteral("DBEdit1"), {"NATUR", 3, QStringLiteral("Grupo")}},
-        {QStringLiteral("DBEdit2"), {"BEM", 6, QStringLiteral("Chapa")}},
-        {QStringLiteral("DBEdit5"), {"CODLO", 6, QStringLiteral("Unidade")}},
-        {QStringLiteral("DBEdit7"), {"DESDO", 3, QStringLiteral("Setor/SubUnidade")}},
-        {QStringLiteral("DBEdit25"), {"BAIXA", 0, QStringLiteral("Motivo da Baixa")}},
+        {u"DBEdit1"_s, {"NATUR", 3, u"Grupo"_s}},
+        {u"DBEdit2"_s, {"BEM", 6, u"Chapa"_s}},
+        {u"DBEdit5"_s, {"CODLO", 6, u"Unidade"_s}},
+        {u"DBEdit7"_s, {"DESDO", 3, u"Setor/SubUnidade"_s}},
+        {u"DBEdit25"_s, {"BAIXA", 0, u"Motivo da Baixa"_s}},
     };
     const auto it = coded.constFind(e->objectName());
     if (it == coded.constEnd())
@@ -776,24 +770,24 @@ void TFrmMovBens::fieldExit(QWidget *w)
         lookUpAsset();
     } else if (e == ui.DBEdit5) {
         const auto name = assets::checks::name(dm->Conexao, assets::checks::Register::Unit, c.value);
-        mov().setValue(QStringLiteral("NOUNI"), name.value_or(QString()));
+        mov().setValue(u"NOUNI"_s, name.value_or(QString()));
         if (!name) {
-            attention(QStringLiteral("Unidade não Cadastrada !!!"), dialogs::Icon::Information, this);
+            attention(u"Unidade não Cadastrada !!!"_s, dialogs::Icon::Information, this);
             SpeedButton2Click();
         }
     } else if (e == ui.DBEdit7) {
         const auto name = assets::checks::subUnitName(dm->Conexao, field("CODLO"), c.value);
-        mov().setValue(QStringLiteral("NOSET"), name.value_or(QString()));
+        mov().setValue(u"NOSET"_s, name.value_or(QString()));
         if (!name) {
-            attention(QStringLiteral("Setor/SubUnidade não Cadastrada !!!"), dialogs::Icon::Information, this);
+            attention(u"Setor/SubUnidade não Cadastrada !!!"_s, dialogs::Icon::Information, this);
             SpeedButton3Click();
         }
     } else if (e == ui.DBEdit25) {
-        const QVariant name = dm->Conexao.scalar(QStringLiteral("select descricao from cadbai where codigo = :c"),
-                                                 {{QStringLiteral("c"), c.value.toLongLong()}});
-        mov().setValue(QStringLiteral("DESCRICAO"), name.isValid() ? name : QVariant());
+        const QVariant name =
+            dm->Conexao.scalar(u"select descricao from cadbai where codigo = :c"_s, {{u"c"_s, c.value.toLongLong()}});
+        mov().setValue(u"DESCRICAO"_s, name.isValid() ? name : QVariant());
         if (!name.isValid()) {
-            attention(QStringLiteral("Tipo de Baixa não Cadastrada !!!"), dialogs::Icon::Information, this);
+            attention(u"Tipo de Baixa não Cadastrada !!!"_s, dialogs::Icon::Information, this);
             SpeedButton9Click();
         }
     }

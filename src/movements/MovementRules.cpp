@@ -14,13 +14,15 @@
 #include <optional>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace movements {
 
 namespace {
 
 db::Params key(const QString &natur, const QString &chapa)
 {
-    return {{QStringLiteral("natur"), natur}, {QStringLiteral("chapa"), chapa}};
+    return {{u"natur"_s, natur}, {u"chapa"_s, chapa}};
 }
 
 /// Opens @p ds on @p sql for the asset (natur, chapa) and @p extra parameters.
@@ -38,14 +40,14 @@ void openOn(db::ClientDataSet &ds, const QString &sql, const QString &natur, con
 
 std::optional<Asset> findAsset(db::Connection &main, const QString &natur, const QString &chapa)
 {
-    db::Query q(main, QStringLiteral("select natur, chapa, discr, baixa from cadpat where natur = :natur and chapa = :chapa"));
+    db::Query q(main, u"select natur, chapa, discr, baixa from cadpat where natur = :natur and chapa = :chapa"_s);
     q.bindAll(key(natur, chapa));
     q.execute();
     if (!q.next())
         return std::nullopt;
     Asset a;
-    a.discr = q.value(QStringLiteral("DISCR")).toString();
-    const QVariant baixa = q.value(QStringLiteral("BAIXA"));
+    a.discr = q.value(u"DISCR"_s).toString();
+    const QVariant baixa = q.value(u"BAIXA"_s);
     a.writtenOff = !baixa.isNull() && baixa.toInt() != 0;
     q.close();
     return a;
@@ -56,12 +58,12 @@ std::optional<QDate> laterTransferOrWriteOff(db::Connection &main, const QString
 {
     // the aggregate always gives one row: its value tells
     db::Params p = key(natur, chapa);
-    p.append({QStringLiteral("data"), QDateTime(date, QTime(0, 0))});
-    p.append({QStringLiteral("self"), self});
-    const QVariant latest = main.scalar(
-        QStringLiteral("select max(DATA) as dta from MOVBEM where NATUR = :natur and BEM = :chapa and "
-                       "(TIPO = 'B' or TIPO = 'T') and DATA > :data and NUMERO <> :self"),
-        p);
+    p.append({u"data"_s, QDateTime(date, QTime(0, 0))});
+    p.append({u"self"_s, self});
+    const QVariant latest =
+        main.scalar(u"select max(DATA) as dta from MOVBEM where NATUR = :natur and BEM = :chapa and "
+                    "(TIPO = 'B' or TIPO = 'T') and DATA > :data and NUMERO <> :self"_s,
+                    p);
     if (!latest.isValid() || latest.isNull())
         return std::nullopt;
     return latest.toDateTime().date();
@@ -70,20 +72,20 @@ std::optional<QDate> laterTransferOrWriteOff(db::Connection &main, const QString
 bool laterMovementExists(db::Connection &main, const QString &natur, const QString &chapa, const QDateTime &when)
 {
     db::Params p = key(natur, chapa);
-    p.append({QStringLiteral("data"), when});
-    return main
-        .scalar(QStringLiteral("select first 1 numero from movbem where natur = :natur and bem = :chapa and data > :data"), p)
+    p.append({u"data"_s, when});
+    return main.scalar(u"select first 1 numero from movbem where natur = :natur and bem = :chapa and data > :data"_s, p)
         .isValid();
 }
 
 LotPlates lotPlates(db::Connection &main, const QString &natur, int first, int last)
 {
     LotPlates lot;
-    db::Query q(main, QStringLiteral("SELECT CHAPA, BAIXA FROM CADPAT WHERE NATUR = :natur AND CHAPA BETWEEN :first AND :last "
-                                     "ORDER BY CHAPA"));
-    q.bind(QStringLiteral("natur"), natur);
-    q.bind(QStringLiteral("first"), QString::number(first).rightJustified(6, u'0'));
-    q.bind(QStringLiteral("last"), QString::number(last).rightJustified(6, u'0'));
+    db::Query q(main,
+                u"SELECT CHAPA, BAIXA FROM CADPAT WHERE NATUR = :natur AND CHAPA BETWEEN :first AND :last "
+                "ORDER BY CHAPA"_s);
+    q.bind(u"natur"_s, natur);
+    q.bind(u"first"_s, QString::number(first).rightJustified(6, u'0'));
+    q.bind(u"last"_s, QString::number(last).rightJustified(6, u'0'));
     q.execute();
     while (q.next()) {
         const QString chapa = q.value(0).toString();
@@ -102,30 +104,32 @@ LotPlates lotPlates(db::Connection &main, const QString &natur, int first, int l
 void openCurrentLocation(db::ClientDataSet &ds, const QString &natur, const QString &chapa)
 {
     openOn(ds,
-           QStringLiteral("Select cadpat.codlo_atual, cadpatd.nouni, cadpat.desdo_atual, cadpats.noset, cadpats.responsa "
-                          "from cadpat left join cadpatd on cadpat.codlo_atual=cadpatd.codlo left join cadpats on "
-                          "cadpat.codlo_atual=cadpats.codlo and cadpat.desdo_atual=cadpats.desdo where cadpat.natur = "
-                          ":natur and cadpat.chapa = :chapa"),
+           u"Select cadpat.codlo_atual, cadpatd.nouni, cadpat.desdo_atual, cadpats.noset, cadpats.responsa "
+           "from cadpat left join cadpatd on cadpat.codlo_atual=cadpatd.codlo left join cadpats on "
+           "cadpat.codlo_atual=cadpats.codlo and cadpat.desdo_atual=cadpats.desdo where cadpat.natur = "
+           ":natur and cadpat.chapa = :chapa"_s,
            natur, chapa);
 }
 
 void openLocationBefore(db::ClientDataSet &ds, const QString &natur, const QString &chapa, const QDate &date,
                         double numero)
 {
-    openOn(ds, QStringLiteral(
-        "Select first 1 movbem.codlo as codlo_atual, cadpatd.nouni, movbem.desdo as desdo_atual, cadpats.noset, "
+    openOn(
+        ds,
+        u"Select first 1 movbem.codlo as codlo_atual, cadpatd.nouni, movbem.desdo as desdo_atual, cadpats.noset, "
         "cadpats.responsa from movbem left join cadpatd on movbem.codlo=cadpatd.codlo left join cadpats on "
         "movbem.codlo=cadpats.codlo and movbem.desdo=cadpats.desdo where movbem.natur = :natur and movbem.bem = :chapa "
         "and movbem.tipo = 'T' and (movbem.data < :data or (movbem.data = :data and movbem.numero < :numero)) "
-        "order by movbem.data desc, movbem.numero desc"),
-           natur, chapa, {{QStringLiteral("data"), QDateTime(date, QTime(0, 0))}, {QStringLiteral("numero"), numero}});
+        "order by movbem.data desc, movbem.numero desc"_s,
+        natur, chapa, {{u"data"_s, QDateTime(date, QTime(0, 0))}, {u"numero"_s, numero}});
     if (!ds.isEmpty())
         return;
-    openOn(ds, QStringLiteral(
-        "Select cadpat.codlo as codlo_atual, cadpatd.nouni, cadpat.desdo as desdo_atual, cadpats.noset, "
+    openOn(
+        ds,
+        u"Select cadpat.codlo as codlo_atual, cadpatd.nouni, cadpat.desdo as desdo_atual, cadpats.noset, "
         "cadpats.responsa from cadpat left join cadpatd on cadpat.codlo=cadpatd.codlo left join cadpats on "
-        "cadpat.codlo=cadpats.codlo and cadpat.desdo=cadpats.desdo where cadpat.natur = :natur and cadpat.chapa = :chapa"),
-           natur, chapa);
+        "cadpat.codlo=cadpats.codlo and cadpat.desdo=cadpats.desdo where cadpat.natur = :natur and cadpat.chapa = :chapa"_s,
+        natur, chapa);
 }
 
 int write(Tdm &dm, TdmLog *log, db::ClientDataSet &movements, const std::function<void(int)> &progress)

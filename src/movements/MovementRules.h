@@ -21,8 +21,10 @@ class Connection;
 /// bound as a parameter.
 namespace movements {
 
-inline const QString kAssetNotRegistered = QStringLiteral("Bem não Cadastrado !!!");
-inline const QString kAssetWrittenOff = QStringLiteral("Bem já se encontra baixado !");
+using namespace Qt::StringLiterals;
+
+inline const QString kAssetNotRegistered = u"Bem não Cadastrado !!!"_s;
+inline const QString kAssetWrittenOff = u"Bem já se encontra baixado !"_s;
 
 /// The asset of a movement as CADPAT holds it.
 struct Asset
@@ -49,7 +51,7 @@ struct LotPlates
     QStringList writtenOff;
 };
 LotPlates lotPlates(db::Connection &main, const QString &natur, int first, int last);
-inline const QString kLotSkipped = QStringLiteral("Chapas já baixadas, não incluídas no lote: ");
+inline const QString kLotSkipped = u"Chapas já baixadas, não incluídas no lote: "_s;
 
 /// Opens @p ds (CODLO_ATUAL, NOUNI, DESDO_ATUAL, NOSET, RESPONSA) on the
 /// asset's current location as CADPAT holds it.

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace movements {
 
 namespace {
@@ -48,26 +50,23 @@ std::pair<QString, QString> groupAndPlate(const QString &text)
 forms::SearchConfig movementSearch(const std::shared_ptr<int> &kind)
 {
     forms::SearchConfig c;
-    c.name = QStringLiteral("FrmPesqMovto");
-    c.caption = QStringLiteral(" Pesquisa Movimento de Bens");
+    c.name = u"FrmPesqMovto"_s;
+    c.caption = u" Pesquisa Movimento de Bens"_s;
     c.criteria = {
-        {QStringLiteral("Código do Bem"), QStringLiteral("###/######")},
-        {QStringLiteral("Descrição Començando"), QString()},
-        {QStringLiteral("Descrição Contendo"), QString()},
-        {QStringLiteral("Data do Movimento"), QStringLiteral("99/99/9999")},
+        {u"Código do Bem"_s, u"###/######"_s},
+        {u"Descrição Començando"_s, QString()},
+        {u"Descrição Contendo"_s, QString()},
+        {u"Data do Movimento"_s, u"99/99/9999"_s},
     };
     c.criteriaColumns = 2;
     c.grid = {
-        {QStringLiteral("NUMERO"), QStringLiteral("Reg")},
-        {QStringLiteral("DATA"), QStringLiteral("Data")},
-        {QStringLiteral("TIPO"), QStringLiteral("Tipo")},
-        {QStringLiteral("NATUR"), QStringLiteral("Grp.")},
-        {QStringLiteral("BEM"), QStringLiteral("Chapa")},
-        {QStringLiteral("DISCR"), QStringLiteral("Descrição do Bem")},
+        {u"NUMERO"_s, u"Reg"_s}, {u"DATA"_s, u"Data"_s}, {u"TIPO"_s, u"Tipo"_s},
+        {u"NATUR"_s, u"Grp."_s}, {u"BEM"_s, u"Chapa"_s}, {u"DISCR"_s, u"Descrição do Bem"_s},
     };
-    c.navigation = {QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"),
-                    QStringLiteral("BitBtn8")};
-    c.statement = [kind](int criterion, const QString &text) { return movementSearchStatement(criterion, *kind, text); };
+    c.navigation = {u"BitBtn5"_s, u"BitBtn6"_s, u"BitBtn7"_s, u"BitBtn8"_s};
+    c.statement = [kind](int criterion, const QString &text) {
+        return movementSearchStatement(criterion, *kind, text);
+    };
     return c;
 }
 
@@ -76,50 +75,56 @@ forms::SearchConfig movementSearch(const std::shared_ptr<int> &kind)
 forms::SearchStatement movementSearchStatement(int criterion, int kind, const QString &text)
 {
     forms::SearchStatement s;
-    s.sql = QStringLiteral("select movbem.numero, movbem.data, movbem.tipo, movbem.natur, movbem.bem, cadpat.discr from "
-                           "movbem inner join cadpat on cadpat.chapa = movbem.bem  and cadpat.natur = movbem.natur where "
-                           "movbem.bem is not null ");
+    s.sql = u"select movbem.numero, movbem.data, movbem.tipo, movbem.natur, movbem.bem, cadpat.discr from "
+            "movbem inner join cadpat on cadpat.chapa = movbem.bem  and cadpat.natur = movbem.natur where "
+            "movbem.bem is not null "_s;
     switch (kind) {
-    case Transfers: s.sql += QStringLiteral(" and movbem.tipo = 'T' "); break;
-    case WriteOffs: s.sql += QStringLiteral(" and movbem.tipo = 'B' "); break;
-    case Revaluations: s.sql += QStringLiteral(" and movbem.tipo = 'R' "); break;
-    default: break;
+    case Transfers:
+        s.sql += u" and movbem.tipo = 'T' "_s;
+        break;
+    case WriteOffs:
+        s.sql += u" and movbem.tipo = 'B' "_s;
+        break;
+    case Revaluations:
+        s.sql += u" and movbem.tipo = 'R' "_s;
+        break;
+    default:
+        break;
     }
     switch (criterion) {
     case AssetCode:
         if (text.trimmed() != u"/" && !text.trimmed().isEmpty()) {
-            s.sql += QStringLiteral(" and movbem.natur = :natur  and movbem.bem = :bem ");
+            s.sql += u" and movbem.natur = :natur  and movbem.bem = :bem "_s;
             const auto [group, plate] = groupAndPlate(text);
-            s.params = {{QStringLiteral("natur"), padded(group, 3)}, {QStringLiteral("bem"), padded(plate, 6)}};
+            s.params = {{u"natur"_s, padded(group, 3)}, {u"bem"_s, padded(plate, 6)}};
         }
         break;
     case Starting:
     case Containing:
-        s.sql += QStringLiteral(" and (Upper(cadpat.discr) like cast(:texto as varchar(1000))) ");
-        s.params = {{QStringLiteral("texto"), (criterion == Containing ? QStringLiteral("%") : QString()) + text + u'%'}};
+        s.sql += u" and (Upper(cadpat.discr) like cast(:texto as varchar(1000))) "_s;
+        s.params = {{u"texto"_s, (criterion == Containing ? u"%"_s : QString()) + text + u'%'}};
         break;
     case Date: {
         const auto date = formats::parseDate(text);
         if (!date) {
-            s.refusal = QStringLiteral("Data inválida! Informe dia/mês/ano, por exemplo 31/01/2024.");
+            s.refusal = u"Data inválida! Informe dia/mês/ano, por exemplo 31/01/2024."_s;
             return s;
         }
-        s.sql += QStringLiteral(" and movbem.data = :data");
-        s.params = {{QStringLiteral("data"), QDateTime(*date, QTime(0, 0))}};
+        s.sql += u" and movbem.data = :data"_s;
+        s.params = {{u"data"_s, QDateTime(*date, QTime(0, 0))}};
         break;
     }
     default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        s.refusal = u"Escolha uma opção de pesquisa."_s;
         return s;
     }
-    s.sql += QStringLiteral(" order by data, numero ");
+    s.sql += u" order by data, numero "_s;
     return s;
 }
 
 TFrmPesqMovto::TFrmPesqMovto(QWidget *parent)
     : TFrmPesqMovto(std::make_shared<int>(All), parent)
-{
-}
+{ }
 
 TFrmPesqMovto::TFrmPesqMovto(std::shared_ptr<int> kind, QWidget *parent)
     : forms::TFrmPesq(movementSearch(kind), parent)
@@ -127,10 +132,9 @@ TFrmPesqMovto::TFrmPesqMovto(std::shared_ptr<int> kind, QWidget *parent)
 {
     hideNovo();
     RadioGroup2 = new widgets::RadioGroup(RadioGroup1->parentWidget());
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    RadioGroup2->setTitle(QStringLiteral(" Opções de Pesquisa: "));
-    RadioGroup2->setItems({QStringLiteral("Todos"), QStringLiteral("Transferências"), QStringLiteral("Baixas"),
-                           QStringLiteral("Reavaliações")});
+    RadioGroup2->setObjectName(u"RadioGroup2"_s);
+    RadioGroup2->setTitle(u" Opções de Pesquisa: "_s);
+    RadioGroup2->setItems({u"Todos"_s, u"Transferências"_s, u"Baixas"_s, u"Reavaliações"_s});
     RadioGroup2->setColumns(2);
     RadioGroup2->setItemIndex(All);
     if (auto *layout = qobject_cast<QBoxLayout *>(RadioGroup1->parentWidget()->layout()))
@@ -138,7 +142,7 @@ TFrmPesqMovto::TFrmPesqMovto(std::shared_ptr<int> kind, QWidget *parent)
     connect(RadioGroup2, &widgets::RadioGroup::itemClicked, this, [this](int i) { *m_kind = i; });
     setFixedSize(620, 520);
 
-    auto *grid = findChild<widgets::StripedGrid *>(QStringLiteral("DBGrid1"));
+    auto *grid = findChild<widgets::StripedGrid *>(u"DBGrid1"_s);
     grid->horizontalHeader()->setSectionsClickable(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { guarded([this, column] { DBGrid1TitleClick(column); }); });

@@ -16,13 +16,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
 
-const QString kCnpjField = QStringLiteral("INSMF");
+const QString kCnpjField = u"INSMF"_s;
 /// Fourteen digit positions while the number is typed.
-const QString kDigitsMask = QStringLiteral("99999999999999");
+const QString kDigitsMask = u"99999999999999"_s;
 
 QString onlyDigits(const QString &text)
 {
@@ -41,13 +43,13 @@ forms::DataEdit de(const char16_t *label, const char16_t *name, const char16_t *
 forms::RegisterConfig fornecedorConfig()
 {
     forms::RegisterConfig c;
-    c.name = QStringLiteral("FrmCadFornecedor");
-    c.caption = QStringLiteral("Cadastro de Fornecedores");
+    c.name = u"FrmCadFornecedor"_s;
+    c.caption = u"Cadastro de Fornecedores"_s;
     c.record = &dm->cdsFornec;
     c.source = &dm->dtsFornec;
-    c.key = {{QStringLiteral("Codigo"), QStringLiteral("CODIF"), QStringLiteral("Codigo"), 0}};
-    c.newKeySql = QStringLiteral("select max(codif) as Codigo from Desfor");
-    c.listSql = QStringLiteral("select *\r\nfrom desfor\r\norder by CODIF");
+    c.key = {{u"Codigo"_s, u"CODIF"_s, u"Codigo"_s, 0}};
+    c.newKeySql = u"select max(codif) as Codigo from Desfor"_s;
+    c.listSql = u"select *\r\nfrom desfor\r\norder by CODIF"_s;
     // in tab order
     c.edits = {de(u"Código", u"edtcodigo", u"CODIF", true),
                de(u"CNPJ/CPF", u"edtCnpj", u"INSMF"),
@@ -66,10 +68,10 @@ forms::RegisterConfig fornecedorConfig()
                de(u"Banco", u"edtbanco", u"BANCO"),
                de(u"Conta", u"edtconta", u"CONTA"),
                de(u"Limite de Empenho", u"DBEdit1", u"VALOR")};
-    c.codeEdit = QStringLiteral("edtcodigo");
-    c.focusAfterIncluir = QStringLiteral("edtCnpj");
-    c.focusAfterAlterar = QStringLiteral("edtnome");
-    c.deleteQuestion = QStringLiteral("Deseja excluir Fornecedor ?");
+    c.codeEdit = u"edtcodigo"_s;
+    c.focusAfterIncluir = u"edtCnpj"_s;
+    c.focusAfterAlterar = u"edtnome"_s;
+    c.deleteQuestion = u"Deseja excluir Fornecedor ?"_s;
     c.excluirShowsCadastro = true;
     c.localizarEnablesCancel = false;
     // no print orders: "Im&primir" does nothing
@@ -94,11 +96,11 @@ TaxNumber checkTaxNumber(const QString &digits)
     if (t.size() < 14) {
         // a CPF has eleven digits: more would be dropped from what is stored
         if (t.size() != 11 || !valid(cpfValido, t))
-            return {QString(), QStringLiteral("CPF Inválido !!!")};
+            return {QString(), u"CPF Inválido !!!"_s};
         return {t.mid(0, 3) + u'.' + t.mid(3, 3) + u'.' + t.mid(6, 3) + u'-' + t.mid(9, 2), QString()};
     }
     if (t.size() != 14 || !valid(cnpjValido, t))
-        return {QString(), QStringLiteral("CNPJ Inválido !!!")};
+        return {QString(), u"CNPJ Inválido !!!"_s};
     return {t.mid(0, 2) + u'.' + t.mid(2, 3) + u'.' + t.mid(5, 3) + u'/' + t.mid(8, 4) + u'-' + t.mid(12, 2),
             QString()};
 }
@@ -126,7 +128,7 @@ void TFrmCadFornecedor::buildEdits(QWidget *page)
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
         auto *label = new QLabel(definition.label, parentWidget);
-        label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
+        label->setObjectName(u"Label%1"_s.arg(++labelNo));
         widgets::BoundLineEdit *edit = addEdit(parentWidget, definition);
         label->setBuddy(edit);
         edit->setFixedWidth(width);
@@ -156,10 +158,10 @@ void TFrmCadFornecedor::buildEdits(QWidget *page)
           {{u"edtcidade", 260}, {u"edtuf", 40}, {u"edtfone", 130}, {u"edtfax", 130}}});
 
     auto *box = new QGroupBox(page);
-    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setObjectName(u"GroupBox1"_s);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 8, 8);
-    auto *bar = forms::titleBar(QStringLiteral("Panel7"), QStringLiteral("Dados Contábeis"), box);
+    auto *bar = forms::titleBar(u"Panel7"_s, u"Dados Contábeis"_s, box);
     boxLayout->addWidget(bar);
     rows(box, boxLayout, {{{u"edtagencia", 80}, {u"edtbanco", 50}, {u"edtconta", 140}, {u"DBEdit1", 130}}});
     auto *boxRow = new QHBoxLayout;
@@ -168,13 +170,13 @@ void TFrmCadFornecedor::buildEdits(QWidget *page)
     layout->addLayout(boxRow);
     layout->addStretch();
 
-    auto *code = findChild<widgets::BoundLineEdit *>(QStringLiteral("edtcodigo"));
+    auto *code = findChild<widgets::BoundLineEdit *>(u"edtcodigo"_s);
     code->setReadOnly(true); // as designed: the code is given on saving
     QPalette p = code->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 128)); // navy
     code->setPalette(p);
 
-    edtCnpj = findChild<widgets::BoundLineEdit *>(QStringLiteral("edtCnpj"));
+    edtCnpj = findChild<widgets::BoundLineEdit *>(u"edtCnpj"_s);
     edtCnpj->installEventFilter(this);
 }
 
@@ -200,10 +202,13 @@ bool TFrmCadFornecedor::edtCnpjExit()
     const TaxNumber n = checkTaxNumber(onlyDigits(edtCnpj->text()));
     if (!n.refusal.isEmpty()) {
         m_refused = true;
-        dialogs::message(n.refusal, QStringLiteral("Atenção"), dialogs::Icon::Error, QMessageBox::Ok,
-                         QMessageBox::NoButton, this);
+        dialogs::message(n.refusal, u"Atenção"_s, dialogs::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
         QMetaObject::invokeMethod(
-            this, [e = QPointer<QWidget>(edtCnpj)] { if (e && e->isEnabled()) e->setFocus(Qt::OtherFocusReason); },
+            this,
+            [e = QPointer<QWidget>(edtCnpj)] {
+                if (e && e->isEnabled())
+                    e->setFocus(Qt::OtherFocusReason);
+            },
             Qt::QueuedConnection);
         return false;
     }

@@ -6,6 +6,8 @@
 #include "Tdm.h"
 #include "funcoes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
@@ -13,24 +15,22 @@ namespace {
 forms::RegisterConfig groupConfig()
 {
     forms::RegisterConfig c;
-    c.name = QStringLiteral("FrmCadGrupo");
-    c.caption = QStringLiteral("Cadastro de Grupos de Bens");
+    c.name = u"FrmCadGrupo"_s;
+    c.caption = u"Cadastro de Grupos de Bens"_s;
     c.record = &dm->cdsCadPatg;
     c.source = &dm->dtsCadpatg;
-    c.key = {{QStringLiteral("NATUR"), QStringLiteral("NATUR"), QStringLiteral("Natur"), QString()}};
-    c.newKeySql = QStringLiteral("select max(natur) as Ultimo from cadpatg");
-    c.listSql = QStringLiteral("select *\r\nfrom CADPATG\r\norder by NATUR");
-    c.edits = {{QStringLiteral("Código"), QStringLiteral("edtCodigo"), QStringLiteral("NATUR"), true},
-               {QStringLiteral("Descrição"), QStringLiteral("edtdescricao"), QStringLiteral("NOGRU"), false}};
-    c.deleteQuestion = QStringLiteral("Deseja excluir Grupo de Bem ?");
+    c.key = {{u"NATUR"_s, u"NATUR"_s, u"Natur"_s, QString()}};
+    c.newKeySql = u"select max(natur) as Ultimo from cadpatg"_s;
+    c.listSql = u"select *\r\nfrom CADPATG\r\norder by NATUR"_s;
+    c.edits = {{u"Código"_s, u"edtCodigo"_s, u"NATUR"_s, true}, {u"Descrição"_s, u"edtdescricao"_s, u"NOGRU"_s, false}};
+    c.deleteQuestion = u"Deseja excluir Grupo de Bem ?"_s;
     c.excluirShowsCadastro = true;
-    const QString title = QStringLiteral("Relação de Grupos de Bens por ordem de ");
-    c.orders = {{QStringLiteral("Impressão em Ordem de Código"), QStringLiteral("ImpressoemOrdemdeCdigo1"),
-                 QStringLiteral("select * from cadpatg order by natur"), title + QStringLiteral("Código")},
-                {QStringLiteral("Impressão em Ordem de Descrição"), QStringLiteral("ImpressoemOrdemdeDescrio1"),
-                 QStringLiteral("select * from cadpatg order by nogru"), title + QStringLiteral("Descrição")}};
-    c.reportColumns.columns = {{QStringLiteral("Código"), QStringLiteral("NATUR"), 13.5, 16.0},
-                               {QStringLiteral("Descrição"), QStringLiteral("NOGRU"), 31.0, 150.0}};
+    const QString title = u"Relação de Grupos de Bens por ordem de "_s;
+    c.orders = {{u"Impressão em Ordem de Código"_s, u"ImpressoemOrdemdeCdigo1"_s,
+                 u"select * from cadpatg order by natur"_s, title + u"Código"_s},
+                {u"Impressão em Ordem de Descrição"_s, u"ImpressoemOrdemdeDescrio1"_s,
+                 u"select * from cadpatg order by nogru"_s, title + u"Descrição"_s}};
+    c.reportColumns.columns = {{u"Código"_s, u"NATUR"_s, 13.5, 16.0}, {u"Descrição"_s, u"NOGRU"_s, 31.0, 150.0}};
     c.createSearch = [](QWidget *p) { return new TFrmPesqGrupo(p); };
     return c;
 }
@@ -48,9 +48,9 @@ void TFrmCadGrupo::assignNewKey()
     // the greatest code as text: the numerically greatest while every code
     // has three digits; one that is not a number stops the OK before any write
     const QVariant last = dm->Conexao.scalar(config().newKeySql);
-    const QString natur = last.isNull() ? QStringLiteral("001")
-                                        : zeroPad(QString::number(zeroPad(last.toString(), 3).toLongLong() + 1), 3);
-    record().setValue(QStringLiteral("NATUR"), natur);
+    const QString natur =
+        last.isNull() ? u"001"_s : zeroPad(QString::number(zeroPad(last.toString(), 3).toLongLong() + 1), 3);
+    record().setValue(u"NATUR"_s, natur);
 }
 
 } // namespace registers

@@ -6,14 +6,17 @@
 #include "PesqSitua.h"
 #include "Tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmCadSituacaoBem::TFrmCadSituacaoBem(QWidget *parent)
-    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADSIT"), QStringLiteral("FrmCadSituacaoBem"), QStringLiteral("Cadastro de Situações de Bens"),
-                                        QStringLiteral("select max(codigo) as Ultimo from cadsit\r\n"), QStringLiteral("Deseja excluir Situação de Bem ?"),
-                                        QStringLiteral("Situações de Bens")},
-                                       dm->cdsSitua, dm->dtsSitua, [](QWidget *p) { return new TFrmPesqSitua(p); }),
-              parent)
+    : forms::TFrmCad(codeDescriptionRegister({u"CADSIT"_s, u"FrmCadSituacaoBem"_s, u"Cadastro de Situações de Bens"_s,
+                                              u"select max(codigo) as Ultimo from cadsit\r\n"_s,
+                                              u"Deseja excluir Situação de Bem ?"_s, u"Situações de Bens"_s},
+                                             dm->cdsSitua, dm->dtsSitua,
+                                             [](QWidget *p) { return new TFrmPesqSitua(p); }),
+                     parent)
 {
     buildUi();
 }

@@ -25,7 +25,7 @@ public:
 
 protected:
     void buildEdits(QWidget *page) override;
-    void assignNewKey() override {} // numbered in checkBeforePost, which can refuse
+    void assignNewKey() override { } // numbered in checkBeforePost, which can refuse
     bool checkBeforePost() override;
     void codeEditWhileEditing() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

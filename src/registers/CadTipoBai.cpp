@@ -6,14 +6,17 @@
 #include "PesqTipBai.h"
 #include "Tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmCadTipoBai::TFrmCadTipoBai(QWidget *parent)
-    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADBAI"), QStringLiteral("FrmCadTipoBai"), QStringLiteral("Cadastro de Tipos de Baixa"),
-                                        QStringLiteral("select max(codigo) as Ultimo from cadbai"), QStringLiteral("Deseja excluir Tipo de Baixa ?"),
-                                        QStringLiteral("Tipos de Baixa")},
-                                       dm->cdsTipBai, dm->dtsTipBai, [](QWidget *p) { return new TFrmPesqTipBai(p); }),
-              parent)
+    : forms::TFrmCad(codeDescriptionRegister({u"CADBAI"_s, u"FrmCadTipoBai"_s, u"Cadastro de Tipos de Baixa"_s,
+                                              u"select max(codigo) as Ultimo from cadbai"_s,
+                                              u"Deseja excluir Tipo de Baixa ?"_s, u"Tipos de Baixa"_s},
+                                             dm->cdsTipBai, dm->dtsTipBai,
+                                             [](QWidget *p) { return new TFrmPesqTipBai(p); }),
+                     parent)
 {
     buildUi();
 }

@@ -6,14 +6,17 @@
 #include "PesqTipBem.h"
 #include "Tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmCadTipoBem::TFrmCadTipoBem(QWidget *parent)
-    : forms::TFrmCad(codeDescriptionRegister({QStringLiteral("CADTIP"), QStringLiteral("FrmCadTipoBem"), QStringLiteral("Cadastro de Tipos de Bens"),
-                                        QStringLiteral("select max(codigo) as Ultimo from cadtip\r\n"), QStringLiteral("Deseja excluir Tipo de Bem ?"),
-                                        QStringLiteral("Tipos de Bens")},
-                                       dm->cdsTipBem, dm->dtsTipBem, [](QWidget *p) { return new TFrmPesqTipBem(p); }),
-              parent)
+    : forms::TFrmCad(codeDescriptionRegister({u"CADTIP"_s, u"FrmCadTipoBem"_s, u"Cadastro de Tipos de Bens"_s,
+                                              u"select max(codigo) as Ultimo from cadtip\r\n"_s,
+                                              u"Deseja excluir Tipo de Bem ?"_s, u"Tipos de Bens"_s},
+                                             dm->cdsTipBem, dm->dtsTipBem,
+                                             [](QWidget *p) { return new TFrmPesqTipBem(p); }),
+                     parent)
 {
     buildUi();
 }

@@ -12,36 +12,38 @@
 
 #include <QEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
 
-const QString kCodigo = QStringLiteral("edtCodigo");
+const QString kCodigo = u"edtCodigo"_s;
 
 forms::RegisterConfig unitConfig()
 {
     forms::RegisterConfig c;
-    c.name = QStringLiteral("FrmCadUnidade");
-    c.caption = QStringLiteral("Cadastro de Unidades");
+    c.name = u"FrmCadUnidade"_s;
+    c.caption = u"Cadastro de Unidades"_s;
     c.record = &dm->cdsCadPatd;
     c.source = &dm->dtsCadpatd;
-    c.key = {{QStringLiteral("Codigo"), QStringLiteral("CODLO"), QStringLiteral("CODLO"), QString()}};
-    c.listSql = QStringLiteral("select *\r\nfrom CADPATD\r\norder by CODLO");
-    c.edits = {{QStringLiteral("Código"), kCodigo, QStringLiteral("CODLO"), true},
-               {QStringLiteral("Descrição"), QStringLiteral("edtdescricao"), QStringLiteral("NOUNI"), false},
-               {QStringLiteral("Responsável"), QStringLiteral("DBEdit1"), QStringLiteral("RESPONSA"), false}};
+    c.key = {{u"Codigo"_s, u"CODLO"_s, u"CODLO"_s, QString()}};
+    c.listSql = u"select *\r\nfrom CADPATD\r\norder by CODLO"_s;
+    c.edits = {{u"Código"_s, kCodigo, u"CODLO"_s, true},
+               {u"Descrição"_s, u"edtdescricao"_s, u"NOUNI"_s, false},
+               {u"Responsável"_s, u"DBEdit1"_s, u"RESPONSA"_s, false}};
     c.focusAfterIncluir = kCodigo;
-    c.deleteQuestion = QStringLiteral("Deseja excluir Unidade ?");
-    const QString title = QStringLiteral("Relação de Unidades por ordem de ");
-    c.orders = {{QStringLiteral("Impressão em Ordem de Código"), QStringLiteral("ImpressoemOrdemdeCdigo1"),
-                 QStringLiteral("select * from cadpatd order by codlo"), title + QStringLiteral("Código")},
-                {QStringLiteral("Impressão em Ordem de Nome"), QStringLiteral("ImpressoemOrdemdeDescrio1"),
-                 QStringLiteral("select * from cadpatd order by nouni"), title + QStringLiteral("Nome")},
-                {QStringLiteral("Impressão em Ordem de Responsável"), QStringLiteral("ImpressoemOrdemdeResponsvel1"),
-                 QStringLiteral("select * from cadpatd order by responsa"), title + QStringLiteral("Responsável")}};
-    c.reportColumns.columns = {{QStringLiteral("Código"), QStringLiteral("CODLO"), 13.5, 16.0},
-                               {QStringLiteral("Nome da Unidade"), QStringLiteral("NOUNI"), 31.0, 76.7},
-                               {QStringLiteral("Responsável pela Unidade"), QStringLiteral("RESPONSA"), 113.8, 79.9}};
+    c.deleteQuestion = u"Deseja excluir Unidade ?"_s;
+    const QString title = u"Relação de Unidades por ordem de "_s;
+    c.orders = {{u"Impressão em Ordem de Código"_s, u"ImpressoemOrdemdeCdigo1"_s,
+                 u"select * from cadpatd order by codlo"_s, title + u"Código"_s},
+                {u"Impressão em Ordem de Nome"_s, u"ImpressoemOrdemdeDescrio1"_s,
+                 u"select * from cadpatd order by nouni"_s, title + u"Nome"_s},
+                {u"Impressão em Ordem de Responsável"_s, u"ImpressoemOrdemdeResponsvel1"_s,
+                 u"select * from cadpatd order by responsa"_s, title + u"Responsável"_s}};
+    c.reportColumns.columns = {{u"Código"_s, u"CODLO"_s, 13.5, 16.0},
+                               {u"Nome da Unidade"_s, u"NOUNI"_s, 31.0, 76.7},
+                               {u"Responsável pela Unidade"_s, u"RESPONSA"_s, 113.8, 79.9}};
     c.reportColumns.logo = QRectF(3.2, 1.9, 22.8, 18.5);
     c.reportColumns.textLeft = 29.4;
     c.createSearch = [](QWidget *p) { return new TFrmPesqUnidade(p); };
@@ -101,11 +103,11 @@ bool TFrmCadUnidade::padCode()
     typed.toLongLong(&ok);
     if (!ok || typed.startsWith(u'-') || typed.startsWith(u'+')) {
         // the text stays as typed
-        dialogs::message(QStringLiteral("Código da Unidade inválido: \"%1\".\rInforme somente números (até 6 dígitos).").arg(typed),
-                         QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
+        dialogs::message(u"Código da Unidade inválido: \"%1\".\rInforme somente números (até 6 dígitos)."_s.arg(typed),
+                         u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
         return false;
     }
-    record().setValue(QStringLiteral("CODLO"), zeroPad(typed, 6));
+    record().setValue(u"CODLO"_s, zeroPad(typed, 6));
     return true;
 }
 
@@ -118,11 +120,11 @@ bool TFrmCadUnidade::checkBeforePost()
     }
     if (mode() != forms::Mode::Including)
         return true;
-    const QVariant found = dm->Conexao.scalar(QStringLiteral("select codlo from cadpatd where codlo= :Codigo"),
-                                              {{QStringLiteral("Codigo"), record().text(QStringLiteral("CODLO"))}});
+    const QVariant found = dm->Conexao.scalar(u"select codlo from cadpatd where codlo= :Codigo"_s,
+                                              {{u"Codigo"_s, record().text(u"CODLO"_s)}});
     if (!found.isNull()) {
-        dialogs::message(QStringLiteral("Código da Unidade já Existe !"), QStringLiteral("Atenção"), dialogs::Icon::Error,
-                         QMessageBox::Ok, QMessageBox::NoButton, this);
+        dialogs::message(u"Código da Unidade já Existe !"_s, u"Atenção"_s, dialogs::Icon::Error, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
         focusEdit(kCodigo);
         return false;
     }

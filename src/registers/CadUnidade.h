@@ -20,7 +20,7 @@ public:
 
 protected:
     void buildEdits(QWidget *page) override;
-    void assignNewKey() override {} // the code is typed
+    void assignNewKey() override { } // the code is typed
     bool checkBeforePost() override;
     void codeEditWhileEditing() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "CodeDescription.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
-                                       db::DataSource &source, std::function<forms::TFrmPesq *(QWidget *)> search)
+                                              db::DataSource &source,
+                                              std::function<forms::TFrmPesq *(QWidget *)> search)
 {
     const QString lower = texts.table.toLower();
     forms::RegisterConfig c;
@@ -13,34 +16,32 @@ forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts,
     c.caption = texts.caption;
     c.record = &record;
     c.source = &source;
-    c.key = {{QStringLiteral("Codigo"), QStringLiteral("CODIGO"), QStringLiteral("Codigo"), 0}};
+    c.key = {{u"Codigo"_s, u"CODIGO"_s, u"Codigo"_s, 0}};
     c.newKeySql = texts.newKeySql;
-    c.listSql = QStringLiteral("select *\r\nfrom ") + texts.table + QStringLiteral("\r\norder by CODIGO");
-    c.edits = {{QStringLiteral("Código"), QStringLiteral("edtCodigo"), QStringLiteral("CODIGO"), true},
-               {QStringLiteral("Descrição"), QStringLiteral("edtdescricao"), QStringLiteral("DESCRICAO"), false}};
+    c.listSql = u"select *\r\nfrom "_s + texts.table + u"\r\norder by CODIGO"_s;
+    c.edits = {{u"Código"_s, u"edtCodigo"_s, u"CODIGO"_s, true},
+               {u"Descrição"_s, u"edtdescricao"_s, u"DESCRICAO"_s, false}};
     c.deleteQuestion = texts.deleteQuestion;
-    const QString title = QStringLiteral("Relação de ") + texts.reportSubject + QStringLiteral(" por ordem de ");
-    c.orders = {{QStringLiteral("Impressão em Ordem de Código"), QStringLiteral("ImpressoemOrdemdeCdigo1"),
-                 QStringLiteral("select * from ") + lower + QStringLiteral(" order by codigo"),
-                 title + QStringLiteral("Código")},
-                {QStringLiteral("Impressão em Ordem de Descrição"), QStringLiteral("ImpressoemOrdemdeDescrio1"),
-                 QStringLiteral("select * from ") + lower + QStringLiteral(" order by descricao"),
-                 title + QStringLiteral("Descrição")}};
-    c.reportColumns.columns = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 13.5, 16.0},
-                               {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 31.0, 120.0}};
+    const QString title = u"Relação de "_s + texts.reportSubject + u" por ordem de "_s;
+    c.orders = {{u"Impressão em Ordem de Código"_s, u"ImpressoemOrdemdeCdigo1"_s,
+                 u"select * from "_s + lower + u" order by codigo"_s, title + u"Código"_s},
+                {u"Impressão em Ordem de Descrição"_s, u"ImpressoemOrdemdeDescrio1"_s,
+                 u"select * from "_s + lower + u" order by descricao"_s, title + u"Descrição"_s}};
+    c.reportColumns.columns = {{u"Código"_s, u"CODIGO"_s, 13.5, 16.0}, {u"Descrição"_s, u"DESCRICAO"_s, 31.0, 120.0}};
     c.createSearch = std::move(search);
     return c;
 }
 
-forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts,
+                                          std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
     forms::SearchConfig c;
     c.name = texts.name;
     c.caption = texts.caption;
     // no mask; choosing one empties the text box and gives it the focus
-    for (const QString &caption : {QStringLiteral("Código"), texts.startingWith, QStringLiteral("Descrição contendo")})
+    for (const QString &caption : {u"Código"_s, texts.startingWith, u"Descrição contendo"_s})
         c.criteria.append({caption, QString(), false, true});
-    c.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código")}, {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}};
+    c.grid = {{u"CODIGO"_s, u"Código"_s}, {u"DESCRICAO"_s, u"Descrição"_s}};
     c.statement = [table = texts.table, tail = texts.orderTail](int criterion, const QString &text) {
         return forms::codeDescriptionStatement(table, criterion, text, tail);
     };

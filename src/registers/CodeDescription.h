@@ -10,6 +10,8 @@
 /// only in their table, texts and data module dataset.
 namespace registers {
 
+using namespace Qt::StringLiterals;
+
 struct CodeDescriptionTexts
 {
     QString table;          ///< "CADTIP"
@@ -21,7 +23,8 @@ struct CodeDescriptionTexts
 };
 
 forms::RegisterConfig codeDescriptionRegister(const CodeDescriptionTexts &texts, db::ClientDataSet &record,
-                                       db::DataSource &source, std::function<forms::TFrmPesq *(QWidget *)> search);
+                                              db::DataSource &source,
+                                              std::function<forms::TFrmPesq *(QWidget *)> search);
 
 struct CodeDescriptionSearchTexts
 {
@@ -29,9 +32,10 @@ struct CodeDescriptionSearchTexts
     QString name;         ///< "FrmPesqTipBem"
     QString caption;      ///< " Pesquisa Tipos de Bens"
     QString startingWith; ///< "Descrição começando com"
-    QString orderTail = QStringLiteral(" order by descricao");
+    QString orderTail = u" order by descricao"_s;
 };
 
-forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
+forms::SearchConfig codeDescriptionSearch(const CodeDescriptionSearchTexts &texts,
+                                          std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 } // namespace registers

@@ -7,41 +7,44 @@
 
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
-forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad)
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts,
+                                   std::function<forms::DataEntryWindow *(QWidget *)> cad)
 {
     forms::SearchConfig c;
     c.name = texts.name;
     c.caption = texts.caption;
-    c.criteria = {{QStringLiteral("Código"), QString(texts.codeLength, u'#'), false, true},
-                  {QStringLiteral("Nome começando com"), QString(), false, true},
-                  {QStringLiteral("Nome contendo"), QString(), false, true}};
-    c.grid = {{texts.codeColumn.toUpper(), QStringLiteral("Código")}, {texts.nameColumn.toUpper(), texts.nameTitle}};
+    c.criteria = {{u"Código"_s, QString(texts.codeLength, u'#'), false, true},
+                  {u"Nome começando com"_s, QString(), false, true},
+                  {u"Nome contendo"_s, QString(), false, true}};
+    c.grid = {{texts.codeColumn.toUpper(), u"Código"_s}, {texts.nameColumn.toUpper(), texts.nameTitle}};
     c.navigation = texts.navigation;
     c.statement = [texts](int criterion, const QString &text) {
-        const QString select =
-            QStringLiteral("select ") + texts.codeColumn + QStringLiteral(", ") + texts.nameColumn + QStringLiteral(" from ") + texts.table;
+        const QString select = u"select "_s + texts.codeColumn + u", "_s + texts.nameColumn + u" from "_s + texts.table;
         forms::SearchStatement s;
         switch (criterion) {
         case 0: {
             const QString code = text.trimmed();
             if (code.isEmpty()) {
-                s.sql = select + QStringLiteral(" order by ") + texts.codeColumn;
+                s.sql = select + u" order by "_s + texts.codeColumn;
                 break;
             }
-            s.sql = select + QStringLiteral("  where ") + texts.codeColumn + QStringLiteral(" like cast(:CODIGO as varchar(255))") + texts.codeOrder;
-            s.params = {{QStringLiteral("CODIGO"), code + QStringLiteral("%")}};
+            s.sql =
+                select + u"  where "_s + texts.codeColumn + u" like cast(:CODIGO as varchar(255))"_s + texts.codeOrder;
+            s.params = {{u"CODIGO"_s, code + u"%"_s}};
             break;
         }
         case 1:
         case 2:
-            s.sql = select + QStringLiteral("  where (Upper(") + texts.nameColumn + QStringLiteral(") like cast(:TEXTO as varchar(255))) ") + texts.nameOrder;
-            s.params = {{QStringLiteral("TEXTO"),
-                         (criterion == 2 ? QStringLiteral("%") : QString()) + text + QStringLiteral("%")}};
+            s.sql = select + u"  where (Upper("_s + texts.nameColumn + u") like cast(:TEXTO as varchar(255))) "_s
+                + texts.nameOrder;
+            s.params = {{u"TEXTO"_s, (criterion == 2 ? u"%"_s : QString()) + text + u"%"_s}};
             break;
         default:
-            s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+            s.refusal = u"Escolha uma opção de pesquisa."_s;
             break;
         }
         return s;
@@ -53,8 +56,7 @@ forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::functi
 TFrmPesqCodeName::TFrmPesqCodeName(forms::SearchConfig config, int codeLength, QWidget *parent)
     : forms::TFrmPesq(std::move(config), parent)
     , m_codeLength(codeLength)
-{
-}
+{ }
 
 void TFrmPesqCodeName::MaskEdit1Exit()
 {

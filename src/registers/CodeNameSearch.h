@@ -9,6 +9,8 @@
 /// text box is left, and the name starting with or containing the text.
 namespace registers {
 
+using namespace Qt::StringLiterals;
+
 struct CodeNameSearchTexts
 {
     QString name;       ///< "FrmPesqGrupo"
@@ -20,11 +22,11 @@ struct CodeNameSearchTexts
     int codeLength = 3; ///< digits of the code: its mask and padding
     QString codeOrder;  ///< ends the code search (" order by codlo"), may be empty
     QString nameOrder;  ///< ends the name searches (" order by nogru")
-    std::array<QString, 4> navigation{QStringLiteral("BitBtn10"), QStringLiteral("BitBtn9"),
-                                      QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
+    std::array<QString, 4> navigation{u"BitBtn10"_s, u"BitBtn9"_s, u"BitBtn7"_s, u"BitBtn8"_s};
 };
 
-forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts, std::function<forms::DataEntryWindow *(QWidget *)> cad);
+forms::SearchConfig codeNameSearch(const CodeNameSearchTexts &texts,
+                                   std::function<forms::DataEntryWindow *(QWidget *)> cad);
 
 /// A code/name search: leaving the text box with the criterion "Código" pads
 /// the text on the left with "0" to the code's length (also when empty). The

@@ -4,14 +4,15 @@
 
 #include "CadFornecedor.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 forms::SearchStatement fornecedorStatement(int criterion, const QString &text)
 {
-    return forms::codeTextStatement(QStringLiteral("select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor "),
-                             QStringLiteral("Codif"), QStringLiteral("nome"), criterion, text,
-                             QStringLiteral(" order by Codigo "), QStringLiteral(" order by Nome "),
-                             QStringLiteral(" order by Nome "));
+    return forms::codeTextStatement(u"select Codif as Codigo, nome as Nome, cepci as Cidade from Desfor "_s, u"Codif"_s,
+                                    u"nome"_s, criterion, text, u" order by Codigo "_s, u" order by Nome "_s,
+                                    u" order by Nome "_s);
 }
 
 namespace {
@@ -19,18 +20,14 @@ namespace {
 forms::SearchConfig fornecedorSearch()
 {
     forms::SearchConfig c;
-    c.name = QStringLiteral("FrmPesqFornecedor");
-    c.caption = QStringLiteral(" Pesquisa Fornecedor");
+    c.name = u"FrmPesqFornecedor"_s;
+    c.caption = u" Pesquisa Fornecedor"_s;
     // choosing a criterion only gives the text box the focus
-    for (const QString &caption :
-         {QStringLiteral("Código"), QStringLiteral("Nome começando com"), QStringLiteral("Nome contendo")})
+    for (const QString &caption : {u"Código"_s, u"Nome começando com"_s, u"Nome contendo"_s})
         c.criteria.append({caption, QString(), true, true});
     c.criteriaColumns = 3;
-    c.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código")},
-              {QStringLiteral("NOME"), QStringLiteral("Nome")},
-              {QStringLiteral("CIDADE"), QStringLiteral("Cidade")}};
-    c.navigation = {QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"),
-                    QStringLiteral("BitBtn8")};
+    c.grid = {{u"CODIGO"_s, u"Código"_s}, {u"NOME"_s, u"Nome"_s}, {u"CIDADE"_s, u"Cidade"_s}};
+    c.navigation = {u"BitBtn5"_s, u"BitBtn6"_s, u"BitBtn7"_s, u"BitBtn8"_s};
     c.statement = fornecedorStatement;
     c.createRegister = [](QWidget *p) { return new TFrmCadFornecedor(p); };
     return c;
@@ -40,7 +37,6 @@ forms::SearchConfig fornecedorSearch()
 
 TFrmPesqFornecedor::TFrmPesqFornecedor(QWidget *parent)
     : forms::TFrmPesq(fornecedorSearch(), parent)
-{
-}
+{ }
 
 } // namespace registers

@@ -4,6 +4,8 @@
 
 #include "CadGrupo.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
@@ -11,15 +13,15 @@ namespace {
 CodeNameSearchTexts texts()
 {
     CodeNameSearchTexts t;
-    t.name = QStringLiteral("FrmPesqGrupo");
-    t.caption = QStringLiteral(" Pesquisa Grupos de Bens");
-    t.table = QStringLiteral("cadpatg");
-    t.codeColumn = QStringLiteral("natur");
-    t.nameColumn = QStringLiteral("nogru");
-    t.nameTitle = QStringLiteral("Nome do Grupo");
+    t.name = u"FrmPesqGrupo"_s;
+    t.caption = u" Pesquisa Grupos de Bens"_s;
+    t.table = u"cadpatg"_s;
+    t.codeColumn = u"natur"_s;
+    t.nameColumn = u"nogru"_s;
+    t.nameTitle = u"Nome do Grupo"_s;
     t.codeLength = 3;
-    t.nameOrder = QStringLiteral(" order by nogru");
-    t.navigation = {QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"), QStringLiteral("BitBtn8")};
+    t.nameOrder = u" order by nogru"_s;
+    t.navigation = {u"BitBtn5"_s, u"BitBtn6"_s, u"BitBtn7"_s, u"BitBtn8"_s};
     return t;
 }
 
@@ -27,7 +29,6 @@ CodeNameSearchTexts texts()
 
 TFrmPesqGrupo::TFrmPesqGrupo(QWidget *parent)
     : TFrmPesqCodeName(codeNameSearch(texts(), [](QWidget *p) { return new TFrmCadGrupo(p); }), 3, parent)
-{
-}
+{ }
 
 } // namespace registers

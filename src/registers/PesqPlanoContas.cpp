@@ -19,30 +19,32 @@
 #include <QShowEvent>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
 
-const QString kTce = QStringLiteral("CONPLA_TCE");
+const QString kTce = u"CONPLA_TCE"_s;
 
 /// The asset accounts of each chart.
 QString assetAccounts(bool tce)
 {
-    return tce ? QStringLiteral("(substring(balco from 1 for 3)='142')")
-               : QStringLiteral("(substring(balco from 1 for 3)='331' or substring(balco from 1 for 4)='3342')");
+    return tce ? u"(substring(balco from 1 for 3)='142')"_s
+               : u"(substring(balco from 1 for 3)='331' or substring(balco from 1 for 4)='3342')"_s;
 }
 
 forms::SearchConfig lookupConfig()
 {
     forms::SearchConfig c;
-    c.name = QStringLiteral("FrmPesqPlanoContas");
-    c.caption = QStringLiteral(" Pesquisa Código Patrimonial / Natureza");
+    c.name = u"FrmPesqPlanoContas"_s;
+    c.caption = u" Pesquisa Código Patrimonial / Natureza"_s;
     // choosing a criterion leaves the text and the focus as they are
-    c.criteria = {{QStringLiteral("Código"), QStringLiteral("######"), true, false},
-                  {QStringLiteral("Título começando com"), QString(), true, false},
-                  {QStringLiteral("Título contendo"), QString(), true, false}};
+    c.criteria = {{u"Código"_s, u"######"_s, true, false},
+                  {u"Título começando com"_s, QString(), true, false},
+                  {u"Título contendo"_s, QString(), true, false}};
     c.criteriaColumns = 3;
-    c.grid = {{QStringLiteral("BALCO"), QStringLiteral("Código")}, {QStringLiteral("TITCO"), QStringLiteral("Título da Conta")}};
+    c.grid = {{u"BALCO"_s, u"Código"_s}, {u"TITCO"_s, u"Título da Conta"_s}};
     return c;
 }
 
@@ -50,45 +52,45 @@ forms::SearchConfig lookupConfig()
 
 TFrmPesqPlanoContas::TFrmPesqPlanoContas(QWidget *parent)
     : forms::TFrmPesq(
-          [this] {
-              forms::SearchConfig c = lookupConfig();
-              c.statement = [this](int criterion, const QString &text) { return statement(criterion, text); };
-              return c;
-          }(),
-          parent)
+        [this] {
+            forms::SearchConfig c = lookupConfig();
+            c.statement = [this](int criterion, const QString &text) { return statement(criterion, text); };
+            return c;
+        }(),
+        parent)
 {
-    auto *grid = findChild<QWidget *>(QStringLiteral("DBGrid1"));
-    auto *novo = findChild<QPushButton *>(QStringLiteral("BitBtn4"));
+    auto *grid = findChild<QWidget *>(u"DBGrid1"_s);
+    auto *novo = findChild<QPushButton *>(u"BitBtn4"_s);
     connect(novo, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
 
     // the new-account panel lies over the grid, hidden until "&Novo"
     Panel4 = new QFrame(grid->parentWidget());
-    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setObjectName(u"Panel4"_s);
     Panel4->setFrameShape(QFrame::StyledPanel);
     Panel4->setAutoFillBackground(true);
     auto *layout = new QGridLayout(Panel4);
-    auto *bar = forms::titleBar(QStringLiteral("Panel5"), QStringLiteral("Incluir Código Patrimonial / Natureza"), Panel4);
+    auto *bar = forms::titleBar(u"Panel5"_s, u"Incluir Código Patrimonial / Natureza"_s, Panel4);
     layout->addWidget(bar, 0, 0, 1, 3);
-    auto *codeLabel = new QLabel(QStringLiteral("Código"), Panel4);
-    codeLabel->setObjectName(QStringLiteral("Label1"));
+    auto *codeLabel = new QLabel(u"Código"_s, Panel4);
+    codeLabel->setObjectName(u"Label1"_s);
     Edit1 = new QLineEdit(Panel4);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setObjectName(u"Edit1"_s);
     codeLabel->setBuddy(Edit1);
-    auto *titleLabel = new QLabel(QStringLiteral("Título da Conta"), Panel4);
-    titleLabel->setObjectName(QStringLiteral("Label2"));
+    auto *titleLabel = new QLabel(u"Título da Conta"_s, Panel4);
+    titleLabel->setObjectName(u"Label2"_s);
     Edit2 = new QLineEdit(Panel4);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setObjectName(u"Edit2"_s);
     Edit2->setMaxLength(50);
     titleLabel->setBuddy(Edit2);
     layout->addWidget(codeLabel, 1, 0);
     layout->addWidget(Edit1, 2, 0);
     layout->addWidget(titleLabel, 1, 1, 1, 2);
     layout->addWidget(Edit2, 2, 1, 1, 2);
-    auto *ok = new QPushButton(QStringLiteral("OK"), Panel4);
-    ok->setObjectName(QStringLiteral("BitBtn5"));
+    auto *ok = new QPushButton(u"OK"_s, Panel4);
+    ok->setObjectName(u"BitBtn5"_s);
     ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("Cancela"), Panel4);
-    cancel->setObjectName(QStringLiteral("BitBtn6"));
+    auto *cancel = new QPushButton(u"Cancela"_s, Panel4);
+    cancel->setObjectName(u"BitBtn6"_s);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn5Click(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn6Click(); }); });
@@ -108,7 +110,7 @@ void TFrmPesqPlanoContas::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         if (Tabela.isEmpty())
-            Tabela = QStringLiteral("CONPLA");
+            Tabela = u"CONPLA"_s;
         if (isTce())
             hideNovo();
     }
@@ -119,32 +121,33 @@ forms::SearchStatement TFrmPesqPlanoContas::statement(int criterion, const QStri
 {
     forms::SearchStatement s;
     // the table name is written into the statement: only a plain name is taken
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    const QString table = Tabela.isEmpty() ? QStringLiteral("CONPLA") : Tabela;
+    static const QRegularExpression plainName(u"^[A-Za-z_][A-Za-z0-9_$]*$"_s);
+    const QString table = Tabela.isEmpty() ? u"CONPLA"_s : Tabela;
     if (!plainName.match(table).hasMatch()) {
-        s.refusal = QStringLiteral("Tabela de contas inválida: %1").arg(table);
+        s.refusal = u"Tabela de contas inválida: %1"_s.arg(table);
         return s;
     }
-    const QString select = QStringLiteral("select balco, titco from ") + table;
+    const QString select = u"select balco, titco from "_s + table;
     const QString restriction = assetAccounts(isTce());
     switch (criterion) {
     case 0: {
         const QString code = text.trimmed();
         if (code.isEmpty()) {
-            s.sql = select + QStringLiteral(" where ") + restriction + QStringLiteral(" order by balco");
+            s.sql = select + u" where "_s + restriction + u" order by balco"_s;
             break;
         }
-        s.sql = select + QStringLiteral("  where balco like cast(:CODIGO as varchar(255)) and ") + restriction;
-        s.params = {{QStringLiteral("CODIGO"), code + QStringLiteral("%")}};
+        s.sql = select + u"  where balco like cast(:CODIGO as varchar(255)) and "_s + restriction;
+        s.params = {{u"CODIGO"_s, code + u"%"_s}};
         break;
     }
     case 1:
     case 2:
-        s.sql = select + QStringLiteral("  where (Upper(titco) like cast(:TEXTO as varchar(255))) and ") + restriction + QStringLiteral(" order by balco ");
-        s.params = {{QStringLiteral("TEXTO"), (criterion == 2 ? QStringLiteral("%") : QString()) + text + QStringLiteral("%")}};
+        s.sql = select + u"  where (Upper(titco) like cast(:TEXTO as varchar(255))) and "_s + restriction
+            + u" order by balco "_s;
+        s.params = {{u"TEXTO"_s, (criterion == 2 ? u"%"_s : QString()) + text + u"%"_s}};
         break;
     default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        s.refusal = u"Escolha uma opção de pesquisa."_s;
         break;
     }
     return s;
@@ -154,7 +157,7 @@ void TFrmPesqPlanoContas::BitBtn4Click()
 {
     Edit1->clear();
     Edit2->clear();
-    if (auto *grid = findChild<QWidget *>(QStringLiteral("DBGrid1")))
+    if (auto *grid = findChild<QWidget *>(u"DBGrid1"_s))
         Panel4->setGeometry(grid->geometry());
     Panel4->show();
     Panel4->raise();
@@ -170,19 +173,18 @@ void TFrmPesqPlanoContas::BitBtn5Click()
 {
     const QString typed = Edit1->text();
     const QString code = typed.trimmed();
-    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression sixDigits(u"^[0-9]{6}$"_s);
     // an asset account of the chart: six digits starting with 331 or 3342
-    if ((!typed.startsWith(QStringLiteral("331")) && !typed.startsWith(QStringLiteral("3342")))
-        || !sixDigits.match(code).hasMatch()) {
-        dialogs::message(QStringLiteral("Código Patrimonial Inválido!  Deve começar com \"331\" ou \"3342\" e conter 6 dígitos..."),
-                         QStringLiteral("Atenção"), dialogs::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if ((!typed.startsWith(u"331"_s) && !typed.startsWith(u"3342"_s)) || !sixDigits.match(code).hasMatch()) {
+        dialogs::message(u"Código Patrimonial Inválido!  Deve começar com \"331\" ou \"3342\" e conter 6 dígitos..."_s,
+                         u"Atenção"_s, dialogs::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
         Edit1->setFocus();
         return;
     }
-    const db::Params exists{{QStringLiteral("BALCO"), code}};
-    if (dm->Conexao.scalar(QStringLiteral("select count(*) from conpla where balco = :BALCO"), exists).toInt() > 0) {
-        dialogs::message(QStringLiteral("Código Patrimonial já existe !"), QStringLiteral("Atenção"), dialogs::Icon::Warning,
-                         QMessageBox::Ok, QMessageBox::NoButton, this);
+    const db::Params exists{{u"BALCO"_s, code}};
+    if (dm->Conexao.scalar(u"select count(*) from conpla where balco = :BALCO"_s, exists).toInt() > 0) {
+        dialogs::message(u"Código Patrimonial já existe !"_s, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
         Edit1->setFocus();
         return;
     }
@@ -194,24 +196,24 @@ void TFrmPesqPlanoContas::BitBtn5Click()
         std::optional<db::TransactionGuard> logTransaction;
         if (dmLog && dmLog->isPrepared())
             logTransaction.emplace(dmLog->BDLog);
-        dm->Conexao.execute(QStringLiteral("Insert into conpla (balco,tip,titco,d_c) values (:BALCO, '3', :TITCO, 'D')"),
-                            {{QStringLiteral("BALCO"), code}, {QStringLiteral("TITCO"), title}});
+        dm->Conexao.execute(u"Insert into conpla (balco,tip,titco,d_c) values (:BALCO, '3', :TITCO, 'D')"_s,
+                            {{u"BALCO"_s, code}, {u"TITCO"_s, title}});
         using db::SqlText::quote;
         logMessage(Session::userName(),
-                   QStringLiteral("Insert into conpla (balco,tip,titco,d_c) values (") + quote(code) + u',' + quote(QStringLiteral("3"))
-                       + u',' + quote(title) + u',' + quote(QStringLiteral("D")) + u')',
+                   u"Insert into conpla (balco,tip,titco,d_c) values ("_s + quote(code) + u',' + quote(u"3"_s) + u','
+                       + quote(title) + u',' + quote(u"D"_s) + u')',
                    acSql);
         transaction.commit();
         if (logTransaction)
             logTransaction->commit();
     } catch (const std::exception &) {
-        dialogs::message(QStringLiteral("Problemas ocorreram na inclusão do Código. Verifique o código digitado e tente novamente!"),
-                         QStringLiteral("ERRO"), dialogs::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        dialogs::message(u"Problemas ocorreram na inclusão do Código. Verifique o código digitado e tente novamente!"_s,
+                         u"ERRO"_s, dialogs::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
         Edit1->setFocus();
         return;
     }
-    dialogs::message(QStringLiteral("Código Incluído com Sucesso !"), QStringLiteral("OK"), dialogs::Icon::Information,
-                     QMessageBox::Ok, QMessageBox::NoButton, this);
+    dialogs::message(u"Código Incluído com Sucesso !"_s, u"OK"_s, dialogs::Icon::Information, QMessageBox::Ok,
+                     QMessageBox::NoButton, this);
     MaskEdit1->setText(title.toUpper());
     MaskEdit1->setFocus();
     Panel4->hide();

@@ -5,14 +5,15 @@
 #include "CadSituacaoBem.h"
 #include "CodeDescription.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmPesqSitua::TFrmPesqSitua(QWidget *parent)
-    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadsit"), QStringLiteral("FrmPesqSitua"), QStringLiteral(" Pesquisa Situações de Bens"),
-                                      QStringLiteral("Descrição començando com"), QStringLiteral(" order by descricao ")},
-                                     [](QWidget *p) { return new TFrmCadSituacaoBem(p); }),
-               parent)
-{
-}
+    : forms::TFrmPesq(codeDescriptionSearch({u"cadsit"_s, u"FrmPesqSitua"_s, u" Pesquisa Situações de Bens"_s,
+                                             u"Descrição començando com"_s, u" order by descricao "_s},
+                                            [](QWidget *p) { return new TFrmCadSituacaoBem(p); }),
+                      parent)
+{ }
 
 } // namespace registers

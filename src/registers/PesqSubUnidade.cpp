@@ -10,13 +10,15 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "select Cadpats.codlo as Unidade, Cadpats.desdo as SubUnidade, Cadpats.noset as Nome, CADPATD.nouni "
-    "from Cadpats LEFT JOIN CADPATD ON CADPATS.codlo = CADPATD.codlo ");
+const QString kSelect =
+    u"select Cadpats.codlo as Unidade, Cadpats.desdo as SubUnidade, Cadpats.noset as Nome, CADPATD.nouni "
+    "from Cadpats LEFT JOIN CADPATD ON CADPATS.codlo = CADPATD.codlo "_s;
 
 /// Unit and sub-unit parts of a "unit-subunit" text, without surrounding blanks.
 std::pair<QString, QString> parts(const QString &text)
@@ -31,25 +33,22 @@ std::pair<QString, QString> parts(const QString &text)
 
 TFrmPesqSubUnidade::TFrmPesqSubUnidade(QWidget *parent)
     : forms::TFrmPesq(
-          [this] {
-              forms::SearchConfig c;
-              c.name = QStringLiteral("FrmPesqSubUnidade");
-              c.caption = QStringLiteral(" Pesquisa Setor/SubUnidade");
-              // the text is kept when the criterion changes
-              c.criteria = {{QStringLiteral("Código"), QStringLiteral("######-###"), true, true},
-                            {QStringLiteral("Nome começando com"), QString(), true, true},
-                            {QStringLiteral("Nome contendo"), QString(), true, true}};
-              c.criteriaColumns = 3;
-              c.grid = {{QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE")},
-                        {QStringLiteral("SUBUNIDADE"), QStringLiteral("SUBUNIDADE")},
-                        {QStringLiteral("NOME"), QStringLiteral("NOME")}};
-              c.statement = [this](int criterion, const QString &text) { return statement(criterion, text); };
-              c.createRegister = [](QWidget *p) { return new TFrmCadSubUnidade(p); };
-              return c;
-          }(),
-          parent)
-{
-}
+        [this] {
+            forms::SearchConfig c;
+            c.name = u"FrmPesqSubUnidade"_s;
+            c.caption = u" Pesquisa Setor/SubUnidade"_s;
+            // the text is kept when the criterion changes
+            c.criteria = {{u"Código"_s, u"######-###"_s, true, true},
+                          {u"Nome começando com"_s, QString(), true, true},
+                          {u"Nome contendo"_s, QString(), true, true}};
+            c.criteriaColumns = 3;
+            c.grid = {{u"UNIDADE"_s, u"UNIDADE"_s}, {u"SUBUNIDADE"_s, u"SUBUNIDADE"_s}, {u"NOME"_s, u"NOME"_s}};
+            c.statement = [this](int criterion, const QString &text) { return statement(criterion, text); };
+            c.createRegister = [](QWidget *p) { return new TFrmCadSubUnidade(p); };
+            return c;
+        }(),
+        parent)
+{ }
 
 void TFrmPesqSubUnidade::setCaller(int tag, const QString &unit, const QString &sector)
 {
@@ -99,20 +98,21 @@ forms::SearchStatement TFrmPesqSubUnidade::statement(int criterion, const QStrin
     switch (criterion) {
     case 0: {
         const auto [unit, sub] = parts(text);
-        s.sql = kSelect + QStringLiteral("where Cadpats.codlo like cast(:UNIDADE as varchar(255)) and Cadpats.desdo like cast(:SUBUNIDADE as varchar(255)) order by Cadpats.noset ");
-        s.params = {{QStringLiteral("UNIDADE"), unit + u'%'}, {QStringLiteral("SUBUNIDADE"), sub + u'%'}};
+        s.sql = kSelect
+            + u"where Cadpats.codlo like cast(:UNIDADE as varchar(255)) and Cadpats.desdo like cast(:SUBUNIDADE as varchar(255)) order by Cadpats.noset "_s;
+        s.params = {{u"UNIDADE"_s, unit + u'%'}, {u"SUBUNIDADE"_s, sub + u'%'}};
         break;
     }
     case 1:
     case 2:
-        s.sql = kSelect + QStringLiteral(" where Upper(Cadpats.noset) like cast(:TEXTO as varchar(255)) ")
-            + (restricted ? QStringLiteral("and Cadpats.codlo = :UNIDADE ") : QString()) + QStringLiteral(" order by Cadpats.noset ");
-        s.params = {{QStringLiteral("TEXTO"), (criterion == 2 ? QStringLiteral("%") : QString()) + text + u'%'}};
+        s.sql = kSelect + u" where Upper(Cadpats.noset) like cast(:TEXTO as varchar(255)) "_s
+            + (restricted ? u"and Cadpats.codlo = :UNIDADE "_s : QString()) + u" order by Cadpats.noset "_s;
+        s.params = {{u"TEXTO"_s, (criterion == 2 ? u"%"_s : QString()) + text + u'%'}};
         if (restricted)
-            s.params.append({QStringLiteral("UNIDADE"), m_unit});
+            s.params.append({u"UNIDADE"_s, m_unit});
         break;
     default:
-        s.refusal = QStringLiteral("Escolha uma opção de pesquisa.");
+        s.refusal = u"Escolha uma opção de pesquisa."_s;
         break;
     }
     return s;

@@ -5,14 +5,15 @@
 #include "CadTipoBai.h"
 #include "CodeDescription.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmPesqTipBai::TFrmPesqTipBai(QWidget *parent)
-    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadbai"), QStringLiteral("FrmPesqTipBai"), QStringLiteral(" Pesquisa Tipos de Baixa"),
-                                      QStringLiteral("Descrição començando com")},
-                                     [](QWidget *p) { return new TFrmCadTipoBai(p); }),
-               parent)
-{
-}
+    : forms::TFrmPesq(codeDescriptionSearch({u"cadbai"_s, u"FrmPesqTipBai"_s, u" Pesquisa Tipos de Baixa"_s,
+                                             u"Descrição començando com"_s},
+                                            [](QWidget *p) { return new TFrmCadTipoBai(p); }),
+                      parent)
+{ }
 
 } // namespace registers

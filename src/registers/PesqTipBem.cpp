@@ -5,14 +5,15 @@
 #include "CadTipoBem.h"
 #include "CodeDescription.h"
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 TFrmPesqTipBem::TFrmPesqTipBem(QWidget *parent)
-    : forms::TFrmPesq(codeDescriptionSearch({QStringLiteral("cadtip"), QStringLiteral("FrmPesqTipBem"), QStringLiteral(" Pesquisa Tipos de Bens"),
-                                      QStringLiteral("Descrição começando com")},
-                                     [](QWidget *p) { return new TFrmCadTipoBem(p); }),
-               parent)
-{
-}
+    : forms::TFrmPesq(codeDescriptionSearch(
+                          {u"cadtip"_s, u"FrmPesqTipBem"_s, u" Pesquisa Tipos de Bens"_s, u"Descrição começando com"_s},
+                          [](QWidget *p) { return new TFrmCadTipoBem(p); }),
+                      parent)
+{ }
 
 } // namespace registers

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 namespace registers {
 
 namespace {
@@ -16,15 +18,15 @@ namespace {
 CodeNameSearchTexts unitTexts()
 {
     CodeNameSearchTexts t;
-    t.name = QStringLiteral("FrmPesqUnidade");
-    t.caption = QStringLiteral(" Pesquisa Unidades");
-    t.table = QStringLiteral("cadpatd");
-    t.codeColumn = QStringLiteral("codlo");
-    t.nameColumn = QStringLiteral("nouni");
-    t.nameTitle = QStringLiteral("Nome da Unidade");
+    t.name = u"FrmPesqUnidade"_s;
+    t.caption = u" Pesquisa Unidades"_s;
+    t.table = u"cadpatd"_s;
+    t.codeColumn = u"codlo"_s;
+    t.nameColumn = u"nouni"_s;
+    t.nameTitle = u"Nome da Unidade"_s;
     t.codeLength = 6;
-    t.codeOrder = QStringLiteral(" order by codlo");
-    t.nameOrder = QStringLiteral(" order by nouni ");
+    t.codeOrder = u" order by codlo"_s;
+    t.nameOrder = u" order by nouni "_s;
     return t;
 }
 
@@ -33,7 +35,7 @@ CodeNameSearchTexts unitTexts()
 TFrmPesqUnidade::TFrmPesqUnidade(QWidget *parent)
     : TFrmPesqCodeName(codeNameSearch(unitTexts(), [](QWidget *p) { return new TFrmCadUnidade(p); }), 6, parent)
 {
-    auto *grid = findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    auto *grid = findChild<QTableView *>(u"DBGrid1"_s);
     grid->horizontalHeader()->setSectionsClickable(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { guarded([this, column] { DBGrid1TitleClick(column); }); });
@@ -47,11 +49,11 @@ void TFrmPesqUnidade::DBGrid1TitleClick(int column)
         return;
     // the same rows again, ordered by the column (its values bound as before)
     QString sql = q.commandText();
-    const int order = sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    const int order = sql.lastIndexOf(u" order by "_s, -1, Qt::CaseInsensitive);
     if (order >= 0)
         sql.truncate(order);
     q.close();
-    q.setCommandText(sql + QStringLiteral(" order by ") + config().grid.at(column).field);
+    q.setCommandText(sql + u" order by "_s + config().grid.at(column).field);
     q.open();
     q.first();
 }

@@ -6,17 +6,19 @@
 #include "db/Query.h"
 #include "report/Layout.h"
 
+using namespace Qt::StringLiterals;
+
 EntityHeading EntityHeading::read(db::Connection &main)
 {
     EntityHeading h;
-    db::Query cliente(main, QStringLiteral("SELECT CLNT1, CGC, ENDERE, CID FROM CADCLI"));
+    db::Query cliente(main, u"SELECT CLNT1, CGC, ENDERE, CID FROM CADCLI"_s);
     cliente.execute();
     if (cliente.next()) {
         h.found = true;
-        h.name = cliente.value(QStringLiteral("CLNT1")).toString();
-        h.cnpj = cliente.value(QStringLiteral("CGC")).toString();
-        h.address = cliente.value(QStringLiteral("ENDERE")).toString();
-        h.city = cliente.value(QStringLiteral("CID")).toString();
+        h.name = cliente.value(u"CLNT1"_s).toString();
+        h.cnpj = cliente.value(u"CGC"_s).toString();
+        h.address = cliente.value(u"ENDERE"_s).toString();
+        h.city = cliente.value(u"CID"_s).toString();
         cliente.close();
     }
     return h;
@@ -35,11 +37,11 @@ void setLogo(report::Layout &layout, db::Connection &main, const QString &name)
     report::Element *logo = layout.findElement(name);
     if (!logo)
         return;
-    db::Query q(main, QStringLiteral("SELECT LOGO, MOSTRA FROM LOGO"));
+    db::Query q(main, u"SELECT LOGO, MOSTRA FROM LOGO"_s);
     q.execute();
     const bool row = q.next();
-    logo->visible = row && q.value(QStringLiteral("MOSTRA")).toString().trimmed() == QStringLiteral("S");
-    logo->imageData = row ? q.value(QStringLiteral("LOGO")).toByteArray() : QByteArray();
+    logo->visible = row && q.value(u"MOSTRA"_s).toString().trimmed() == u"S"_s;
+    logo->imageData = row ? q.value(u"LOGO"_s).toByteArray() : QByteArray();
     if (row)
         q.close();
 }

@@ -26,8 +26,10 @@ struct EntityHeading
 };
 
 namespace EntityLayout {
+
+using namespace Qt::StringLiterals;
 /// Sets the text of element @p name when the layout has it (a user's layout may lack it).
 void setText(report::Layout &layout, const QString &name, const QString &text);
 /// The logo element @p name shows LOGO's picture when LOGO.MOSTRA is "S" and is hidden otherwise.
-void setLogo(report::Layout &layout, db::Connection &main, const QString &name = QStringLiteral("imgLogo"));
+void setLogo(report::Layout &layout, db::Connection &main, const QString &name = u"imgLogo"_s);
 } // namespace EntityLayout

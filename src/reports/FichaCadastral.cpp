@@ -6,19 +6,20 @@
 #include "db/Connection.h"
 #include "report/Report.h"
 
+using namespace Qt::StringLiterals;
+
 FichaCadastral::FichaCadastral(db::Connection &connection)
     : m_connection(connection)
     , m_query(connection)
     , m_rows(m_query)
-{
-}
+{ }
 
 FichaCadastral::~FichaCadastral() = default;
 
 const QString &FichaCadastral::selectSql()
 {
-    static const QString sql = QStringLiteral(
-        "SELECT CADPAT.NATUR, CADPAT.CHAPA, CADPAT.NATURANT, CADPAT.CHAPAANT, CADPAT.DISCR,\r\n"
+    static const QString sql =
+        u"SELECT CADPAT.NATUR, CADPAT.CHAPA, CADPAT.NATURANT, CADPAT.CHAPAANT, CADPAT.DISCR,\r\n"
         "       CADPAT.BALCO, CONPLA.TITCO, CADPAT.NOTA, CADPAT.ORIG,\r\n"
         "       CADPAT.CODLO, A.NOUNI AS ORIGEM, CADPAT.DESDO, B.NOSET AS SUBORIGEM,\r\n"
         "       CADPAT.CODLO_ATUAL, C.NOUNI AS ORIGEM_ATUAL, CADPAT.DESDO_ATUAL,\r\n"
@@ -38,7 +39,7 @@ const QString &FichaCadastral::selectSql()
         "     LEFT JOIN CADBAI ON CADBAI.CODIGO=CADPAT.BAIXA\r\n"
         "WHERE CADPAT.NATUR >= :NATUR1 AND CADPAT.NATUR <= :NATUR2 AND\r\n"
         "      CADPAT.CHAPA >= :CHAPA1 AND CADPAT.CHAPA <= :CHAPA2\r\n"
-        "ORDER BY CADPAT.NATUR, CADPAT.CHAPA\r\n");
+        "ORDER BY CADPAT.NATUR, CADPAT.CHAPA\r\n"_s;
     return sql;
 }
 
@@ -47,10 +48,10 @@ bool FichaCadastral::open(const QString &natur1, const QString &chapa1, const QS
     close();
     if (!m_query.isPrepared())
         m_query.prepare(selectSql());
-    m_query.bind(QStringLiteral("NATUR1"), natur1);
-    m_query.bind(QStringLiteral("CHAPA1"), chapa1);
-    m_query.bind(QStringLiteral("NATUR2"), natur2);
-    m_query.bind(QStringLiteral("CHAPA2"), chapa2);
+    m_query.bind(u"NATUR1"_s, natur1);
+    m_query.bind(u"CHAPA1"_s, chapa1);
+    m_query.bind(u"NATUR2"_s, natur2);
+    m_query.bind(u"CHAPA2"_s, chapa2);
     m_query.execute();
     const bool any = m_query.next();
     if (!any)
@@ -70,17 +71,15 @@ QString FichaCadastral::supplierLine(const QVariant &codif, const QVariant &nome
     if (code <= 0)
         return {};
     const QString name = nome.toString().trimmed();
-    const QString tail = QString::number(code) + QStringLiteral(") - Nota ") + nota.toString();
-    return name.isEmpty() ? QStringLiteral("Adquirido de: (") + tail
-                          : QStringLiteral("Adquirido de: ") + name + QStringLiteral(" (") + tail;
+    const QString tail = QString::number(code) + u") - Nota "_s + nota.toString();
+    return name.isEmpty() ? u"Adquirido de: ("_s + tail : u"Adquirido de: "_s + name + u" ("_s + tail;
 }
 
 QString FichaCadastral::longDate(const QDate &date)
 {
     static const char *const months[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                          "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-    return QStringLiteral("%1 de %2 de %3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
+    return u"%1 de %2 de %3"_s.arg(date.day(), 2, 10, QLatin1Char('0'))
         .arg(QString::fromUtf8(months[date.month() - 1]))
         .arg(date.year());
 }
@@ -93,16 +92,15 @@ std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &lay
     // the entity's heading and the dated line (a layout may lack any of them), the logo
     const EntityHeading entity = EntityHeading::read(m_connection);
     if (entity.found) {
-        EntityLayout::setText(l, QStringLiteral("cli"), entity.name);
-        EntityLayout::setText(l, QStringLiteral("cgc"), entity.cnpj);
-        EntityLayout::setText(l, QStringLiteral("ender"), entity.address);
-        EntityLayout::setText(l, QStringLiteral("cid"), entity.city + QStringLiteral(", ") + longDate(QDate::currentDate()));
+        EntityLayout::setText(l, u"cli"_s, entity.name);
+        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
+        EntityLayout::setText(l, u"ender"_s, entity.address);
+        EntityLayout::setText(l, u"cid"_s, entity.city + u", "_s + longDate(QDate::currentDate()));
     }
     EntityLayout::setLogo(l, m_connection);
 
-    r->beforeElement(QStringLiteral("txtFornecedor"), [](report::Element &e, report::PrintContext &ctx) {
-        e.setText(supplierLine(ctx.value(QStringLiteral("CODIF")), ctx.value(QStringLiteral("NOME")),
-                               ctx.value(QStringLiteral("NOTA"))));
+    r->beforeElement(u"txtFornecedor"_s, [](report::Element &e, report::PrintContext &ctx) {
+        e.setText(supplierLine(ctx.value(u"CODIF"_s), ctx.value(u"NOME"_s), ctx.value(u"NOTA"_s)));
     });
     r->setSource(&m_rows);
     return r;

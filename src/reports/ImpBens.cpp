@@ -22,10 +22,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPlain = QStringLiteral("PAPEL BRANCO");
-const QString kCard = QStringLiteral("PAPEL TAMANHO FICHA (10 x 13)");
+const QString kPlain = u"PAPEL BRANCO"_s;
+const QString kCard = u"PAPEL TAMANHO FICHA (10 x 13)"_s;
 
 QLineEdit *edit(const QString &name, int maxLength, QWidget *parent)
 {
@@ -44,8 +46,8 @@ TFrmImpBens::TFrmImpBens(QWidget *parent, const QString &natur, const QString &c
     , m_plain(UserLayout::builtIn(LayoutMembers::patPrint()))
     , m_card(UserLayout::builtIn(LayoutMembers::pa2Print()))
 {
-    setObjectName(QStringLiteral("FrmImpBens"));
-    setWindowTitle(QStringLiteral("Impressão de Ficha Cadastral"));
+    setObjectName(u"FrmImpBens"_s);
+    setWindowTitle(u"Impressão de Ficha Cadastral"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildUi();
     Edit1->setText(natur);
@@ -61,60 +63,58 @@ TFrmImpBens::~TFrmImpBens()
 
 void TFrmImpBens::buildUi()
 {
-    auto *paperBox = new QGroupBox(QStringLiteral("Tipo de Papel"), this);
+    auto *paperBox = new QGroupBox(u"Tipo de Papel"_s, this);
     ComboBox1 = new QComboBox(paperBox);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setObjectName(u"ComboBox1"_s);
     ComboBox1->addItems({kPlain, kCard});
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setAccessibleName(QStringLiteral("Tipo de Papel"));
+    ComboBox1->setAccessibleName(u"Tipo de Papel"_s);
     (new QVBoxLayout(paperBox))->addWidget(ComboBox1);
 
-    auto *rangeBox = new QGroupBox(QStringLiteral(" Chapa "), this);
+    auto *rangeBox = new QGroupBox(u" Chapa "_s, this);
     auto *grid = new QGridLayout(rangeBox);
-    Edit1 = edit(QStringLiteral("Edit1"), 3, rangeBox);
-    chapa1 = edit(QStringLiteral("chapa1"), 6, rangeBox);
-    Edit2 = edit(QStringLiteral("Edit2"), 3, rangeBox);
-    chapa2 = edit(QStringLiteral("chapa2"), 6, rangeBox);
-    auto *de = new QLabel(QStringLiteral("&De"), rangeBox);
+    Edit1 = edit(u"Edit1"_s, 3, rangeBox);
+    chapa1 = edit(u"chapa1"_s, 6, rangeBox);
+    Edit2 = edit(u"Edit2"_s, 3, rangeBox);
+    chapa2 = edit(u"chapa2"_s, 6, rangeBox);
+    auto *de = new QLabel(u"&De"_s, rangeBox);
     de->setBuddy(Edit1);
-    auto *ate = new QLabel(QStringLiteral("A&té"), rangeBox);
+    auto *ate = new QLabel(u"A&té"_s, rangeBox);
     ate->setBuddy(Edit2);
-    Edit1->setAccessibleName(QStringLiteral("Grupo inicial"));
-    chapa1->setAccessibleName(QStringLiteral("Chapa inicial"));
-    Edit2->setAccessibleName(QStringLiteral("Grupo final"));
-    chapa2->setAccessibleName(QStringLiteral("Chapa final"));
+    Edit1->setAccessibleName(u"Grupo inicial"_s);
+    chapa1->setAccessibleName(u"Chapa inicial"_s);
+    Edit2->setAccessibleName(u"Grupo final"_s);
+    chapa2->setAccessibleName(u"Chapa final"_s);
     grid->addWidget(de, 0, 0);
     grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("/"), rangeBox), 0, 2);
+    grid->addWidget(new QLabel(u"/"_s, rangeBox), 0, 2);
     grid->addWidget(chapa1, 0, 3);
     grid->addWidget(ate, 1, 0);
     grid->addWidget(Edit2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("/"), rangeBox), 1, 2);
+    grid->addWidget(new QLabel(u"/"_s, rangeBox), 1, 2);
     grid->addWidget(chapa2, 1, 3);
 
-    btnLayout = new QPushButton(QStringLiteral("&Layout"), this);
-    btnLayout->setObjectName(QStringLiteral("btnLayout"));
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnLayout = new QPushButton(u"&Layout"_s, this);
+    btnLayout->setObjectName(u"btnLayout"_s);
+    btnOK = new QPushButton(u"&OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
+    btnCancelar = new QPushButton(u"&Cancelar"_s, this);
+    btnCancelar->setObjectName(u"btnCancelar"_s);
     btnOK->setAutoDefault(false);
     btnCancelar->setAutoDefault(false);
     btnLayout->setAutoDefault(false);
 
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
     const auto item = [this](const QString &name, const QString &text, void (TFrmImpBens::*slot)()) {
         QAction *a = PopupMenu1->addAction(text, this, slot);
         a->setObjectName(name);
     };
-    item(QStringLiteral("AlterarBranco"), QStringLiteral("&Alterar Layout PAPEL BRANCO"), &TFrmImpBens::AlterarBrancoClick);
-    item(QStringLiteral("AlterarFicha"), QStringLiteral("Alterar Layout PAPEL TAMANHO FICHA (10x13)"),
-         &TFrmImpBens::AlterarFichaClick);
+    item(u"AlterarBranco"_s, u"&Alterar Layout PAPEL BRANCO"_s, &TFrmImpBens::AlterarBrancoClick);
+    item(u"AlterarFicha"_s, u"Alterar Layout PAPEL TAMANHO FICHA (10x13)"_s, &TFrmImpBens::AlterarFichaClick);
     PopupMenu1->addSeparator();
-    item(QStringLiteral("RestaurarBranco"), QStringLiteral("&Restaurar Layout Padrão PAPEL BRANCO"),
-         &TFrmImpBens::RestaurarBrancoClick);
-    item(QStringLiteral("RestaurarFicha"), QStringLiteral("&Restaurar Layout Padrão PAPEL TAMANHO FICHA (10x13)"),
+    item(u"RestaurarBranco"_s, u"&Restaurar Layout Padrão PAPEL BRANCO"_s, &TFrmImpBens::RestaurarBrancoClick);
+    item(u"RestaurarFicha"_s, u"&Restaurar Layout Padrão PAPEL TAMANHO FICHA (10x13)"_s,
          &TFrmImpBens::RestaurarFichaClick);
 
     connect(btnLayout, &QPushButton::clicked, this,
@@ -187,9 +187,8 @@ void TFrmImpBens::btnOKClick()
 {
     guarded([this] {
         if (!m_ficha.open(Edit1->text(), chapa1->text(), Edit2->text(), chapa2->text())) {
-            dialogs::message(QStringLiteral("Não existem Bens a serem impressos nesse intervalo!"),
-                             QStringLiteral("Atenção"), dialogs::Icon::Information, QMessageBox::Ok,
-                             QMessageBox::NoButton, this);
+            dialogs::message(u"Não existem Bens a serem impressos nesse intervalo!"_s, u"Atenção"_s,
+                             dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
             return;
         }
         const bool card = paper() == FichaCadastral::Paper::Card;

@@ -11,88 +11,124 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace LayoutMembers {
 
 namespace {
 
-const QString kFile = QStringLiteral("File");
-const QString kHelp = QStringLiteral("Help");
+const QString kFile = u"File"_s;
+const QString kHelp = u"Help"_s;
 
-const QString kConfirmationA = QStringLiteral(
-    "Todas alterações efetuadas no layout serão desfeitas! Deseja realmente restaurar o layout inicial?");
-const QString kConfirmationB = QStringLiteral(
-    "Todas as alterações efetuadas no layout serão desfeitas! Deseja realmente restaurar o Layout Padrão ?");
+const QString kConfirmationA =
+    u"Todas alterações efetuadas no layout serão desfeitas! Deseja realmente restaurar o layout inicial?"_s;
+const QString kConfirmationB =
+    u"Todas as alterações efetuadas no layout serão desfeitas! Deseja realmente restaurar o Layout Padrão ?"_s;
 
-const QString kW1 = QStringLiteral(
-    "Atenção os objetos desse relatório não poderão ser excluidos, caso não queira que algum campo não apareça "
+const QString kW1 =
+    u"Atenção os objetos desse relatório não poderão ser excluidos, caso não queira que algum campo não apareça "
     "simplesmente clique sobre ele com o botão direito do mouse e desmarque a opção visivel. Procure mudar somente "
-    "as fontes, tamanho de papel e posição dos campos.");
-const QString kW2 = QStringLiteral(
-    "Atenção os objetos desse relatório não poderão ser excluidos, caso não queira qua algum campo não apareça "
+    "as fontes, tamanho de papel e posição dos campos."_s;
+const QString kW2 =
+    u"Atenção os objetos desse relatório não poderão ser excluidos, caso não queira qua algum campo não apareça "
     "simplesmente clique sobre ele com o botão direito do mouse e desmarque a opção visivel. Procure mudar somente "
-    "as fontes, tamanho de papel e posição dos campos.");
-const QString kW3 = QStringLiteral(
-    "Atenção os objetos desse relatório não poderão ser excluidos, caso não queira que algum campo não \rapareça "
+    "as fontes, tamanho de papel e posição dos campos."_s;
+const QString kW3 =
+    u"Atenção os objetos desse relatório não poderão ser excluidos, caso não queira que algum campo não \rapareça "
     "simplesmente clique sobre ele com o botão direito do mouse e desmarque a opção visivel.\rProcure mudar somente "
-    "as fontes, tamanho de papel e posição dos campos.");
+    "as fontes, tamanho de papel e posição dos campos."_s;
 
 } // namespace
 
 const LayoutMember &relBens()
 {
-    static const LayoutMember m{QStringLiteral("RelBens"), QStringLiteral("bens"), QStringLiteral("D"), {},
-                                {kHelp}, LayoutMember::Warning::WarningBox, kW1, kConfirmationA,
-                                QStringLiteral("Layout inicial da Relação de Bens restaurado!"), true};
+    static const LayoutMember m{u"RelBens"_s, u"bens"_s,      u"D"_s,
+                                {},           {kHelp},        LayoutMember::Warning::WarningBox,
+                                kW1,          kConfirmationA, u"Layout inicial da Relação de Bens restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &relInventario()
 {
-    static const LayoutMember m{QStringLiteral("RelInventario"), QStringLiteral("inventar"), QStringLiteral("D"), {},
-                                {kHelp, kFile}, LayoutMember::Warning::None, {}, kConfirmationA,
-                                QStringLiteral("Layout inicial do inventario restaurado!"), true};
+    static const LayoutMember m{u"RelInventario"_s,
+                                u"inventar"_s,
+                                u"D"_s,
+                                {},
+                                {kHelp, kFile},
+                                LayoutMember::Warning::None,
+                                {},
+                                kConfirmationA,
+                                u"Layout inicial do inventario restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &repMovBens()
 {
-    static const LayoutMember m{QStringLiteral("RepMovBens"), QStringLiteral("MovBens"), QStringLiteral("D"), {},
-                                {}, LayoutMember::Warning::Plain, kW2, kConfirmationA,
-                                QStringLiteral("Layout inicial da Movimentação de Bens restaurado!"), true};
+    static const LayoutMember m{u"RepMovBens"_s,
+                                u"MovBens"_s,
+                                u"D"_s,
+                                {},
+                                {},
+                                LayoutMember::Warning::Plain,
+                                kW2,
+                                kConfirmationA,
+                                u"Layout inicial da Movimentação de Bens restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &responsa()
 {
-    static const LayoutMember m{QStringLiteral("relatorio"), QStringLiteral("Responsa.rtm"), QStringLiteral("D"), {},
-                                {kHelp}, LayoutMember::Warning::Plain, kW3, kConfirmationA,
-                                QStringLiteral("Layout inicial restaurado!"), true};
+    static const LayoutMember m{u"relatorio"_s,
+                                u"Responsa.rtm"_s,
+                                u"D"_s,
+                                {},
+                                {kHelp},
+                                LayoutMember::Warning::Plain,
+                                kW3,
+                                kConfirmationA,
+                                u"Layout inicial restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &patPrint()
 {
-    static const LayoutMember m{QStringLiteral("relatorio"), QStringLiteral("PATPRINT"), QStringLiteral("D"),
-                                QStringLiteral(":/layouts/patprint.json"), {kFile, kHelp}, LayoutMember::Warning::None,
-                                {}, kConfirmationB,
-                                QStringLiteral("Layout Padrão para o PAPEL BRANCO Restaurado!"), true};
+    static const LayoutMember m{u"relatorio"_s,
+                                u"PATPRINT"_s,
+                                u"D"_s,
+                                u":/layouts/patprint.json"_s,
+                                {kFile, kHelp},
+                                LayoutMember::Warning::None,
+                                {},
+                                kConfirmationB,
+                                u"Layout Padrão para o PAPEL BRANCO Restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &pa2Print()
 {
-    static const LayoutMember m{QStringLiteral("RELATORIO2"), QStringLiteral("PA2PRINT"), QStringLiteral("D"),
-                                QStringLiteral(":/layouts/pa2print.json"), {kFile, kHelp}, LayoutMember::Warning::None,
-                                {}, kConfirmationB,
-                                QStringLiteral("Layout Padrão para o PAPEL TAMANHO FICHA (10x13) Restaurado!"), true};
+    static const LayoutMember m{u"RELATORIO2"_s,
+                                u"PA2PRINT"_s,
+                                u"D"_s,
+                                u":/layouts/pa2print.json"_s,
+                                {kFile, kHelp},
+                                LayoutMember::Warning::None,
+                                {},
+                                kConfirmationB,
+                                u"Layout Padrão para o PAPEL TAMANHO FICHA (10x13) Restaurado!"_s,
+                                true};
     return m;
 }
 
 const LayoutMember &termoMov()
 {
-    static const LayoutMember m{QStringLiteral("TermoMov"), QStringLiteral("PAT_TERMO_TRANSFERENCIA.RTM"),
-                                QStringLiteral("RTM"), {}, {kFile, kHelp}, LayoutMember::Warning::None, {}, kConfirmationB,
-                                QStringLiteral("Layout Padrão Restaurado!"), false};
+    static const LayoutMember m{
+        u"TermoMov"_s,  u"PAT_TERMO_TRANSFERENCIA.RTM"_s, u"RTM"_s, {}, {kFile, kHelp}, LayoutMember::Warning::None, {},
+        kConfirmationB, u"Layout Padrão Restaurado!"_s,   false};
     return m;
 }
 
@@ -102,7 +138,7 @@ namespace UserLayout {
 
 namespace {
 
-const QString kCaption = QStringLiteral("ATENÇÃO");
+const QString kCaption = u"ATENÇÃO"_s;
 
 /// The member's file name without a leading path separator.
 QString bareName(const LayoutMember &m)
@@ -117,8 +153,8 @@ QString bareName(const LayoutMember &m)
 
 QString refusedMessage(const QString &path, const QString &why)
 {
-    return QStringLiteral("O arquivo de layout \"%1\" não pode ser usado (%2).\rSerá utilizado o layout padrão.")
-        .arg(QDir::toNativeSeparators(path), why);
+    return u"O arquivo de layout \"%1\" não pode ser usado (%2).\rSerá utilizado o layout padrão."_s.arg(
+        QDir::toNativeSeparators(path), why);
 }
 
 QString folder(const LayoutMember &m)
@@ -159,7 +195,7 @@ report::Layout builtIn(const QString &resource)
     QString why;
     const auto layout = report::Template::load(resource, &why);
     if (!layout) // a resource of the program itself: a build fault, not a user's
-        throw AppError(QStringLiteral("Layout padrão inválido (%1): %2").arg(resource, why));
+        throw AppError(u"Layout padrão inválido (%1): %2"_s.arg(resource, why));
     return *layout;
 }
 
@@ -171,19 +207,19 @@ report::Layout forPrinting(const LayoutMember &m, const report::Layout &fallback
     QString why;
     if (auto layout = report::Template::load(found.first(), &why))
         return *layout;
-    dialogs::message(refusedMessage(found.first(), why), QStringLiteral("Atenção"), dialogs::Icon::Warning,
-                     QMessageBox::Ok, QMessageBox::NoButton, parent);
+    dialogs::message(refusedMessage(found.first(), why), u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
+                     QMessageBox::NoButton, parent);
     return fallback;
 }
 
 void alter(const LayoutMember &m, report::Layout &current, QWidget *parent)
 {
     if (m.warningStyle == LayoutMember::Warning::WarningBox)
-        dialogs::message(m.warning, QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
-                         QMessageBox::NoButton, parent);
+        dialogs::message(m.warning, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                         parent);
     else if (m.warningStyle == LayoutMember::Warning::Plain)
-        dialogs::message(m.warning, QStringLiteral("Patrimônio"), dialogs::Icon::None, QMessageBox::Ok,
-                         QMessageBox::NoButton, parent);
+        dialogs::message(m.warning, u"Patrimônio"_s, dialogs::Icon::None, QMessageBox::Ok, QMessageBox::NoButton,
+                         parent);
     const report::Layout start = forPrinting(m, current, parent);
     report::ReportDesigner designer(start, parent);
     designer.setFileName(filePath(m));
@@ -202,8 +238,7 @@ bool restore(const LayoutMember &m, QWidget *parent)
         return false;
     for (const QString &f : existingFiles(m))
         if (!QFile::remove(f)) { // not restored: say so rather than claim it
-            dialogs::error(QStringLiteral("Não foi possível excluir o arquivo de layout: ") + QDir::toNativeSeparators(f),
-                           parent);
+            dialogs::error(u"Não foi possível excluir o arquivo de layout: "_s + QDir::toNativeSeparators(f), parent);
             return false;
         }
     dialogs::message(m.restoredMessage, kCaption, dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton,

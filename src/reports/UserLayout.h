@@ -17,10 +17,10 @@ struct LayoutMember
 {
     enum class Warning { None, WarningBox, Plain };
 
-    QString report;        ///< the report's name in its screen
-    QString file;          ///< the layout file's fixed name
-    QString folderKind;    ///< path builder kind of its folder: "D" or "RTM"
-    QString builtIn;       ///< resource of the built-in layout (empty: the screen supplies it)
+    QString report;          ///< the report's name in its screen
+    QString file;            ///< the layout file's fixed name
+    QString folderKind;      ///< path builder kind of its folder: "D" or "RTM"
+    QString builtIn;         ///< resource of the built-in layout (empty: the screen supplies it)
     QStringList hiddenMenus; ///< designer menus hidden for it ("File", "Help")
     Warning warningStyle = Warning::None;
     QString warning;

@@ -34,16 +34,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace revaluation {
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!00/00/0000;1;_");
-const QString kPercentMask = QStringLiteral("!999%;0;_");
+const QString kDateMask = u"!00/00/0000;1;_"_s;
+const QString kPercentMask = u"!999%;0;_"_s;
 
 enum Column {
-    cNatur, cChapa, cDiscr, cDatae, cVato3, cDepreciacao, cValorAtual,
-    cTip, cTipDescr, cSituacao, cSitDescr, cBalco, cTitco, cColumns
+    cNatur,
+    cChapa,
+    cDiscr,
+    cDatae,
+    cVato3,
+    cDepreciacao,
+    cValorAtual,
+    cTip,
+    cTipDescr,
+    cSituacao,
+    cSitDescr,
+    cBalco,
+    cTitco,
+    cColumns
 };
 
 /// The percentage typed, without the mask's "%" and blanks.
@@ -89,31 +103,52 @@ QVariant RevaluationModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = m_rows->at(index.row());
     switch (index.column()) {
-    case cNatur: return r.natur;
-    case cChapa: return r.chapa;
-    case cDiscr: return r.discr;
-    case cDatae: return formats::formatDate(r.datae.date());
-    case cVato3: return moneyText(r.amount.before);
-    case cDepreciacao: return moneyText(r.amount.revaluation);
-    case cValorAtual: return moneyText(r.amount.after);
-    case cTip: return optionalInt(r.tip);
-    case cTipDescr: return r.tipDescr;
-    case cSituacao: return optionalInt(r.situacao);
-    case cSitDescr: return r.sitDescr;
-    case cBalco: return r.balco;
-    case cTitco: return r.titco;
-    default: return {};
+    case cNatur:
+        return r.natur;
+    case cChapa:
+        return r.chapa;
+    case cDiscr:
+        return r.discr;
+    case cDatae:
+        return formats::formatDate(r.datae.date());
+    case cVato3:
+        return moneyText(r.amount.before);
+    case cDepreciacao:
+        return moneyText(r.amount.revaluation);
+    case cValorAtual:
+        return moneyText(r.amount.after);
+    case cTip:
+        return optionalInt(r.tip);
+    case cTipDescr:
+        return r.tipDescr;
+    case cSituacao:
+        return optionalInt(r.situacao);
+    case cSitDescr:
+        return r.sitDescr;
+    case cBalco:
+        return r.balco;
+    case cTitco:
+        return r.titco;
+    default:
+        return {};
     }
 }
 
 QVariant RevaluationModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList titles{
-        QStringLiteral("Grupo"),         QStringLiteral("Chapa"),       QStringLiteral("Descrição do Bem"),
-        QStringLiteral("Aquisição"),     QStringLiteral("Valor Anterior"), QStringLiteral("Reavaliação"),
-        QStringLiteral("Valor Atual"),   QStringLiteral("Tipo"),        QStringLiteral("..."),
-        QStringLiteral("Situação"),      QStringLiteral("..."),         QStringLiteral("Código Patrimonial"),
-        QStringLiteral("...")};
+    static const QStringList titles{u"Grupo"_s,
+                                    u"Chapa"_s,
+                                    u"Descrição do Bem"_s,
+                                    u"Aquisição"_s,
+                                    u"Valor Anterior"_s,
+                                    u"Reavaliação"_s,
+                                    u"Valor Atual"_s,
+                                    u"Tipo"_s,
+                                    u"..."_s,
+                                    u"Situação"_s,
+                                    u"..."_s,
+                                    u"Código Patrimonial"_s,
+                                    u"..."_s};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles.size())
         return titles[section];
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -124,8 +159,8 @@ QVariant RevaluationModel::headerData(int section, Qt::Orientation orientation, 
 TFrmDepreciacao::TFrmDepreciacao(QWidget *parent)
     : DataEntryWindow(parent)
 {
-    setObjectName(QStringLiteral("FrmDepreciacao"));
-    setWindowTitle(QStringLiteral("Lançar Reavaliação Geral do Patrimônio"));
+    setObjectName(u"FrmDepreciacao"_s);
+    setWindowTitle(u"Lançar Reavaliação Geral do Patrimônio"_s);
     buildUi();
     wire(Button1, &TFrmDepreciacao::Button1Click);
     wire(BitBtn1, &TFrmDepreciacao::BitBtn1Click);
@@ -150,11 +185,11 @@ QLineEdit *TFrmDepreciacao::maskedEdit(const QString &name, const QString &mask)
 QPushButton *TFrmDepreciacao::searchButton(const QString &name, QLineEdit *target,
                                            std::function<std::optional<QString>()> search)
 {
-    auto *b = forms::formButton(name, QStringLiteral("..."), this);
+    auto *b = forms::formButton(name, u"..."_s, this);
     b->setFixedWidth(28);
     b->setFocusPolicy(Qt::NoFocus); // Enter and the arrows go from edit to edit
-    b->setToolTip(QStringLiteral("Pesquisar"));
-    b->setAccessibleName(QStringLiteral("Pesquisar"));
+    b->setToolTip(u"Pesquisar"_s);
+    b->setAccessibleName(u"Pesquisar"_s);
     wire(b, [target, search = std::move(search)] {
         if (const std::optional<QString> chosen = search()) {
             target->setText(*chosen);
@@ -174,37 +209,37 @@ void TFrmDepreciacao::buildUi()
         box->addWidget(field, row, column + 1);
     };
 
-    auto *parameters = new QGroupBox(QStringLiteral(" Parâmetros do Lançamento  "), this);
-    parameters->setObjectName(QStringLiteral("GroupBox1"));
+    auto *parameters = new QGroupBox(u" Parâmetros do Lançamento  "_s, this);
+    parameters->setObjectName(u"GroupBox1"_s);
     auto *p = new QGridLayout(parameters);
-    edData = maskedEdit(QStringLiteral("edData"), kDateMask);
-    edDocumento = maskedEdit(QStringLiteral("edDocumento"), QString());
+    edData = maskedEdit(u"edData"_s, kDateMask);
+    edDocumento = maskedEdit(u"edDocumento"_s, QString());
     edDocumento->setMaxLength(kDocumentLength); // the column's size
-    edPercentual = maskedEdit(QStringLiteral("edPercentual"), kPercentMask);
+    edPercentual = maskedEdit(u"edPercentual"_s, kPercentMask);
     edPercentual->setAlignment(Qt::AlignRight);
     d_c = new QComboBox(this);
-    d_c->setObjectName(QStringLiteral("d_c"));
-    d_c->addItems({QStringLiteral("+"), QStringLiteral("-")});
-    d_c->setAccessibleName(QStringLiteral("Sinal"));
+    d_c->setObjectName(u"d_c"_s);
+    d_c->addItems({u"+"_s, u"-"_s});
+    d_c->setAccessibleName(u"Sinal"_s);
     forms::installEntryKeys(d_c);
-    Button1 = forms::formButton(QStringLiteral("Button1"), QStringLiteral("&Processar"), this);
-    labelled(p, 0, 0, QStringLiteral("&Data"), edData);
-    labelled(p, 0, 2, QStringLiteral("D&ocumento"), edDocumento);
-    labelled(p, 0, 4, QStringLiteral("P&ercentual (+/-)"), edPercentual);
+    Button1 = forms::formButton(u"Button1"_s, u"&Processar"_s, this);
+    labelled(p, 0, 0, u"&Data"_s, edData);
+    labelled(p, 0, 2, u"D&ocumento"_s, edDocumento);
+    labelled(p, 0, 4, u"P&ercentual (+/-)"_s, edPercentual);
     p->addWidget(d_c, 0, 6);
     p->addWidget(Button1, 0, 7);
     layout->addWidget(parameters);
 
-    auto *filter = new QGroupBox(QStringLiteral(" Opções de Filtro  "), this);
-    filter->setObjectName(QStringLiteral("GroupBox2"));
+    auto *filter = new QGroupBox(u" Opções de Filtro  "_s, this);
+    filter->setObjectName(u"GroupBox2"_s);
     auto *f = new QGridLayout(filter);
-    edGrupo = maskedEdit(QStringLiteral("edGrupo"), QString());
-    edBalco = maskedEdit(QStringLiteral("edBalco"), QString());
-    edTipo = maskedEdit(QStringLiteral("edTipo"), QString());
-    edSituacao = maskedEdit(QStringLiteral("edSituacao"), QString());
-    edDataDe = maskedEdit(QStringLiteral("edDataDe"), kDateMask);
-    edDataAte = maskedEdit(QStringLiteral("edDataAte"), kDateMask);
-    edDescricao = maskedEdit(QStringLiteral("edDescricao"), QString());
+    edGrupo = maskedEdit(u"edGrupo"_s, QString());
+    edBalco = maskedEdit(u"edBalco"_s, QString());
+    edTipo = maskedEdit(u"edTipo"_s, QString());
+    edSituacao = maskedEdit(u"edSituacao"_s, QString());
+    edDataDe = maskedEdit(u"edDataDe"_s, kDateMask);
+    edDataAte = maskedEdit(u"edDataAte"_s, kDateMask);
+    edDescricao = maskedEdit(u"edDescricao"_s, QString());
     using namespace registers;
     const struct
     {
@@ -217,7 +252,7 @@ void TFrmDepreciacao::buildUi()
         {u"&Código Patrimonial", edBalco, u"btnBalco",
          [this] {
              return forms::pick<TFrmPesqPlanoContas>(this, "balco",
-                                                     [](TFrmPesqPlanoContas &s) { s.Tabela = QStringLiteral("CONPLA"); });
+                                                     [](TFrmPesqPlanoContas &s) { s.Tabela = u"CONPLA"_s; });
          }},
         {u"&Tipo", edTipo, u"btnTipo", [this] { return forms::pick<TFrmPesqTipBem>(this, "codigo"); }},
         {u"&Situação", edSituacao, u"btnSituacao", [this] { return forms::pick<TFrmPesqSitua>(this, "codigo"); }},
@@ -228,26 +263,25 @@ void TFrmDepreciacao::buildUi()
         f->addWidget(searchButton(QString::fromUtf16(c.button), c.edit, c.search), row, 2);
         ++row;
     }
-    labelled(f, 0, 3, QStringLiteral("&Aquisição: De"), edDataDe);
-    labelled(f, 1, 3, QStringLiteral("At&é"), edDataAte);
-    labelled(f, 2, 3, QStringLiteral("Desc&rição"), edDescricao);
+    labelled(f, 0, 3, u"&Aquisição: De"_s, edDataDe);
+    labelled(f, 1, 3, u"At&é"_s, edDataAte);
+    labelled(f, 2, 3, u"Desc&rição"_s, edDescricao);
     layout->addWidget(filter);
 
     grid = new widgets::StripedGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setObjectName(u"DBGrid1"_s);
     grid->setModel(&m_model);
     grid->horizontalHeader()->setSectionResizeMode(cDiscr, QHeaderView::Stretch);
     layout->addWidget(grid, 1);
 
     auto *bottom = new QHBoxLayout;
-    BitBtn1 = forms::formButton(QStringLiteral("BitBtn1"), QStringLiteral("&Salvar Lançamentos"), this,
-                                QStyle::SP_DialogSaveButton);
+    BitBtn1 = forms::formButton(u"BitBtn1"_s, u"&Salvar Lançamentos"_s, this, QStyle::SP_DialogSaveButton);
     bottom->addWidget(BitBtn1);
     bottom->addStretch(1);
     const auto totalBox = [this, bottom](const QString &name, const QString &caption) {
         auto *box = new QGroupBox(caption, this);
         auto *l = new QHBoxLayout(box);
-        auto *e = new QLineEdit(QStringLiteral("0,00"), box);
+        auto *e = new QLineEdit(u"0,00"_s, box);
         e->setObjectName(name);
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
@@ -256,10 +290,10 @@ void TFrmDepreciacao::buildUi()
         bottom->addWidget(box);
         return e;
     };
-    edAnterior = totalBox(QStringLiteral("edAnterior"), QStringLiteral(" Total Anterior  "));
-    edDepreciacao = totalBox(QStringLiteral("edDepreciacao"), QStringLiteral(" Total Depreciação  "));
-    edAtual = totalBox(QStringLiteral("edAtual"), QStringLiteral(" Total Atual  "));
-    BitBtn2 = forms::formButton(QStringLiteral("BitBtn2"), QStringLiteral("Imprimir"), this);
+    edAnterior = totalBox(u"edAnterior"_s, u" Total Anterior  "_s);
+    edDepreciacao = totalBox(u"edDepreciacao"_s, u" Total Depreciação  "_s);
+    edAtual = totalBox(u"edAtual"_s, u" Total Atual  "_s);
+    BitBtn2 = forms::formButton(u"BitBtn2"_s, u"Imprimir"_s, this);
     bottom->addWidget(BitBtn2);
     layout->addLayout(bottom);
 
@@ -280,7 +314,7 @@ QString TFrmDepreciacao::valueOf(const QLineEdit *edit)
 
 Sign TFrmDepreciacao::sign() const
 {
-    return d_c->currentText() == QStringLiteral("-") ? Sign::Minus : Sign::Plus;
+    return d_c->currentText() == u"-"_s ? Sign::Minus : Sign::Plus;
 }
 
 Filters TFrmDepreciacao::filters() const
@@ -314,7 +348,7 @@ void TFrmDepreciacao::tell(const Refused &refusal)
     if (refusal.box() == Refused::Box::Error)
         dialogs::error(refusal.text(), this);
     else
-        dialogs::message(refusal.text(), QStringLiteral("Atenção"), dialogs::Icon::Information, QMessageBox::Ok,
+        dialogs::message(refusal.text(), u"Atenção"_s, dialogs::Icon::Information, QMessageBox::Ok,
                          QMessageBox::NoButton, this);
     if (!refusal.focus().isEmpty())
         if (auto *w = findChild<QWidget *>(refusal.focus()))
@@ -340,7 +374,7 @@ void TFrmDepreciacao::Button1Click()
 const Selection &TFrmDepreciacao::requireCurrentList()
 {
     if (!m_selection || m_selection->rows.isEmpty())
-        throw Refused(QStringLiteral("Nenhum bem relacionado para os lançamentos !"), Refused::Box::Attention);
+        throw Refused(u"Nenhum bem relacionado para os lançamentos !"_s, Refused::Box::Attention);
     requireSamePercentage(*m_selection, percentText(edPercentual), sign());
     return *m_selection;
 }
@@ -357,15 +391,15 @@ void TFrmDepreciacao::BitBtn1Click()
     }
     const QString document = edDocumento->text();
     if (document.trimmed().isEmpty()
-        && !dialogs::ask(QStringLiteral("Você não informou o < Documento > para os Lançamentos ! Deseja Continuar ?"),
-                         QStringLiteral("Atenção"), true, this)) {
+        && !dialogs::ask(u"Você não informou o < Documento > para os Lançamentos ! Deseja Continuar ?"_s, u"Atenção"_s,
+                         true, this)) {
         edData->setFocus();
         return;
     }
-    if (!dialogs::ask(QStringLiteral("Confirma efetuar lançamentos de Reavaliação para todos os Bens Relacionados?"),
-                      QStringLiteral("Atenção"), false, this)) {
-        dialogs::message(QStringLiteral("Operação Cancelada !!!"), QStringLiteral("Atenção"), dialogs::Icon::Warning,
-                         QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (!dialogs::ask(u"Confirma efetuar lançamentos de Reavaliação para todos os Bens Relacionados?"_s, u"Atenção"_s,
+                      false, this)) {
+        dialogs::message(u"Operação Cancelada !!!"_s, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
         return;
     }
 
@@ -376,7 +410,7 @@ void TFrmDepreciacao::BitBtn1Click()
     PostResult result;
     try {
         if (!dmLog)
-            throw AppError(QStringLiteral("O banco de dados de LOG não está disponível."));
+            throw AppError(u"O banco de dados de LOG não está disponível."_s);
         AguardeProgress progress(window(), true);
         result = post(dm->Conexao, *dmLog, *m_selection, date, document, Session::userName(), &progress);
     } catch (const Refused &r) {
@@ -386,17 +420,17 @@ void TFrmDepreciacao::BitBtn1Click()
     switch (result.outcome) {
     case PostResult::Outcome::Posted:
         closeList(); // the totals stay
-        dialogs::message(QStringLiteral("Lançamentos efetuados com sucesso !!!"), QStringLiteral("OK"),
-                         dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
-        break;
-    case PostResult::Outcome::Cancelled:
-        dialogs::message(QStringLiteral("Operação Cancelada !!!"), QStringLiteral("Atenção"), dialogs::Icon::Warning,
+        dialogs::message(u"Lançamentos efetuados com sucesso !!!"_s, u"OK"_s, dialogs::Icon::Information,
                          QMessageBox::Ok, QMessageBox::NoButton, this);
         break;
+    case PostResult::Outcome::Cancelled:
+        dialogs::message(u"Operação Cancelada !!!"_s, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
+        break;
     case PostResult::Outcome::Failed: {
-        QString text = QStringLiteral("Foram encontrados erros nos Lançamentos. Operação Cancelada!");
+        QString text = u"Foram encontrados erros nos Lançamentos. Operação Cancelada!"_s;
         if (!result.asset.isEmpty())
-            text += QStringLiteral("\rBem: ") + result.asset;
+            text += u"\rBem: "_s + result.asset;
         dialogs::error(text, this);
         trataErros(result.error);
         break;
@@ -416,7 +450,7 @@ void TFrmDepreciacao::BitBtn2Click()
     }
     Relatorio relatorio(dm->Conexao, *m_selection);
     std::unique_ptr<report::Report> r = relatorio.report();
-    report::PreviewWindow preview(r->pages(), QStringLiteral("Reavaliação do Patrimônio"), this);
+    report::PreviewWindow preview(r->pages(), u"Reavaliação do Patrimônio"_s, this);
     dialogs::DialogService::instance().exec(&preview);
 }
 

@@ -7,6 +7,8 @@
 #include "UserLayout.h"
 #include "report/Report.h"
 
+using namespace Qt::StringLiterals;
+
 namespace revaluation {
 
 namespace {
@@ -20,36 +22,43 @@ QString exact(const Decimal &v)
 
 QStringList SelectionRows::columns() const
 {
-    return {QStringLiteral("NATUR"),     QStringLiteral("CHAPA"), QStringLiteral("DISCR"),
-            QStringLiteral("DATAE"),     QStringLiteral("SIT_DESCR"), QStringLiteral("VATO3"),
-            QStringLiteral("DEPRECIACAO"), QStringLiteral("VALOR_ATUAL")};
+    return {u"NATUR"_s,     u"CHAPA"_s, u"DISCR"_s,       u"DATAE"_s,
+            u"SIT_DESCR"_s, u"VATO3"_s, u"DEPRECIACAO"_s, u"VALOR_ATUAL"_s};
 }
 
 QVariant SelectionRows::value(int column) const
 {
     const Row &r = m_selection.rows.at(m_row);
     switch (column) {
-    case rNatur: return r.natur;
-    case rChapa: return r.chapa;
-    case rDiscr: return r.discr;
-    case rDatae: return r.datae.isValid() ? QVariant(r.datae) : QVariant();
-    case rSitDescr: return r.sitDescr;
-    case rVato3: return exact(r.amount.before);
-    case rDepreciacao: return exact(r.amount.revaluation);
-    case rValorAtual: return exact(r.amount.after);
-    default: return {};
+    case rNatur:
+        return r.natur;
+    case rChapa:
+        return r.chapa;
+    case rDiscr:
+        return r.discr;
+    case rDatae:
+        return r.datae.isValid() ? QVariant(r.datae) : QVariant();
+    case rSitDescr:
+        return r.sitDescr;
+    case rVato3:
+        return exact(r.amount.before);
+    case rDepreciacao:
+        return exact(r.amount.revaluation);
+    case rValorAtual:
+        return exact(r.amount.after);
+    default:
+        return {};
     }
 }
 
 Relatorio::Relatorio(db::Connection &main, const Selection &selection)
     : m_main(main)
     , m_rows(selection)
-{
-}
+{ }
 
 report::Layout Relatorio::builtIn()
 {
-    return UserLayout::builtIn(QStringLiteral(":/revaluation/revaluation.json"));
+    return UserLayout::builtIn(u":/revaluation/revaluation.json"_s);
 }
 
 std::unique_ptr<report::Report> Relatorio::report()
@@ -58,11 +67,11 @@ std::unique_ptr<report::Report> Relatorio::report()
     report::Layout &l = r->layout();
     const EntityHeading entity = EntityHeading::read(m_main);
     if (entity.found) {
-        EntityLayout::setText(l, QStringLiteral("cli"), entity.name);
-        EntityLayout::setText(l, QStringLiteral("cgc"), entity.cnpj);
+        EntityLayout::setText(l, u"cli"_s, entity.name);
+        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
     }
     EntityLayout::setLogo(l, m_main);
-    EntityLayout::setText(l, QStringLiteral("lblVersao"), QStringLiteral("Patrimônio – Versão ") + Session::version());
+    EntityLayout::setText(l, u"lblVersao"_s, u"Patrimônio – Versão "_s + Session::version());
     r->setSource(&m_rows);
     return r;
 }

@@ -22,8 +22,7 @@ class SelectionRows : public report::RowSource
 public:
     explicit SelectionRows(const Selection &selection)
         : m_selection(selection)
-    {
-    }
+    { }
     QStringList columns() const override;
     void rewind() override { m_row = -1; }
     bool next() override { return ++m_row < m_selection.rows.size(); }

@@ -12,19 +12,21 @@
 #include "text/Formats.h"
 #include "text/Win1252.h"
 
+using namespace Qt::StringLiterals;
+
 namespace revaluation {
 
 namespace {
 
-const QString kInvalidPercentage = QStringLiteral("Percentual Inválido !!!");
+const QString kInvalidPercentage = u"Percentual Inválido !!!"_s;
 
-const QString kSelect = QStringLiteral(
-    "SELECT P.NATUR, P.CHAPA, P.DISCR, P.VATO3, P.TIP, P.SITUACAO, P.DATAE, P.BALCO, T.DESCRICAO AS TIP_DESCR, "
+const QString kSelect =
+    u"SELECT P.NATUR, P.CHAPA, P.DISCR, P.VATO3, P.TIP, P.SITUACAO, P.DATAE, P.BALCO, T.DESCRICAO AS TIP_DESCR, "
     "S.DESCRICAO AS SIT_DESCR, C.TITCO FROM CADPAT P LEFT JOIN CADTIP T ON T.CODIGO=P.TIP LEFT JOIN CADSIT S ON "
-    "S.CODIGO=P.SITUACAO LEFT JOIN CONPLA C ON C.BALCO=P.BALCO WHERE P.BAIXA IS NULL");
+    "S.CODIGO=P.SITUACAO LEFT JOIN CONPLA C ON C.BALCO=P.BALCO WHERE P.BAIXA IS NULL"_s;
 
 const QString kInsert =
-    QStringLiteral("INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES (:DATA,'R',:NATUR,:BEM,:VALOR,:DOCUMENTO)");
+    u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES (:DATA,'R',:NATUR,:BEM,:VALOR,:DOCUMENTO)"_s;
 
 /// Longer typed text than this matches no column of the register.
 constexpr int kTypedLength = 1000;
@@ -33,7 +35,7 @@ constexpr int kTypedLength = 1000;
 /// to kTypedLength (a parameter would otherwise take the column's size).
 QString typedText(const QString &param)
 {
-    return QStringLiteral("CAST(:%1 AS VARCHAR(%2))").arg(param).arg(kTypedLength);
+    return u"CAST(:%1 AS VARCHAR(%2))"_s.arg(param).arg(kTypedLength);
 }
 
 /// Whether typed text can match a stored one at all: the register keeps
@@ -61,7 +63,7 @@ int integerFilter(const QString &text, const QString &focus)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw Refused(QStringLiteral("'%1' não é um valor inteiro válido").arg(text.trimmed()), Refused::Box::Error, focus);
+        throw Refused(u"'%1' não é um valor inteiro válido"_s.arg(text.trimmed()), Refused::Box::Error, focus);
     return value;
 }
 
@@ -72,8 +74,7 @@ std::optional<QDate> acquisitionDate(const QString &text)
     bool ok = false;
     const std::optional<QDate> date = formats::parseDate(text, &ok);
     if (!ok || !date)
-        throw Refused(QStringLiteral("Período das Datas de Aquisição Inválidas !"), Refused::Box::Error,
-                      QStringLiteral("edDataDe"));
+        throw Refused(u"Período das Datas de Aquisição Inválidas !"_s, Refused::Box::Error, u"edDataDe"_s);
     return date;
 }
 
@@ -82,19 +83,18 @@ struct Columns
 {
     int natur, chapa, discr, datae, tip, tipDescr, situacao, sitDescr, balco, titco, vato3;
     explicit Columns(const db::Query &q)
-        : natur(q.columnIndex(QStringLiteral("NATUR")))
-        , chapa(q.columnIndex(QStringLiteral("CHAPA")))
-        , discr(q.columnIndex(QStringLiteral("DISCR")))
-        , datae(q.columnIndex(QStringLiteral("DATAE")))
-        , tip(q.columnIndex(QStringLiteral("TIP")))
-        , tipDescr(q.columnIndex(QStringLiteral("TIP_DESCR")))
-        , situacao(q.columnIndex(QStringLiteral("SITUACAO")))
-        , sitDescr(q.columnIndex(QStringLiteral("SIT_DESCR")))
-        , balco(q.columnIndex(QStringLiteral("BALCO")))
-        , titco(q.columnIndex(QStringLiteral("TITCO")))
-        , vato3(q.columnIndex(QStringLiteral("VATO3")))
-    {
-    }
+        : natur(q.columnIndex(u"NATUR"_s))
+        , chapa(q.columnIndex(u"CHAPA"_s))
+        , discr(q.columnIndex(u"DISCR"_s))
+        , datae(q.columnIndex(u"DATAE"_s))
+        , tip(q.columnIndex(u"TIP"_s))
+        , tipDescr(q.columnIndex(u"TIP_DESCR"_s))
+        , situacao(q.columnIndex(u"SITUACAO"_s))
+        , sitDescr(q.columnIndex(u"SIT_DESCR"_s))
+        , balco(q.columnIndex(u"BALCO"_s))
+        , titco(q.columnIndex(u"TITCO"_s))
+        , vato3(q.columnIndex(u"VATO3"_s))
+    { }
 };
 
 std::optional<int> integer(const db::Query &q, int column)
@@ -111,9 +111,9 @@ Percentage readPercentage(const QString &text, Sign sign)
 {
     const std::optional<Decimal> value = Decimal::parse(text, Decimal::Convention::Program);
     if (!value || value->sign() <= 0)
-        throw Refused(kInvalidPercentage, Refused::Box::Error, QStringLiteral("edPercentual"));
+        throw Refused(kInvalidPercentage, Refused::Box::Error, u"edPercentual"_s);
     if (sign == Sign::Minus && *value > Decimal::fromInt(100))
-        throw Refused(kInvalidPercentage, Refused::Box::Error, QStringLiteral("edPercentual"));
+        throw Refused(kInvalidPercentage, Refused::Box::Error, u"edPercentual"_s);
     return {*value, sign};
 }
 
@@ -131,9 +131,9 @@ Selection select(db::Connection &main, const Percentage &percentage, const Filte
     // every filter is checked before anything is read
     std::optional<int> type, situation;
     if (!blank(filters.type))
-        type = integerFilter(filters.type, QStringLiteral("edTipo"));
+        type = integerFilter(filters.type, u"edTipo"_s);
     if (!blank(filters.situation))
-        situation = integerFilter(filters.situation, QStringLiteral("edSituacao"));
+        situation = integerFilter(filters.situation, u"edSituacao"_s);
     const std::optional<QDate> from = acquisitionDate(filters.acquiredFrom);
     const std::optional<QDate> to = acquisitionDate(filters.acquiredTo);
 
@@ -146,36 +146,36 @@ Selection select(db::Connection &main, const Percentage &percentage, const Filte
     QString sql = kSelect;
     db::Params params;
     if (!blank(filters.group)) {
-        sql += QStringLiteral(" AND P.NATUR = ") + typedText(QStringLiteral("NATUR"));
-        params.append({QStringLiteral("NATUR"), filters.group});
+        sql += u" AND P.NATUR = "_s + typedText(u"NATUR"_s);
+        params.append({u"NATUR"_s, filters.group});
     }
     if (!blank(filters.account)) {
-        sql += QStringLiteral(" AND P.BALCO STARTING WITH ") + typedText(QStringLiteral("BALCO"));
-        params.append({QStringLiteral("BALCO"), filters.account});
+        sql += u" AND P.BALCO STARTING WITH "_s + typedText(u"BALCO"_s);
+        params.append({u"BALCO"_s, filters.account});
     }
     if (type) {
-        sql += QStringLiteral(" AND P.TIP = :TIP");
-        params.append({QStringLiteral("TIP"), *type});
+        sql += u" AND P.TIP = :TIP"_s;
+        params.append({u"TIP"_s, *type});
     }
     if (situation) {
-        sql += QStringLiteral(" AND P.SITUACAO = :SITUACAO");
-        params.append({QStringLiteral("SITUACAO"), *situation});
+        sql += u" AND P.SITUACAO = :SITUACAO"_s;
+        params.append({u"SITUACAO"_s, *situation});
     }
     if (from) {
-        sql += QStringLiteral(" AND P.DATAE >= :DE");
-        params.append({QStringLiteral("DE"), QDateTime(*from, QTime(0, 0))});
+        sql += u" AND P.DATAE >= :DE"_s;
+        params.append({u"DE"_s, QDateTime(*from, QTime(0, 0))});
     }
     if (to) {
         // the whole last day: an asset acquired that afternoon is in
-        sql += QStringLiteral(" AND P.DATAE < :ATE");
-        params.append({QStringLiteral("ATE"), QDateTime(to->addDays(1), QTime(0, 0))});
+        sql += u" AND P.DATAE < :ATE"_s;
+        params.append({u"ATE"_s, QDateTime(to->addDays(1), QTime(0, 0))});
     }
     if (!blank(filters.description)) {
         // a substring as it is, with its case: no character of it is a wildcard
-        sql += QStringLiteral(" AND POSITION(") + typedText(QStringLiteral("DISCR")) + QStringLiteral(" IN P.DISCR) > 0");
-        params.append({QStringLiteral("DISCR"), filters.description});
+        sql += u" AND POSITION("_s + typedText(u"DISCR"_s) + u" IN P.DISCR) > 0"_s;
+        params.append({u"DISCR"_s, filters.description});
     }
-    sql += QStringLiteral(" ORDER BY P.NATUR, P.CHAPA");
+    sql += u" ORDER BY P.NATUR, P.CHAPA"_s;
 
     db::Query q(main, sql);
     q.bindAll(params);
@@ -206,50 +206,47 @@ void requireSamePercentage(const Selection &selection, const QString &text, Sign
 {
     const std::optional<Decimal> now = Decimal::parse(text, Decimal::Convention::Program);
     if (!now || *now != selection.percentage.value || sign != selection.percentage.sign)
-        throw Refused(QStringLiteral("Percentual alterado após o processamento. Clique em Processar novamente."),
-                      Refused::Box::Attention, QStringLiteral("edPercentual"));
+        throw Refused(u"Percentual alterado após o processamento. Clique em Processar novamente."_s,
+                      Refused::Box::Attention, u"edPercentual"_s);
 }
 
 QDate readDate(const QString &text)
 {
     if (blankDate(text))
-        throw Refused(QStringLiteral("Informe da < Data > para os Lançamentos !"), Refused::Box::Attention,
-                      QStringLiteral("edData"));
+        throw Refused(u"Informe da < Data > para os Lançamentos !"_s, Refused::Box::Attention, u"edData"_s);
     bool ok = false;
     const std::optional<QDate> date = formats::parseDate(text, &ok);
     if (!ok || !date)
-        throw Refused(QStringLiteral("'%1' não é uma data válida").arg(text.trimmed()), Refused::Box::Error,
-                      QStringLiteral("edData"));
+        throw Refused(u"'%1' não é uma data válida"_s.arg(text.trimmed()), Refused::Box::Error, u"edData"_s);
     return *date;
 }
 
 QString auditText(const Row &row, const QDate &date, const QString &document)
 {
     using namespace db;
-    return QStringLiteral("INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES (") +
-           SqlText::dateMonthFirst(date) + QStringLiteral(",'R',") + SqlText::quote(row.natur) + u',' +
-           SqlText::quote(row.chapa) + u',' + SqlText::number(row.amount.posted(), 2) + u',' +
-           SqlText::quote(document.isNull() ? QStringLiteral("") : document) + u')';
+    return u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES ("_s + SqlText::dateMonthFirst(date)
+        + u",'R',"_s + SqlText::quote(row.natur) + u',' + SqlText::quote(row.chapa) + u','
+        + SqlText::number(row.amount.posted(), 2) + u',' + SqlText::quote(document.isNull() ? u""_s : document) + u')';
 }
 
 PostResult post(db::Connection &main, TdmLog &log, const Selection &selection, const QDate &date,
                 const QString &document, const QString &user, BulkProgress *progress)
 {
     if (selection.rows.isEmpty())
-        throw Refused(QStringLiteral("Nenhum bem relacionado para os lançamentos !"), Refused::Box::Attention);
+        throw Refused(u"Nenhum bem relacionado para os lançamentos !"_s, Refused::Box::Attention);
     if (document.size() > kDocumentLength)
-        throw Refused(QStringLiteral("O < Documento > aceita no máximo %1 caracteres.").arg(kDocumentLength),
-                      Refused::Box::Attention, QStringLiteral("edDocumento"));
+        throw Refused(u"O < Documento > aceita no máximo %1 caracteres."_s.arg(kDocumentLength),
+                      Refused::Box::Attention, u"edDocumento"_s);
     // an empty document is stored as an empty text, never as a null
-    const QString storedDocument = document.isNull() ? QStringLiteral("") : document;
+    const QString storedDocument = document.isNull() ? u""_s : document;
 
     PostResult result;
     if (progress)
-        progress->begin(QStringLiteral("Lançando Reavaliação..."), int(selection.rows.size()));
+        progress->begin(u"Lançando Reavaliação..."_s, int(selection.rows.size()));
     const Row *current = nullptr;
     try {
         if (!log.isPrepared())
-            throw AppError(QStringLiteral("O banco de dados de LOG não está disponível."));
+            throw AppError(u"O banco de dados de LOG não está disponível."_s);
         db::MultiTransaction transaction({&main, &log.BDLog});
         db::Query insert(main, kInsert);
         const QDateTime when(date, QTime(0, 0));
@@ -258,11 +255,11 @@ PostResult post(db::Connection &main, TdmLog &log, const Selection &selection, c
             if ((stop = progress && progress->cancelRequested()))
                 break;
             current = &row;
-            insert.bind(QStringLiteral("DATA"), when);
-            insert.bind(QStringLiteral("NATUR"), row.natur);
-            insert.bind(QStringLiteral("BEM"), row.chapa);
-            insert.bind(QStringLiteral("VALOR"), row.amount.posted().toDouble());
-            insert.bind(QStringLiteral("DOCUMENTO"), storedDocument);
+            insert.bind(u"DATA"_s, when);
+            insert.bind(u"NATUR"_s, row.natur);
+            insert.bind(u"BEM"_s, row.chapa);
+            insert.bind(u"VALOR"_s, row.amount.posted().toDouble());
+            insert.bind(u"DOCUMENTO"_s, storedDocument);
             insert.execute();
             log.message(user, auditText(row, date, storedDocument), acSql);
             ++result.posted;

@@ -41,8 +41,7 @@ public:
         : AppError(text)
         , m_box(box)
         , m_focus(std::move(focus))
-    {
-    }
+    { }
     Box box() const { return m_box; }
     /// objectName of the window's control the user should correct.
     const QString &focus() const { return m_focus; }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kWidth = 223;
 constexpr int kHeight = 44;
@@ -23,13 +25,13 @@ TFrmAguarde::TFrmAguarde(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint)
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("FrmAguarde"));
+    setObjectName(u"FrmAguarde"_s);
     setFixedSize(kWidth, kHeight);
     setWindowOpacity(220.0 / 255.0);
 
-    m_label = new QLabel(QStringLiteral("Aguarde..."), this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    QFont font(QStringLiteral("Tahoma"));
+    m_label = new QLabel(u"Aguarde..."_s, this);
+    m_label->setObjectName(u"Label1"_s);
+    QFont font(u"Tahoma"_s);
     font.setBold(true);
     m_label->setFont(font);
     QPalette labelPalette = m_label->palette();
@@ -38,12 +40,12 @@ TFrmAguarde::TFrmAguarde(QWidget *mainWindow)
     m_label->setGeometry(10, 4, kWidth - 20, kHeight - kGaugeHeight - 6);
 
     m_gauge = new QProgressBar(this);
-    m_gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_gauge->setObjectName(u"Gauge1"_s);
     m_gauge->setTextVisible(false);
     m_gauge->setGeometry(0, kHeight - kGaugeHeight, kWidth, kGaugeHeight);
 
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
+    m_cancel = new QPushButton(u"Cancelar"_s, this);
+    m_cancel->setObjectName(u"btnCancelar"_s);
     m_cancel->setGeometry((kWidth - 90) / 2, kHeight - kGaugeHeight, 90, kButtonHeight - 4);
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &TFrmAguarde::requestCancel);

@@ -12,10 +12,12 @@
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ConnectionSetup {
 
 namespace {
-const QString kCaption = QStringLiteral("Erro na Base de Dados");
+const QString kCaption = u"Erro na Base de Dados"_s;
 
 void showError(const QString &text)
 {
@@ -47,22 +49,22 @@ QString databaseMessage(const QString &text)
 
 QString downloadAddress()
 {
-    return IniFile::read(Session::programFile(QStringLiteral("patrimonio.ini")), QStringLiteral("Suporte"),
-                         QStringLiteral("EnderecoDownload"), QStringLiteral("http://www.kedo.com.br/download/"));
+    return IniFile::read(Session::programFile(u"patrimonio.ini"_s), u"Suporte"_s, u"EnderecoDownload"_s,
+                         u"http://www.kedo.com.br/download/"_s);
 }
 } // namespace
 
 QString missingDriverMessage()
 {
-    return QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
-                          "(DBEXPIDA.dll) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador "
-                          "automático e marque a opção \"Biblioteca para Conexão (II)\" .\r\rO Sistema será "
-                          "finalizado.");
+    return u"Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+           "(DBEXPIDA.dll) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador "
+           "automático e marque a opção \"Biblioteca para Conexão (II)\" .\r\rO Sistema será "
+           "finalizado."_s;
 }
 
 QString missingDatabaseMessage()
 {
-    return QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    return u"Base de Dados do sistema não encontrada !!! O Sistema será finalizado."_s;
 }
 
 void setUpMain(db::Connection &c)
@@ -77,14 +79,13 @@ void setUpMain(db::Connection &c)
         QString rootProblem;
         if (!db::FbClient::current())
             db::FirebirdRoot::ensure(&rootProblem);
-        showError(rootProblem.isEmpty() ? missingDriverMessage()
-                                        : rootProblem + QStringLiteral("\r\rO Sistema será finalizado."));
+        showError(rootProblem.isEmpty() ? missingDriverMessage() : rootProblem + u"\r\rO Sistema será finalizado."_s);
         Session::requestTermination();
         return;
     }
-    const QString file = QStringLiteral("KEDO") + config.ano + QStringLiteral(".FDB");
-    if (probeDatabase(file, QStringLiteral("D"))) {
-        c.params().database = buildPath(QStringLiteral("B"), config) + file;
+    const QString file = u"KEDO"_s + config.ano + u".FDB"_s;
+    if (probeDatabase(file, u"D"_s)) {
+        c.params().database = buildPath(u"B"_s, config) + file;
     } else {
         showError(databaseMessage(missingDatabaseMessage()));
         Session::requestTermination();
@@ -98,9 +99,9 @@ void setUpPrevious(db::Connection &c)
     c.params().database.clear();
     if (Session::terminationRequested())
         return;
-    const QString file = QStringLiteral("KEDO") + QString::number(config.year() - 1) + QStringLiteral(".FDB");
-    if (clientLoads(config) && probeDatabase(file, QStringLiteral("DA"))) {
-        c.params().database = buildPath(QStringLiteral("BA"), config) + file;
+    const QString file = u"KEDO"_s + QString::number(config.year() - 1) + u".FDB"_s;
+    if (clientLoads(config) && probeDatabase(file, u"DA"_s)) {
+        c.params().database = buildPath(u"BA"_s, config) + file;
     } else {
         showError(databaseMessage(missingDatabaseMessage()));
         Session::requestTermination();
@@ -113,17 +114,17 @@ void setUpPhotos(db::Connection &c, const std::function<void(const QString &)> &
     try {
         config = KedoConfig::read();
         fillAccount(c, config);
-        const QString file = QStringLiteral("KEDO") + config.ano + QStringLiteral("F.FDB");
-        const QString database = buildPath(QStringLiteral("B"), config) + file;
+        const QString file = u"KEDO"_s + config.ano + u"F.FDB"_s;
+        const QString database = buildPath(u"B"_s, config) + file;
         // the creation opens what is there and whole, and makes what is missing
         if (create)
             create(database);
         c.params().database = database;
     } catch (const std::exception &e) {
         const auto *reason = dynamic_cast<const AppError *>(&e);
-        showError(QStringLiteral("Erro ao criar Base de Dados KEDO") + config.ano + QStringLiteral("F.FDB!!!") + u'\r'
-                  + QStringLiteral("Favor baixar o arquivo no endereço: ") + downloadAddress() + QStringLiteral("KEDO")
-                  + config.ano + QStringLiteral("F.zip e descompactá-lo no diretório C:\\KEDO_8\\") + config.ano
+        showError(u"Erro ao criar Base de Dados KEDO"_s + config.ano + u"F.FDB!!!"_s + u'\r'
+                  + u"Favor baixar o arquivo no endereço: "_s + downloadAddress() + u"KEDO"_s + config.ano
+                  + u"F.zip e descompactá-lo no diretório C:\\KEDO_8\\"_s + config.ano
                   + (reason ? u'\r' + reason->text() : QString()));
     }
 }

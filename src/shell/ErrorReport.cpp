@@ -7,6 +7,8 @@
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
 
+using namespace Qt::StringLiterals;
+
 QString errorText(const std::exception &e)
 {
     if (auto *d = dynamic_cast<const db::DbError *>(&e))
@@ -22,7 +24,7 @@ void reportError(const QString &text)
     // follow (a connect without a database) would only repeat it in engine terms.
     if (Session::terminationRequested())
         return;
-    dialogs::message(text, QStringLiteral("Patrimônio"), dialogs::Icon::Error);
+    dialogs::message(text, u"Patrimônio"_s, dialogs::Icon::Error);
 }
 
 void reportError(const std::exception &e)

@@ -14,8 +14,7 @@ void reportError(const std::exception &e);
 QString errorText(const std::exception &e);
 
 /// Runs @p f and reports what it throws; true when it ran through.
-template <typename F>
-bool guarded(F &&f)
+template <typename F> bool guarded(F &&f)
 {
     try {
         f();

@@ -9,25 +9,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kSection = QStringLiteral("KEDO");
+const QString kSection = u"KEDO"_s;
 }
 
 QString KedoConfig::path()
 {
-    return Session::programFile(QStringLiteral("Kedo.ini"));
+    return Session::programFile(u"Kedo.ini"_s);
 }
 
 KedoConfig KedoConfig::read()
 {
     const IniFile ini(path());
     KedoConfig c;
-    c.ano = ini.value(kSection, QStringLiteral("Ano"));
-    c.servidor = ini.value(kSection, QStringLiteral("Servidor"));
-    c.soServidor = ini.value(kSection, QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS"));
-    c.caminhoBaseDados = ini.value(kSection, QStringLiteral("Caminho_Base_Dados"));
-    c.diretorioServidor = ini.value(kSection, QStringLiteral("Diretorio_Servidor"));
-    c.dll = ini.value(kSection, QStringLiteral("DLL"));
+    c.ano = ini.value(kSection, u"Ano"_s);
+    c.servidor = ini.value(kSection, u"Servidor"_s);
+    c.soServidor = ini.value(kSection, u"SO_Servidor"_s, u"WINDOWS"_s);
+    c.caminhoBaseDados = ini.value(kSection, u"Caminho_Base_Dados"_s);
+    c.diretorioServidor = ini.value(kSection, u"Diretorio_Servidor"_s);
+    c.dll = ini.value(kSection, u"DLL"_s);
     return c;
 }
 
@@ -36,16 +38,16 @@ QString KedoConfig::fileProblem()
     const QString file = path();
     const QFileInfo info(file);
     if (!info.exists())
-        return QStringLiteral("Arquivo de configuração não encontrado: ") + file;
+        return u"Arquivo de configuração não encontrado: "_s + file;
     QFile f(file);
     if (!info.isFile() || !f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Não foi possível ler o arquivo de configuração: ") + file;
+        return u"Não foi possível ler o arquivo de configuração: "_s + file;
     return {};
 }
 
 QString KedoConfig::serverSeparator() const
 {
-    return soServidor == QStringLiteral("LINUX") ? QStringLiteral("/") : QStringLiteral("\\");
+    return soServidor == u"LINUX"_s ? u"/"_s : u"\\"_s;
 }
 
 int KedoConfig::year() const
@@ -53,23 +55,23 @@ int KedoConfig::year() const
     bool ok = false;
     const int y = ano.trimmed().toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' não é um valor inteiro válido").arg(ano));
+        throw AppError(u"'%1' não é um valor inteiro válido"_s.arg(ano));
     return y;
 }
 
 DbAccount DbAccount::read()
 {
-    const IniFile ini(Session::programFile(QStringLiteral("patrimonio.ini")));
+    const IniFile ini(Session::programFile(u"patrimonio.ini"_s));
     DbAccount a;
-    a.user = ini.value(QStringLiteral("BancoDeDados"), QStringLiteral("Usuario"), QStringLiteral("LOGKEDO8"));
-    a.password = ini.value(QStringLiteral("BancoDeDados"), QStringLiteral("Senha"), QStringLiteral("mavu"));
+    a.user = ini.value(u"BancoDeDados"_s, u"Usuario"_s, u"LOGKEDO8"_s);
+    a.password = ini.value(u"BancoDeDados"_s, u"Senha"_s, u"mavu"_s);
     return a;
 }
 
 QString DbAccount::sysdbaPassword()
 {
-    return IniFile::read(Session::programFile(QStringLiteral("patrimonio.ini")), QStringLiteral("BancoDeDados"),
-                         QStringLiteral("SenhaSYSDBA"), QStringLiteral("quorvelta"));
+    return IniFile::read(Session::programFile(u"patrimonio.ini"_s), u"BancoDeDados"_s, u"SenhaSYSDBA"_s,
+                         u"quorvelta"_s);
 }
 
 QString clientLibraryFor(const QString &dll)
@@ -82,5 +84,5 @@ QString clientLibraryFor(const QString &dll)
 
 QString KedoConfig::logFolder() const
 {
-    return caminhoBaseDados + QStringLiteral("ARQ") + ano + (caminhoBaseDados.isEmpty() ? QString() : caminhoBaseDados.right(1));
+    return caminhoBaseDados + u"ARQ"_s + ano + (caminhoBaseDados.isEmpty() ? QString() : caminhoBaseDados.right(1));
 }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /// Splits "BA2" into ("BA", 2); the number defaults to 1 for BA/DA.
@@ -20,7 +22,7 @@ int yearsBack(const QString &kind, const QString &prefix)
     bool ok = false;
     const int n = rest.toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' não é um valor inteiro válido").arg(rest));
+        throw AppError(u"'%1' não é um valor inteiro válido"_s.arg(rest));
     return n;
 }
 
@@ -35,28 +37,28 @@ QString buildPath(const QString &kindIn, const KedoConfig &c)
 {
     const QString kind = kindIn.trimmed().toUpper();
     const bool server = !c.servidor.isEmpty();
-    const QString local = QStringLiteral("/");
+    const QString local = u"/"_s;
 
-    if (kind == QStringLiteral("RTM")) {
-        const QString folder = (server ? c.diretorioServidor : c.caminhoBaseDados) + QStringLiteral("RTM") + local;
+    if (kind == u"RTM"_s) {
+        const QString folder = (server ? c.diretorioServidor : c.caminhoBaseDados) + u"RTM"_s + local;
         if (!QDir(folder).exists() && !QDir().mkdir(folder))
-            throw AppError(QStringLiteral("Não é possível criar o diretório: ") + folder);
+            throw AppError(u"Não é possível criar o diretório: "_s + folder);
         return folder;
     }
-    if (kind.startsWith(QStringLiteral("BA")) || kind.startsWith(QStringLiteral("DA"))) {
+    if (kind.startsWith(u"BA"_s) || kind.startsWith(u"DA"_s)) {
         const int year = c.year() - yearsBack(kind, kind.left(2));
         const QString y = QString::number(year);
         if (kind.startsWith(u'B'))
-            return server ? c.servidor + u':' + c.caminhoBaseDados + QStringLiteral("ARQ") + y + c.serverSeparator()
-                          : c.caminhoBaseDados + QStringLiteral("ARQ") + y + local;
-        return (server ? c.diretorioServidor : c.caminhoBaseDados) + QStringLiteral("ARQ") + y + local;
+            return server ? c.servidor + u':' + c.caminhoBaseDados + u"ARQ"_s + y + c.serverSeparator()
+                          : c.caminhoBaseDados + u"ARQ"_s + y + local;
+        return (server ? c.diretorioServidor : c.caminhoBaseDados) + u"ARQ"_s + y + local;
     }
-    if (kind == QStringLiteral("B"))
-        return server ? c.servidor + u':' + c.caminhoBaseDados + QStringLiteral("ARQ") + c.ano + c.serverSeparator()
-                      : c.caminhoBaseDados + QStringLiteral("ARQ") + c.ano + local;
-    if (kind == QStringLiteral("D"))
-        return (server ? c.diretorioServidor : c.caminhoBaseDados) + QStringLiteral("ARQ") + c.ano + local;
-    throw AppError(QStringLiteral("Tipo de caminho desconhecido: ") + kindIn);
+    if (kind == u"B"_s)
+        return server ? c.servidor + u':' + c.caminhoBaseDados + u"ARQ"_s + c.ano + c.serverSeparator()
+                      : c.caminhoBaseDados + u"ARQ"_s + c.ano + local;
+    if (kind == u"D"_s)
+        return (server ? c.diretorioServidor : c.caminhoBaseDados) + u"ARQ"_s + c.ano + local;
+    throw AppError(u"Tipo de caminho desconhecido: "_s + kindIn);
 }
 
 bool probeDatabase(const QString &fileName, const QString &kindIn)
@@ -68,7 +70,7 @@ bool probeDatabase(const QString &fileName, const QString &kindIn)
             kind[d] = u'B';
         const KedoConfig config = KedoConfig::read();
         const DbAccount account = DbAccount::read();
-        db::Connection probe(QStringLiteral("IBConnection"));
+        db::Connection probe(u"IBConnection"_s);
         probe.params().database = buildPath(kind, config) + fileName;
         probe.params().user = account.user;
         probe.params().password = account.password;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QMetaObject>
 
+using namespace Qt::StringLiterals;
+
 namespace Session {
 
 namespace {
@@ -51,12 +53,12 @@ QString userName()
 
 bool launchArgumentOk()
 {
-    return arguments().value(0) == QStringLiteral("ok");
+    return arguments().value(0) == u"ok"_s;
 }
 
 bool designFlag()
 {
-    return arguments().value(1) == QStringLiteral("design");
+    return arguments().value(1) == u"design"_s;
 }
 
 void requestTermination()

@@ -175,8 +175,7 @@ void apply(QWidget *window, Mode mode)
 
 bool Switches::ownsNavigation(const QWidget *window)
 {
-    return qobject_cast<const QMainWindow *>(window) || !window->isWindow()
-        || window->property("framedTask").toBool();
+    return qobject_cast<const QMainWindow *>(window) || !window->isWindow() || window->property("framedTask").toBool();
 }
 
 void Switches::browse(QWidget *window)

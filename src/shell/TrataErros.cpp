@@ -10,6 +10,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /// What follows a recognised error's fixed text.
@@ -29,20 +31,20 @@ struct Rule
 const QList<Rule> &rules()
 {
     static const QList<Rule> table{
-        {{QStringLiteral("VALOR_MENOR_ANULADO")},
-         QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido "
-                        "já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:"),
+        {{u"VALOR_MENOR_ANULADO"_s},
+         u"Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido "
+         "já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:"_s,
          Tail::QuotedName},
-        {{QStringLiteral("FK_")},
-         QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar "
-                        "ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:"),
+        {{u"FK_"_s},
+         u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar "
+         "ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:"_s,
          Tail::QuotedName},
-        {{QStringLiteral("UNIQUE INDEX"), QStringLiteral("PK_")},
-         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
-                        "cancelada.\r"),
+        {{u"UNIQUE INDEX"_s, u"PK_"_s},
+         u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
+         "cancelada.\r"_s,
          Tail::UpperText},
-        {{QStringLiteral("MUST HAVE A VALUE")},
-         QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"),
+        {{u"MUST HAVE A VALUE"_s},
+         u"Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"_s,
          Tail::None},
     };
     return table;
@@ -51,8 +53,7 @@ const QList<Rule> &rules()
 /// Texts of a write refused by the maintenance lock.
 const QStringList &lockPatterns()
 {
-    static const QStringList patterns{QStringLiteral("OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!"),
-                                      QStringLiteral("FALHA CATASTRóFICA")};
+    static const QStringList patterns{u"OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!"_s, u"FALHA CATASTRóFICA"_s};
     return patterns;
 }
 
@@ -83,9 +84,8 @@ std::optional<QString> lockMessage(const QString &erro)
     try {
         const KedoConfig config = KedoConfig::read();
         const DbAccount account = DbAccount::read();
-        db::Connection connection(QStringLiteral("IBConnection"));
-        connection.params().database = buildPath(QStringLiteral("B"), config) + QStringLiteral("KEDO") + config.ano
-                                       + QStringLiteral(".FDB");
+        db::Connection connection(u"IBConnection"_s);
+        connection.params().database = buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s;
         connection.params().user = account.user;
         connection.params().password = account.password;
         connection.params().clientLibrary = clientLibraryFor(config.dll);
@@ -93,23 +93,22 @@ std::optional<QString> lockMessage(const QString &erro)
 
         QString bloqBanco, bloqNome, bloqMsg;
         {
-            db::Query q(connection, QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+            db::Query q(connection, u"SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"_s);
             q.execute();
             if (q.next()) {
-                bloqBanco = q.value(QStringLiteral("BLOQBANCO")).toString();
-                bloqNome = q.value(QStringLiteral("BLOQNOME")).toString();
-                bloqMsg = q.value(QStringLiteral("BLOQMSG")).toString();
+                bloqBanco = q.value(u"BLOQBANCO"_s).toString();
+                bloqNome = q.value(u"BLOQNOME"_s).toString();
+                bloqMsg = q.value(u"BLOQMSG"_s).toString();
             }
             q.close();
         }
         connection.close();
 
-        if (bloqBanco.trimmed() != QStringLiteral("S"))
+        if (bloqBanco.trimmed() != u"S"_s)
             return erro;
-        return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\r"
-                              "A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
-               + bloqNome + u'\r' + QStringLiteral("Mensagem do usuário: ") + bloqMsg + u'\r' + u'\r'
-               + QStringLiteral("Erro:") + erro;
+        return u"Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\r"
+               "A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: "_s
+            + bloqNome + u'\r' + u"Mensagem do usuário: "_s + bloqMsg + u'\r' + u'\r' + u"Erro:"_s + erro;
     } catch (...) {
         return std::nullopt;
     }
@@ -130,7 +129,7 @@ bool containsAny(const QString &upper, const QStringList &patterns, qsizetype *p
 
 void show(const QString &text)
 {
-    dialogs::message(text, QStringLiteral("Erro"), dialogs::Icon::Error);
+    dialogs::message(text, u"Erro"_s, dialogs::Icon::Error);
 }
 
 } // namespace
@@ -146,9 +145,15 @@ bool trataErros(const QString &erro)
             if (!containsAny(upper, rule.patterns, &pos))
                 continue;
             switch (rule.tail) {
-            case Tail::None: show(rule.message); break;
-            case Tail::QuotedName: show(rule.message + quotedName(erro, pos)); break;
-            case Tail::UpperText: show(rule.message + upper); break;
+            case Tail::None:
+                show(rule.message);
+                break;
+            case Tail::QuotedName:
+                show(rule.message + quotedName(erro, pos));
+                break;
+            case Tail::UpperText:
+                show(rule.message + upper);
+                break;
             }
             shown = true;
         }
@@ -163,7 +168,7 @@ bool trataErros(const QString &erro)
         }
 
         if (!shown)
-            show(QStringLiteral("Ocorreram Problemas...\r") + erro);
+            show(u"Ocorreram Problemas...\r"_s + erro);
         return shown;
     } catch (...) {
         // the dialog service itself failed; nothing more can be told

@@ -8,21 +8,20 @@
 #include <QWidget>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 AppError notAnInteger(const QString &text)
 {
-    return AppError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    return AppError(u"'%1' não é um valor inteiro válido"_s.arg(text));
 }
 
 /// The first @p count characters of @p text as digits.
-template <size_t count>
-std::array<int, count> digits(const QString &text, const QString &what)
+template <size_t count> std::array<int, count> digits(const QString &text, const QString &what)
 {
     if (text.size() < static_cast<qsizetype>(count))
-        throw AppError(QStringLiteral("'%1' não é um %2 válido: são necessários %3 dígitos")
-                           .arg(text, what)
-                           .arg(count));
+        throw AppError(u"'%1' não é um %2 válido: são necessários %3 dígitos"_s.arg(text, what).arg(count));
     std::array<int, count> d{};
     for (size_t i = 0; i < count; ++i) {
         const QChar c = text.at(static_cast<qsizetype>(i));
@@ -64,7 +63,7 @@ QString zeroPad(const QString &text, int n)
 
 bool cpfValido(const QString &cpf)
 {
-    auto d = digits<11>(cpf, QStringLiteral("CPF"));
+    auto d = digits<11>(cpf, u"CPF"_s);
     static constexpr int w1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr int w2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
     std::array<int, 10> first{};
@@ -76,7 +75,7 @@ bool cpfValido(const QString &cpf)
 
 bool cnpjValido(const QString &cnpj)
 {
-    auto d = digits<14>(cnpj, QStringLiteral("CNPJ"));
+    auto d = digits<14>(cnpj, u"CNPJ"_s);
     static constexpr int w1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr int w2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     std::array<int, 13> first{};

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 class TestExitSignal : public QObject
 {
     Q_OBJECT
@@ -20,11 +22,11 @@ class TestExitSignal : public QObject
     {
         QStringList out;
         try {
-            db::Connection c(u"Leitor"_qs);
+            db::Connection c(u"Leitor"_s);
             c.params() = env.params(env.year());
-            c.params().database = env.folder() + u"ARQ%1/SYSTEM.DAT"_qs.arg(env.year());
-            db::Query q(c, u"SELECT ACAO, LOG FROM LOG WHERE USUARIO = :U ORDER BY ID"_qs);
-            q.bind(u"U"_qs, user);
+            c.params().database = env.folder() + u"ARQ%1/SYSTEM.DAT"_s.arg(env.year());
+            db::Query q(c, u"SELECT ACAO, LOG FROM LOG WHERE USUARIO = :U ORDER BY ID"_s);
+            q.bind(u"U"_s, user);
             q.execute();
             while (q.next())
                 out.append(q.value(0).toString() + u'|' + q.value(1).toString());
@@ -39,8 +41,9 @@ class TestExitSignal : public QObject
     {
         try {
             auto c = const_cast<TestEnv &>(env).connect(env.year());
-            return c->scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                             "AND MON$SYSTEM_FLAG = 0"_qs)
+            return c
+                ->scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                         "AND MON$SYSTEM_FLAG = 0"_s)
                 .toInt();
         } catch (const std::exception &) {
             return -1;
@@ -61,16 +64,16 @@ private slots:
         env.createYear(env.year());
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(PATRIMONIO_PATH), {u"ok"_qs, QString(), u"patr01"_qs});
+        program.start(QStringLiteral(PATRIMONIO_PATH), {u"ok"_s, QString(), u"patr01"_s});
         QVERIFY(program.waitForStarted());
 
-        const QString entered = u"MSG|ENTROU - MÓDULO PATRIMONIO"_qs;
-        QTRY_COMPARE_WITH_TIMEOUT(entries(env, u"patr01"_qs), QStringList{entered}, 60000);
+        const QString entered = u"MSG|ENTROU - MÓDULO PATRIMONIO"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(entries(env, u"patr01"_s), QStringList{entered}, 60000);
         QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(entries(env, u"patr01"_qs), (QStringList{entered, u"MSG|SAIU - MÓDULO PATRIMONIO"_qs}));
+        QCOMPARE(entries(env, u"patr01"_s), (QStringList{entered, u"MSG|SAIU - MÓDULO PATRIMONIO"_s}));
     }
 
     /// A message box shown while the program starts runs an event loop of its
@@ -81,9 +84,8 @@ private slots:
         QTest::addColumn<bool>("damagedLog");
         QTest::addColumn<QStringList>("expected"); // the session's log entries
         QTest::newRow("launch check refused")
-            << u"OK"_qs << false
-            << QStringList{u"MSG|ENTROU - MÓDULO PATRIMONIO"_qs, u"MSG|SAIU - MÓDULO PATRIMONIO"_qs};
-        QTest::newRow("damaged log database") << u"ok"_qs << true << QStringList();
+            << u"OK"_s << false << QStringList{u"MSG|ENTROU - MÓDULO PATRIMONIO"_s, u"MSG|SAIU - MÓDULO PATRIMONIO"_s};
+        QTest::newRow("damaged log database") << u"ok"_s << true << QStringList();
     }
     void signalEndsAStartUpMessage()
     {
@@ -93,10 +95,10 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         if (damagedLog)
-            env.writeFile(u"ARQ%1/SYSTEM.DAT"_qs.arg(env.year()), QByteArray(20000, 'x'));
+            env.writeFile(u"ARQ%1/SYSTEM.DAT"_s.arg(env.year()), QByteArray(20000, 'x'));
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(PATRIMONIO_PATH), {launch, QString(), u"patr01"_qs});
+        program.start(QStringLiteral(PATRIMONIO_PATH), {launch, QString(), u"patr01"_s});
         QVERIFY(program.waitForStarted());
         const auto pid = static_cast<pid_t>(program.processId());
         struct KillLeftover
@@ -114,12 +116,12 @@ private slots:
         // connected to its year, so its message is up or about to be; both must end on the signal
         QTRY_VERIFY_WITH_TIMEOUT(othersAttached(env) > 0, 60000);
         if (damagedLog)
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(env.folder() + u"system.ini"_qs), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(env.folder() + u"system.ini"_s), 60000);
         QCOMPARE(::kill(pid, SIGTERM), 0);
         QVERIFY2(program.waitForFinished(60000), "the program ignored the termination signal");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(entries(env, u"patr01"_qs), expected);
+        QCOMPARE(entries(env, u"patr01"_s), expected);
     }
 };
 

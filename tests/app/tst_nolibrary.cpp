@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestNoLibrary : public QObject
 {
     Q_OBJECT
@@ -18,14 +20,14 @@ private slots:
     void clientLibraryMissing()
     {
         TestEnv env;
-        env.writeKedo({{u"DLL"_qs, u"libcliente-inexistente.so"_qs}});
+        env.writeKedo({{u"DLL"_s, u"libcliente-inexistente.so"_s}});
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDriverMessage()});
-        QCOMPARE(script.messages().first().caption, u"Erro na Base de Dados"_qs);
+        QCOMPARE(script.messages().first().caption, u"Erro na Base de Dados"_s);
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
     }
 };

@@ -20,17 +20,16 @@
 #include <QLocale>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestStartup : public QObject
 {
     Q_OBJECT
 
-    static QString launchMessage() { return u"Este programa só pode ser executado pelo Módulo Principal !"_qs; }
+    static QString launchMessage() { return u"Este programa só pode ser executado pelo Módulo Principal !"_s; }
 
 private slots:
-    void init()
-    {
-        Session::resetTermination();
-    }
+    void init() { Session::resetTermination(); }
     void cleanup()
     {
         QCoreApplication::processEvents(); // a pending quit request must not reach the next case
@@ -42,8 +41,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("user");
         QTest::newRow("no arguments") << QStringList() << QString();
-        QTest::newRow("OK in upper case") << QStringList{u"OK"_qs, QString(), u"patr01"_qs} << u"patr01"_qs;
-        QTest::newRow("ok elsewhere") << QStringList{u"design"_qs, u"ok"_qs, u"patr01"_qs} << u"patr01"_qs;
+        QTest::newRow("OK in upper case") << QStringList{u"OK"_s, QString(), u"patr01"_s} << u"patr01"_s;
+        QTest::newRow("ok elsewhere") << QStringList{u"design"_s, u"ok"_s, u"patr01"_s} << u"patr01"_s;
     }
     void failedLaunchCheck()
     {
@@ -60,11 +59,11 @@ private slots:
         QCOMPARE(rc, 0);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{launchMessage()});
-        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+        QCOMPARE(script.messages().first().caption, u"Atenção"_s);
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
         QCOMPARE(log.prepared.size(), 1);
-        QCOMPARE(log.entries, (QStringList{user + u"|ENTROU - MÓDULO PATRIMONIO|8"_qs,
-                                           user + u"|SAIU - MÓDULO PATRIMONIO|8"_qs}));
+        QCOMPARE(log.entries,
+                 (QStringList{user + u"|ENTROU - MÓDULO PATRIMONIO|8"_s, user + u"|SAIU - MÓDULO PATRIMONIO|8"_s}));
     }
 
     void missingYearDatabase()
@@ -73,21 +72,21 @@ private slots:
         env.createYear(env.year() - 1); // only the previous year exists
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
-        QCOMPARE(script.messages().first().caption, u"Erro na Base de Dados"_qs);
+        QCOMPARE(script.messages().first().caption, u"Erro na Base de Dados"_s);
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Error);
     }
 
     void yearNotANumber()
     {
         TestEnv env;
-        env.writeKedo({{u"Ano"_qs, u"dois mil"_qs}});
+        env.writeKedo({{u"Ano"_s, u"dois mil"_s}});
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
@@ -96,10 +95,10 @@ private slots:
     void notADatabase()
     {
         TestEnv env;
-        env.writeFile(u"ARQ2026/KEDO2026.FDB"_qs, QByteArray(16384, 'z'));
+        env.writeFile(u"ARQ2026/KEDO2026.FDB"_s, QByteArray(16384, 'z'));
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         QCOMPARE(script.texts(), QStringList{ConnectionSetup::missingDatabaseMessage()});
@@ -109,8 +108,8 @@ private slots:
     {
         QTest::addColumn<bool>("folderInItsPlace");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing") << false << u"Arquivo de configuração não encontrado: "_qs;
-        QTest::newRow("a folder in its place") << true << u"Não foi possível ler o arquivo de configuração: "_qs;
+        QTest::newRow("missing") << false << u"Arquivo de configuração não encontrado: "_s;
+        QTest::newRow("a folder in its place") << true << u"Não foi possível ler o arquivo de configuração: "_s;
     }
     void unreadableConfiguration()
     {
@@ -118,13 +117,13 @@ private slots:
         QFETCH(QString, problem);
         TestEnv env;
         env.createYear(env.year());
-        const QString kedo = env.folder() + u"Kedo.ini"_qs;
+        const QString kedo = env.folder() + u"Kedo.ini"_s;
         QVERIFY(QFile::remove(kedo));
         if (folderInItsPlace)
             QVERIFY(QDir().mkpath(kedo));
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
         // the message of a database not found, then what is wrong and where
@@ -136,15 +135,17 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         const QByteArray damaged(20000, 'x');
-        env.writeFile(u"ARQ2026/SYSTEM.DAT"_qs, damaged);
+        env.writeFile(u"ARQ2026/SYSTEM.DAT"_s, damaged);
         dialogs::ScriptedDialogs script;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp); // the real audit log
         QVERIFY(Session::terminationRequested());
-        const QString file = env.folder() + u"ARQ2026/SYSTEM.DAT"_qs;
-        QCOMPARE(script.texts(), QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                             "Entre em Contato com o Suporte Técnico\r"
-                                             "O arquivo "_qs + file + u" está danificado ou não é um banco de dados."_qs});
+        const QString file = env.folder() + u"ARQ2026/SYSTEM.DAT"_s;
+        QCOMPARE(script.texts(),
+                 QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
+                             "Entre em Contato com o Suporte Técnico\r"
+                             "O arquivo "_s
+                             + file + u" está danificado ou não é um banco de dados."_s});
         // the damaged file is left for support to look at
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -157,34 +158,34 @@ private slots:
         env.createYear(env.year());
         {
             auto c = env.connect(env.year());
-            c->execute(u"UPDATE CADCLI SET MEXER = 2007, CLNT1 = 'PREFEITURA MUNICIPAL DE SÃO JOÃO D''OESTE'"_qs);
+            c->execute(u"UPDATE CADCLI SET MEXER = 2007, CLNT1 = 'PREFEITURA MUNICIPAL DE SÃO JOÃO D''OESTE'"_s);
         }
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         Tdm data;
         data.start();
         TFrmPrincipal_Patrimonio window(data, log);
-        QCOMPARE(window.panel(2)->text(), u"Usuário: patr01"_qs); // set at creation
+        QCOMPARE(window.panel(2)->text(), u"Usuário: patr01"_s); // set at creation
         window.show();
         QVERIFY(script.messages().isEmpty());
         QVERIFY(!Session::terminationRequested());
-        QCOMPARE(window.panel(0)->text(), u"Ano 2007"_qs);
+        QCOMPARE(window.panel(0)->text(), u"Ano 2007"_s);
         QCOMPARE(window.panel(1)->text(),
                  QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate::currentDate(), QLocale::LongFormat));
-        QCOMPARE(window.panel(3)->text(), u"PREFEITURA MUNICIPAL DE SÃO JOÃO D'OESTE"_qs);
-        QCOMPARE(window.panel(4)->text(), u"Versão : "_qs + Session::version());
-        QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_qs).match(Session::version()).hasMatch());
-        QVERIFY(window.windowTitle().startsWith(u"KEDO 8.0 - MÓDULO PATRIMÔNIO - Atualizado dia "_qs));
-        QVERIFY(window.windowTitle().endsWith(u" Versão : "_qs + Session::version()));
+        QCOMPARE(window.panel(3)->text(), u"PREFEITURA MUNICIPAL DE SÃO JOÃO D'OESTE"_s);
+        QCOMPARE(window.panel(4)->text(), u"Versão : "_s + Session::version());
+        QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(Session::version()).hasMatch());
+        QVERIFY(window.windowTitle().startsWith(u"KEDO 8.0 - MÓDULO PATRIMÔNIO - Atualizado dia "_s));
+        QVERIFY(window.windowTitle().endsWith(u" Versão : "_s + Session::version()));
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(window.panel(i)->width(), TFrmPrincipal_Patrimonio::kPanelWidths[static_cast<size_t>(i)]);
             QCOMPARE(window.panel(i)->alignment(), Qt::AlignCenter);
         }
         // the log folder: base path + "ARQ" + year + the base path's last character
-        QCOMPARE(log.prepared, QStringList{u"|"_qs + env.folder() + u"ARQ2026/|"_qs});
+        QCOMPARE(log.prepared, QStringList{u"|"_s + env.folder() + u"ARQ2026/|"_s});
         QVERIFY(log.pointedAtMain);
-        QCOMPARE(log.entries, QStringList{u"patr01|ENTROU - MÓDULO PATRIMONIO|8"_qs});
+        QCOMPARE(log.entries, QStringList{u"patr01|ENTROU - MÓDULO PATRIMONIO|8"_s});
     }
 
     void failedLogPreparation()
@@ -194,12 +195,13 @@ private slots:
         dialogs::ScriptedDialogs script;
         RecordingLog log;
         log.prepareResult = false;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         runProgram(*qApp, log);
         QVERIFY(Session::terminationRequested());
-        QCOMPARE(script.texts(), QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
-                                             "Entre em Contato com o Suporte Técnico"_qs});
-        QCOMPARE(script.messages().first().caption, u"Atenção"_qs);
+        QCOMPARE(script.texts(),
+                 QStringList{u"Problemas ao criar Banco de Dados de Log. O sistema será encerrado.\r"
+                             "Entre em Contato com o Suporte Técnico"_s});
+        QCOMPARE(script.messages().first().caption, u"Atenção"_s);
         QCOMPARE(script.messages().first().icon, dialogs::Icon::Warning);
         QCOMPARE(log.entries.size(), 2); // both entries, as after any requested termination
     }
@@ -208,10 +210,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank becomes GC") << QByteArray("[indice]\r\nind=   \r\n") << u"GC"_qs;
-        QTest::newRow("missing key becomes GC") << QByteArray("[corfoco]\r\ncor=12058623\r\n") << u"GC"_qs;
-        QTest::newRow("C kept") << QByteArray("[indice]\r\nind=C\r\n") << u"C"_qs;
-        QTest::newRow("GC kept") << QByteArray("[INDICE]\r\nIND=GC\r\n") << u"GC"_qs;
+        QTest::newRow("blank becomes GC") << QByteArray("[indice]\r\nind=   \r\n") << u"GC"_s;
+        QTest::newRow("missing key becomes GC") << QByteArray("[corfoco]\r\ncor=12058623\r\n") << u"GC"_s;
+        QTest::newRow("C kept") << QByteArray("[indice]\r\nind=C\r\n") << u"C"_s;
+        QTest::newRow("GC kept") << QByteArray("[INDICE]\r\nIND=GC\r\n") << u"GC"_s;
         QTest::newRow("no file stays absent") << QByteArray() << QString();
     }
     void plateKeySetting()
@@ -221,19 +223,19 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         if (!content.isEmpty())
-            env.writeFile(u"corfoco.ini"_qs, content);
+            env.writeFile(u"corfoco.ini"_s, content);
         dialogs::ScriptedDialogs script;
         RecordingLog log;
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         Tdm data;
         data.start();
         TFrmPrincipal_Patrimonio window(data, log);
-        const QString path = env.folder() + u"corfoco.ini"_qs;
+        const QString path = env.folder() + u"corfoco.ini"_s;
         QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
         if (!content.isEmpty()) {
-            QCOMPARE(IniFile::read(path, u"indice"_qs, u"ind"_qs), expected);
+            QCOMPARE(IniFile::read(path, u"indice"_s, u"ind"_s), expected);
             if (content.contains("cor="))
-                QCOMPARE(IniFile::read(path, u"corfoco"_qs, u"cor"_qs), u"12058623"_qs);
+                QCOMPARE(IniFile::read(path, u"corfoco"_s, u"cor"_s), u"12058623"_s);
         }
     }
 };

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 /// The year 2026 of @p env with its main (demo registers, no assets), photo
 /// and log databases all made, as after a first start: the stations that
 /// the tests run as processes then only open them. Returns the photo
@@ -16,10 +18,10 @@ inline db::ConnectParams makeStationYear(TestEnv &env)
 {
     env.createYear(2026, {true, 0});
     db::ConnectParams photos = env.params(2026);
-    photos.database = env.folder() + QStringLiteral("ARQ2026/KEDO2026F.FDB");
+    photos.database = env.folder() + u"ARQ2026/KEDO2026F.FDB"_s;
     Schema::createPhotoDatabase(photos);
     TdmLog log;
-    if (!log.prepare(QString(), env.folder() + QStringLiteral("ARQ2026/"), QString()))
+    if (!log.prepare(QString(), env.folder() + u"ARQ2026/"_s, QString()))
         QTest::qFail("the log database was not made", __FILE__, __LINE__);
     log.BDLog.close();
     return photos;

@@ -31,6 +31,8 @@
 #include <iostream>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using assets::AssetSave;
 
 namespace {
@@ -50,12 +52,12 @@ void waitForInput()
 void fill(AssetSave &save, Tdm &dm, const QString &group, const QString &description)
 {
     save.include(false);
-    dm.cdsCadPat.setValue(QStringLiteral("NATUR"), group);
-    dm.cdsCadPat.setValue(QStringLiteral("DISCR"), description);
-    dm.cdsCadPat.setValue(QStringLiteral("DATAE"), QStringLiteral("10/03/2026"));
-    dm.cdsCadPat.setValue(QStringLiteral("NOTA"), QStringLiteral("123"));
-    dm.cdsCadPat.setValue(QStringLiteral("BALCO_TCE"), QStringLiteral("142110300"));
-    dm.cdsFotos.setValue(QStringLiteral("FOTO1"), QByteArray("BMchild"));
+    dm.cdsCadPat.setValue(u"NATUR"_s, group);
+    dm.cdsCadPat.setValue(u"DISCR"_s, description);
+    dm.cdsCadPat.setValue(u"DATAE"_s, u"10/03/2026"_s);
+    dm.cdsCadPat.setValue(u"NOTA"_s, u"123"_s);
+    dm.cdsCadPat.setValue(u"BALCO_TCE"_s, u"142110300"_s);
+    dm.cdsFotos.setValue(u"FOTO1"_s, QByteArray("BMchild"));
 }
 
 AssetSave::Step stopAt = AssetSave::Step::BeforePrepare;
@@ -77,9 +79,9 @@ void stopHere(AssetSave::Step step, db::MultiTransaction &tx)
         if (st.getState() & Firebird::IStatus::STATE_ERRORS)
             std::_Exit(4);
     }
-    say(step == AssetSave::Step::BeforePrepare  ? QStringLiteral("before-prepare")
-        : step == AssetSave::Step::AfterPrepare ? QStringLiteral("after-prepare")
-                                                : QStringLiteral("between-commits"));
+    say(step == AssetSave::Step::BeforePrepare      ? u"before-prepare"_s
+            : step == AssetSave::Step::AfterPrepare ? u"after-prepare"_s
+                                                    : u"between-commits"_s);
     waitForInput();
     std::_Exit(5); // never let the save go on: the test kills the process here
 }
@@ -92,7 +94,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;
-    Session::setArguments({QStringLiteral("ok"), QString(), QStringLiteral("patr01")});
+    Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
     dialogs::ScriptedDialogs answers;
     dialogs::DialogService::install(&answers);
     try {
@@ -100,21 +102,21 @@ int main(int argc, char **argv)
         data.start();
         TdmLog log;
         const KedoConfig config = KedoConfig::read();
-        if (!log.prepare(config.servidor, Session::programFolder() + QStringLiteral("/ARQ2026/"), config.dll))
+        if (!log.prepare(config.servidor, Session::programFolder() + u"/ARQ2026/"_s, config.dll))
             return 3;
         log.useForKeyLookups(data.Conexao);
         AssetSave save(data, &log);
         if (args.at(1) == u"stop") {
             const QString step = args.at(2);
-            stopAt = step == u"after-prepare"     ? AssetSave::Step::AfterPrepare
-                     : step == u"between-commits" ? AssetSave::Step::BetweenCommits
-                                                  : AssetSave::Step::BeforePrepare;
+            stopAt = step == u"after-prepare" ? AssetSave::Step::AfterPrepare
+                : step == u"between-commits"  ? AssetSave::Step::BetweenCommits
+                                              : AssetSave::Step::BeforePrepare;
             AssetSave::stepHook = stopHere;
             fill(save, data, args.at(3), args.at(4));
             save.save(AssetSave::Mode::Including);
             return 6; // the hook never returns
         }
-        say(QStringLiteral("ready"));
+        say(u"ready"_s);
         waitForInput();
         const int count = args.at(3).toInt();
         for (int i = 0; i < count; ++i) {
@@ -123,17 +125,17 @@ int main(int argc, char **argv)
             try {
                 const auto result = save.save(AssetSave::Mode::Including);
                 if (result.outcome == AssetSave::Outcome::Saved)
-                    say(QStringLiteral("saved ") + args.at(2) + u' ' + data.cdsCadPat.text(QStringLiteral("CHAPA")));
+                    say(u"saved "_s + args.at(2) + u' ' + data.cdsCadPat.text(u"CHAPA"_s));
                 else
-                    say((result.outcome == AssetSave::Outcome::Refused ? QStringLiteral("refused ") : QStringLiteral("failed "))
-                        + answers.texts().join(QStringLiteral(" | ")));
+                    say((result.outcome == AssetSave::Outcome::Refused ? u"refused "_s : u"failed "_s)
+                        + answers.texts().join(u" | "_s));
             } catch (const AppError &e) {
-                say(QStringLiteral("failed ") + e.text());
+                say(u"failed "_s + e.text());
             } catch (const db::DbError &e) {
-                say(QStringLiteral("failed ") + e.text());
+                say(u"failed "_s + e.text());
             }
         }
-        say(QStringLiteral("done"));
+        say(u"done"_s);
         data.Conexao.close();
         return 0;
     } catch (const std::exception &e) {

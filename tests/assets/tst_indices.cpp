@@ -15,6 +15,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using assets::TFCadIndices;
 
 namespace {
@@ -32,7 +34,7 @@ QByteArray corfoco(const QByteArray &ind)
 
 QString storedMode()
 {
-    return IniFile::read(TFCadIndices::iniPath(), u"indice"_qs, u"ind"_qs);
+    return IniFile::read(TFCadIndices::iniPath(), u"indice"_s, u"ind"_s);
 }
 
 } // namespace
@@ -61,11 +63,11 @@ private slots:
         QTest::addColumn<bool>("chapa");
         QTest::addColumn<bool>("grupoChapa");
         QTest::addColumn<QString>("afterOk");
-        QTest::newRow("C") << QByteArray("C") << true << false << u"C"_qs;
-        QTest::newRow("GC") << QByteArray("GC") << false << true << u"GC"_qs;
-        QTest::newRow("another value") << QByteArray("X") << false << false << u"GC"_qs;
-        QTest::newRow("lower case is another value") << QByteArray("c") << false << false << u"GC"_qs;
-        QTest::newRow("empty") << QByteArray() << false << false << u"GC"_qs;
+        QTest::newRow("C") << QByteArray("C") << true << false << u"C"_s;
+        QTest::newRow("GC") << QByteArray("GC") << false << true << u"GC"_s;
+        QTest::newRow("another value") << QByteArray("X") << false << false << u"GC"_s;
+        QTest::newRow("lower case is another value") << QByteArray("c") << false << false << u"GC"_s;
+        QTest::newRow("empty") << QByteArray() << false << false << u"GC"_s;
     }
     void storedValue()
     {
@@ -73,18 +75,18 @@ private slots:
         QFETCH(bool, chapa);
         QFETCH(bool, grupoChapa);
         QFETCH(QString, afterOk);
-        env->writeFile(u"corfoco.ini"_qs, corfoco(stored));
+        env->writeFile(u"corfoco.ini"_s, corfoco(stored));
         dialogs::ScriptedDialogs script;
         auto w = open();
         QVERIFY(w);
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(radio(w.get(), "r1")->isChecked(), chapa);
         QCOMPARE(radio(w.get(), "r2")->isChecked(), grupoChapa);
-        click(w.get(), u"BitBtn1"_qs);
+        click(w.get(), u"BitBtn1"_s);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(storedMode(), afterOk);
         // the rest of the file is kept
-        QCOMPARE(IniFile::read(TFCadIndices::iniPath(), u"corfoco"_qs, u"cor"_qs), u"16777088"_qs);
+        QCOMPARE(IniFile::read(TFCadIndices::iniPath(), u"corfoco"_s, u"cor"_s), u"16777088"_s);
         QVERIFY(script.messages().isEmpty());
     }
 
@@ -95,10 +97,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Chapa over GC") << QByteArray("GC") << u"r1"_qs << true << u"C"_qs;
-        QTest::newRow("Grupo / Chapa over C") << QByteArray("C") << u"r2"_qs << true << u"GC"_qs;
-        QTest::newRow("Chapa over another value") << QByteArray("X") << u"r1"_qs << true << u"C"_qs;
-        QTest::newRow("cancelled") << QByteArray("GC") << u"r1"_qs << false << u"GC"_qs;
+        QTest::newRow("Chapa over GC") << QByteArray("GC") << u"r1"_s << true << u"C"_s;
+        QTest::newRow("Grupo / Chapa over C") << QByteArray("C") << u"r2"_s << true << u"GC"_s;
+        QTest::newRow("Chapa over another value") << QByteArray("X") << u"r1"_s << true << u"C"_s;
+        QTest::newRow("cancelled") << QByteArray("GC") << u"r1"_s << false << u"GC"_s;
     }
     void choice()
     {
@@ -106,13 +108,13 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, ok);
         QFETCH(QString, expected);
-        env->writeFile(u"corfoco.ini"_qs, corfoco(stored));
+        env->writeFile(u"corfoco.ini"_s, corfoco(stored));
         dialogs::ScriptedDialogs script;
         auto w = open();
         QVERIFY(w);
         pick(radio(w.get(), qPrintable(button)));
         QVERIFY(radio(w.get(), qPrintable(button))->isChecked());
-        click(w.get(), ok ? u"BitBtn1"_qs : u"BitBtn2"_qs);
+        click(w.get(), ok ? u"BitBtn1"_s : u"BitBtn2"_s);
         QCOMPARE(w->result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(storedMode(), expected);
         // a window opened afterwards shows what was stored
@@ -129,21 +131,21 @@ private slots:
         QVERIFY(w);
         QVERIFY(!radio(w.get(), "r1")->isChecked() && !radio(w.get(), "r2")->isChecked());
         pick(radio(w.get(), "r1"));
-        click(w.get(), u"BitBtn1"_qs);
-        QCOMPARE(storedMode(), u"C"_qs);
+        click(w.get(), u"BitBtn1"_s);
+        QCOMPARE(storedMode(), u"C"_s);
     }
 
     void unwritableFileKeepsTheWindowOpen()
     {
         // a folder in the file's place cannot be written, whoever runs the test
-        QVERIFY(QDir(env->folder()).mkdir(u"corfoco.ini"_qs));
+        QVERIFY(QDir(env->folder()).mkdir(u"corfoco.ini"_s));
         dialogs::ScriptedDialogs script;
         auto w = open();
         QVERIFY(w);
-        click(w.get(), u"BitBtn1"_qs);
+        click(w.get(), u"BitBtn1"_s);
         QCOMPARE(script.messages().size(), 1);
-        QCOMPARE(script.messages().first().caption, u"Erro"_qs);
-        QVERIFY(script.messages().first().text.contains(u"corfoco.ini"_qs));
+        QCOMPARE(script.messages().first().caption, u"Erro"_s);
+        QVERIFY(script.messages().first().text.contains(u"corfoco.ini"_s));
         QVERIFY(w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected)); // not closed with OK
     }

@@ -16,11 +16,13 @@
 #include <QTest>
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 using assets::AssetSave;
 
 namespace {
 
-const QString kKilled = QStringLiteral("SALVO PELA ESTACAO INTERROMPIDA");
+const QString kKilled = u"SALVO PELA ESTACAO INTERROMPIDA"_s;
 
 } // namespace
 
@@ -34,9 +36,9 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QString>("audit"); // what the start writes in the log; empty: nothing
-        QTest::newRow("before prepare") << u"before-prepare"_qs << false << QString();
-        QTest::newRow("after prepare") << u"after-prepare"_qs << false << u"desfeita na partida (ROLLBACK)"_qs;
-        QTest::newRow("between the commits") << u"between-commits"_qs << true << u"confirmada na partida (COMMIT)"_qs;
+        QTest::newRow("before prepare") << u"before-prepare"_s << false << QString();
+        QTest::newRow("after prepare") << u"after-prepare"_s << false << u"desfeita na partida (ROLLBACK)"_s;
+        QTest::newRow("between the commits") << u"between-commits"_s << true << u"confirmada na partida (COMMIT)"_s;
     }
     void wholeOrNothingAfterTheNextStart()
     {
@@ -48,7 +50,7 @@ private slots:
 
         QProcess station;
         station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        station.start(QStringLiteral(ASSETSAVE_CHILD), {u"stop"_qs, step, u"001"_qs, kKilled});
+        station.start(QStringLiteral(ASSETSAVE_CHILD), {u"stop"_s, step, u"001"_s, kKilled});
         QVERIFY(station.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(station.canReadLine() || station.state() == QProcess::NotRunning, 60000);
         QCOMPARE(station.readLine().trimmed(), step.toUtf8());
@@ -57,32 +59,37 @@ private slots:
         QCOMPARE(station.exitStatus(), QProcess::CrashExit);
 
         // the next start
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         dialogs::ScriptedDialogs answers;
         dialogs::DialogService::install(&answers);
         Tdm data;
         data.start();
         TdmLog log;
-        QVERIFY(log.prepare(QString(), env.folder() + u"ARQ2026/"_qs, QString()));
+        QVERIFY(log.prepare(QString(), env.folder() + u"ARQ2026/"_s, QString()));
         log.useForKeyLookups(data.Conexao);
         logLimboOutcomes(log, data.limboOutcomes);
 
         // the whole asset or nothing
         const int expected = kept ? 1 : 0;
-        QCOMPARE(data.Conexao.scalar(u"SELECT COUNT(*) FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000001' AND DISCR = :d"_qs,
-                                     {{u"d"_qs, kKilled}})
+        QCOMPARE(data.Conexao
+                     .scalar(u"SELECT COUNT(*) FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000001' AND DISCR = :d"_s,
+                             {{u"d"_s, kKilled}})
                      .toInt(),
                  expected);
-        QCOMPARE(data.ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = '000001'"_qs).toInt(),
-                 expected);
-        for (const QString &table : {u"CADPAT"_qs, u"PATR_FOTOS"_qs})
-            QCOMPARE(log.BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = :t AND ACAO = 'INCLUIU'"_qs, {{u"t"_qs, table}}).toInt(),
-                     expected);
+        QCOMPARE(
+            data.ConFotos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = '000001'"_s).toInt(),
+            expected);
+        for (const QString &table : {u"CADPAT"_s, u"PATR_FOTOS"_s})
+            QCOMPARE(
+                log.BDLog
+                    .scalar(u"SELECT COUNT(*) FROM LOG WHERE TABELA = :t AND ACAO = 'INCLUIU'"_s, {{u"t"_s, table}})
+                    .toInt(),
+                expected);
 
         // the start says what it finished, one entry per part in limbo, and leaves none
         const QStringList entries = [&log] {
             QStringList texts;
-            db::Query q(log.BDLog, u"SELECT LOG FROM LOG WHERE ACAO = 'MSG' AND LOG LIKE '%em limbo%' ORDER BY ID"_qs);
+            db::Query q(log.BDLog, u"SELECT LOG FROM LOG WHERE ACAO = 'MSG' AND LOG LIKE '%em limbo%' ORDER BY ID"_s);
             q.execute();
             while (q.next())
                 texts.append(q.value(0).toString());
@@ -93,26 +100,26 @@ private slots:
         } else {
             QVERIFY(!entries.isEmpty());
             for (const QString &text : entries)
-                QVERIFY2(text.contains(audit) && text.contains(u"Transação "_qs), qPrintable(text));
+                QVERIFY2(text.contains(audit) && text.contains(u"Transação "_s), qPrintable(text));
         }
         for (const db::LimboOutcome &o : data.limboOutcomes)
             QVERIFY2(o.action != db::LimboOutcome::Action::Left, qPrintable(o.database));
-        const QString folder = env.folder() + u"ARQ2026/"_qs;
+        const QString folder = env.folder() + u"ARQ2026/"_s;
         db::Services services(QString(), env.params(2026).user, env.params(2026).password);
-        for (const QString &file : {u"KEDO2026.FDB"_qs, u"KEDO2026F.FDB"_qs, u"SYSTEM.DAT"_qs})
+        for (const QString &file : {u"KEDO2026.FDB"_s, u"KEDO2026F.FDB"_s, u"SYSTEM.DAT"_s})
             QVERIFY2(services.limboTransactions(folder + file).isEmpty(), qPrintable(file));
 
         // nothing stays locked: the next save takes the next plate at once
         AssetSave save(data, &log);
         save.include(false);
-        data.cdsCadPat.setValue(u"NATUR"_qs, u"001"_qs);
-        data.cdsCadPat.setValue(u"DISCR"_qs, u"MESA"_qs);
-        data.cdsCadPat.setValue(u"DATAE"_qs, u"10/03/2026"_qs);
-        data.cdsCadPat.setValue(u"NOTA"_qs, u"123"_qs);
-        data.cdsCadPat.setValue(u"BALCO_TCE"_qs, u"142110300"_qs);
+        data.cdsCadPat.setValue(u"NATUR"_s, u"001"_s);
+        data.cdsCadPat.setValue(u"DISCR"_s, u"MESA"_s);
+        data.cdsCadPat.setValue(u"DATAE"_s, u"10/03/2026"_s);
+        data.cdsCadPat.setValue(u"NOTA"_s, u"123"_s);
+        data.cdsCadPat.setValue(u"BALCO_TCE"_s, u"142110300"_s);
         const auto result = save.save(AssetSave::Mode::Including);
-        QVERIFY2(result.outcome == AssetSave::Outcome::Saved, qPrintable(answers.texts().join(u" | "_qs)));
-        QCOMPARE(data.cdsCadPat.text(u"CHAPA"_qs), kept ? u"000002"_qs : u"000001"_qs);
+        QVERIFY2(result.outcome == AssetSave::Outcome::Saved, qPrintable(answers.texts().join(u" | "_s)));
+        QCOMPARE(data.cdsCadPat.text(u"CHAPA"_s), kept ? u"000002"_s : u"000001"_s);
         dialogs::DialogService::install(nullptr);
     }
 };

@@ -13,9 +13,11 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kDescription = QStringLiteral("BEM DA ESTACAO CONCORRENTE");
+const QString kDescription = u"BEM DA ESTACAO CONCORRENTE"_s;
 constexpr int kSavesPerStation = 15;
 
 } // namespace
@@ -40,10 +42,10 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         // plate key mode "C": a plate is unique in the whole register, so the
         // two stations, saving into different groups, contend for one series
-        QTest::newRow("embedded, plate unique in the register") << false << u"C"_qs << QStringList{u"001"_qs, u"002"_qs};
-        QTest::newRow("embedded, plate unique in its group") << false << u"GC"_qs << QStringList{u"001"_qs, u"001"_qs};
-        QTest::newRow("server, plate unique in the register") << true << u"C"_qs << QStringList{u"001"_qs, u"002"_qs};
-        QTest::newRow("server, plate unique in its group") << true << u"GC"_qs << QStringList{u"001"_qs, u"001"_qs};
+        QTest::newRow("embedded, plate unique in the register") << false << u"C"_s << QStringList{u"001"_s, u"002"_s};
+        QTest::newRow("embedded, plate unique in its group") << false << u"GC"_s << QStringList{u"001"_s, u"001"_s};
+        QTest::newRow("server, plate unique in the register") << true << u"C"_s << QStringList{u"001"_s, u"002"_s};
+        QTest::newRow("server, plate unique in its group") << true << u"GC"_s << QStringList{u"001"_s, u"001"_s};
     }
     void twoStationsSaveAtOnce()
     {
@@ -53,20 +55,21 @@ private slots:
         TestEnv env(2026);
         const db::ConnectParams photoParams = makeStationYear(env);
         if (server)
-            env.writeKedo({{u"Servidor"_qs, m_server.servidor()}, {u"SO_Servidor"_qs, u"LINUX"_qs}});
-        env.writeFile(u"corfoco.ini"_qs, "[indice]\r\nind=" + keyMode.toLatin1() + "\r\n");
+            env.writeKedo({{u"Servidor"_s, m_server.servidor()}, {u"SO_Servidor"_s, u"LINUX"_s}});
+        env.writeFile(u"corfoco.ini"_s, "[indice]\r\nind=" + keyMode.toLatin1() + "\r\n");
 
         std::vector<std::unique_ptr<QProcess>> stations;
         for (const QString &group : groups) {
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QStringLiteral(ASSETSAVE_CHILD), {u"save"_qs, group, QString::number(kSavesPerStation), kDescription});
+            p->start(QStringLiteral(ASSETSAVE_CHILD),
+                     {u"save"_s, group, QString::number(kSavesPerStation), kDescription});
             QVERIFY(p->waitForStarted());
             stations.push_back(std::move(p));
         }
         for (auto &p : stations) {
             QTRY_VERIFY_WITH_TIMEOUT(p->canReadLine() || p->state() == QProcess::NotRunning, 60000);
-            QVERIFY2(p->canReadLine(), qPrintable(u"the station ended with %1"_qs.arg(p->exitCode())));
+            QVERIFY2(p->canReadLine(), qPrintable(u"the station ended with %1"_s.arg(p->exitCode())));
             QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
         }
         for (auto &p : stations) // both start saving at once
@@ -82,20 +85,20 @@ private slots:
             QCOMPARE(p->exitCode(), 0);
             const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), kSavesPerStation + 1);
-            QCOMPARE(lines.last(), u"done"_qs);
+            QCOMPARE(lines.last(), u"done"_s);
             for (int i = 0; i < kSavesPerStation; ++i) {
                 const QString &line = lines.at(i);
                 // a save may only be refused for the lock's wait; a raw engine message or a failure never
-                QVERIFY2(line.startsWith(u"saved "_qs) || line.startsWith(u"refused Outra estação está gravando bens"_qs),
+                QVERIFY2(line.startsWith(u"saved "_s) || line.startsWith(u"refused Outra estação está gravando bens"_s),
                          qPrintable(line));
-                if (!line.startsWith(u"saved "_qs))
+                if (!line.startsWith(u"saved "_s))
                     continue;
                 ++saved;
                 const QString key = line.mid(6);
                 const QString plate = key.section(u' ', 1);
                 // no plate given twice (in mode C a plate once in the register, else once in its group)
                 const QString unique = keyMode == u"C" ? plate : key;
-                QVERIFY2(!given.contains(unique), qPrintable(u"given twice: "_qs + key));
+                QVERIFY2(!given.contains(unique), qPrintable(u"given twice: "_s + key));
                 given.insert(unique);
             }
         }
@@ -103,16 +106,16 @@ private slots:
 
         // none lost: every save reported is there, whole, and nothing else
         auto c = env.connect(2026);
-        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CADPAT WHERE DISCR = :d"_qs, {{u"d"_qs, kDescription}}).toInt(), saved);
-        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM (SELECT CHAPA FROM CADPAT GROUP BY CHAPA"_qs
-                           + (keyMode == u"C" ? u""_qs : u", NATUR"_qs) + u" HAVING COUNT(*) > 1)"_qs)
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CADPAT WHERE DISCR = :d"_s, {{u"d"_s, kDescription}}).toInt(), saved);
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM (SELECT CHAPA FROM CADPAT GROUP BY CHAPA"_s
+                           + (keyMode == u"C" ? u""_s : u", NATUR"_s) + u" HAVING COUNT(*) > 1)"_s)
                      .toInt(),
                  0);
-        db::Connection photos(u"fotos"_qs);
+        db::Connection photos(u"fotos"_s);
         photos.params() = photoParams;
-        QCOMPARE(photos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_qs).toInt(), saved);
+        QCOMPARE(photos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_s).toInt(), saved);
         // the plates are a series without gaps (the first asset of an empty register is 000001)
-        const int highest = c->scalar(u"SELECT MAX(CAST(CHAPA AS INTEGER)) FROM CADPAT"_qs).toInt();
+        const int highest = c->scalar(u"SELECT MAX(CAST(CHAPA AS INTEGER)) FROM CADPAT"_s).toInt();
         QCOMPARE(highest, saved);
     }
 };

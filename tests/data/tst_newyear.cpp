@@ -12,13 +12,15 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestNewYear : public QObject
 {
     Q_OBJECT
 
     static QStringList column(const db::ConnectParams &params, const QString &sql)
     {
-        db::Connection c(u"Leitor"_qs);
+        db::Connection c(u"Leitor"_s);
         c.params() = params;
         return sortedColumn(c, sql);
     }
@@ -28,30 +30,31 @@ private slots:
     {
         TestEnv env;
         env.createYear(env.year());
-        const QString folder = env.folder() + u"ARQ%1/"_qs.arg(env.year());
+        const QString folder = env.folder() + u"ARQ%1/"_s.arg(env.year());
         db::ConnectParams logDb = env.params(env.year());
-        logDb.database = folder + u"SYSTEM.DAT"_qs;
+        logDb.database = folder + u"SYSTEM.DAT"_s;
         db::ConnectParams photoDb = env.params(env.year());
-        photoDb.database = folder + u"KEDO%1F.FDB"_qs.arg(env.year());
+        photoDb.database = folder + u"KEDO%1F.FDB"_s.arg(env.year());
 
         for (int round = 0; round < 4; ++round) {
             QStringList users, entries, plates;
             for (int w = 0; w < 3; ++w) {
-                const QString user = u"estacao%1%2"_qs.arg(round).arg(w);
+                const QString user = u"estacao%1%2"_s.arg(round).arg(w);
                 users << user;
-                entries << user + u"|ENTROU - MÓDULO PATRIMONIO"_qs << user + u"|SAIU - MÓDULO PATRIMONIO"_qs;
+                entries << user + u"|ENTROU - MÓDULO PATRIMONIO"_s << user + u"|SAIU - MÓDULO PATRIMONIO"_s;
                 plates << user.right(6);
             }
             entries.sort();
             plates.sort();
             for (const WorkstationRun &run : openYearTogether(users))
-                QVERIFY2(run.code == 0, qPrintable(u"round %1, %2 (%3): %4"_qs.arg(round).arg(run.user).arg(run.code).arg(run.errors)));
+                QVERIFY2(run.code == 0,
+                         qPrintable(u"round %1, %2 (%3): %4"_s.arg(round).arg(run.user).arg(run.code).arg(run.errors)));
             // one log and one photo database, holding what every workstation wrote
-            QCOMPARE(column(logDb, u"SELECT USUARIO || '|' || LOG FROM LOG"_qs), entries);
-            QCOMPARE(column(photoDb, u"SELECT CHAPA FROM PATR_FOTOS"_qs), plates);
+            QCOMPARE(column(logDb, u"SELECT USUARIO || '|' || LOG FROM LOG"_s), entries);
+            QCOMPARE(column(photoDb, u"SELECT CHAPA FROM PATR_FOTOS"_s), plates);
             // and nothing left beside them
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                     (QStringList{u"KEDO%1.FDB"_qs.arg(env.year()), u"KEDO%1F.FDB"_qs.arg(env.year()), u"SYSTEM.DAT"_qs}));
+                     (QStringList{u"KEDO%1.FDB"_s.arg(env.year()), u"KEDO%1F.FDB"_s.arg(env.year()), u"SYSTEM.DAT"_s}));
 
             // every workstation has ended: the next round opens a fresh year
             QVERIFY(QFile::remove(logDb.database));
@@ -64,17 +67,18 @@ private slots:
     {
         TestEnv env;
         env.createYear(env.year());
-        const QString file = env.folder() + u"ARQ%1/KEDO%1F.FDB"_qs.arg(env.year());
+        const QString file = env.folder() + u"ARQ%1/KEDO%1F.FDB"_s.arg(env.year());
         const QByteArray damaged(30000, 'f');
-        env.writeFile(u"ARQ%1/KEDO%1F.FDB"_qs.arg(env.year()), damaged);
+        env.writeFile(u"ARQ%1/KEDO%1F.FDB"_s.arg(env.year()), damaged);
         dialogs::ScriptedDialogs script;
         Tdm data;
         data.start();
         QVERIFY_THROWS_EXCEPTION(db::DbError, data.ConFotos.open());
         QCOMPARE(script.messages().size(), 1);
-        QVERIFY2(script.texts().first().startsWith(u"Erro ao criar Base de Dados KEDO%1F.FDB!!!\r"_qs.arg(env.year())),
+        QVERIFY2(script.texts().first().startsWith(u"Erro ao criar Base de Dados KEDO%1F.FDB!!!\r"_s.arg(env.year())),
                  qPrintable(script.texts().first()));
-        QVERIFY2(script.texts().first().endsWith(u"\rO arquivo "_qs + file + u" está danificado ou não é um banco de dados."_qs),
+        QVERIFY2(script.texts().first().endsWith(u"\rO arquivo "_s + file
+                                                 + u" está danificado ou não é um banco de dados."_s),
                  qPrintable(script.texts().first()));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));

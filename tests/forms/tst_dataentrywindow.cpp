@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using forms::Mode;
 using forms::ModeKeeping;
 
@@ -21,7 +23,7 @@ namespace {
 class Window : public forms::DataEntryWindow
 {
 public:
-    explicit Window(ModeKeeping keeping = ModeKeeping::Window, const QString &name = u"FrmTeste"_qs)
+    explicit Window(ModeKeeping keeping = ModeKeeping::Window, const QString &name = u"FrmTeste"_s)
         : DataEntryWindow(nullptr, keeping)
     {
         setObjectName(name);
@@ -34,19 +36,19 @@ public:
     {
         ++shows;
         if (failShow)
-            throw AppError(u"show failed"_qs);
+            throw AppError(u"show failed"_s);
     }
     void FormClose() override
     {
         ++closes;
         if (failClose)
-            throw AppError(u"close failed"_qs);
+            throw AppError(u"close failed"_s);
     }
     void incluirClick()
     {
         setMode(Mode::Including);
         if (failClick)
-            throw AppError(u"click failed"_qs);
+            throw AppError(u"click failed"_s);
     }
     void modeChanged(Mode mode) override { seenModes.append(mode); }
 
@@ -55,9 +57,9 @@ public:
     using DataEntryWindow::setMode;
     using DataEntryWindow::setStateControls;
 
-    QPushButton *incluir = new QPushButton(u"&Incluir"_qs);
-    QPushButton *ok = new QPushButton(u"&OK"_qs);
-    QPushButton *duplicar = new QPushButton(u"&Duplicar"_qs);
+    QPushButton *incluir = new QPushButton(u"&Incluir"_s);
+    QPushButton *ok = new QPushButton(u"&OK"_s);
+    QPushButton *duplicar = new QPushButton(u"&Duplicar"_s);
     QLineEdit *key = new QLineEdit;
     QLineEdit *other = new QLineEdit;
     int shows = 0;
@@ -126,7 +128,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.shows, 1);
         // the failure is reported and the window stays open
-        QCOMPARE(m_dialogs.texts(), QStringList{u"show failed"_qs});
+        QCOMPARE(m_dialogs.texts(), QStringList{u"show failed"_s});
         QVERIFY(w.isVisible());
         w.hide();
         w.show();
@@ -140,7 +142,7 @@ private slots:
         w.show();
         QVERIFY(w.close());
         QCOMPARE(w.closes, 1);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"close failed"_qs});
+        QCOMPARE(m_dialogs.texts(), QStringList{u"close failed"_s});
         QVERIFY(!w.isVisible());
     }
 
@@ -152,7 +154,7 @@ private slots:
         QTest::mouseClick(w.incluir, Qt::LeftButton);
         // the member's handler ran on the member, and its failure was reported
         QCOMPARE(w.mode(), Mode::Including);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"click failed"_qs});
+        QCOMPARE(m_dialogs.texts(), QStringList{u"click failed"_s});
     }
 
     void modeTexts_data()
@@ -160,8 +162,8 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("text");
         QTest::newRow("browsing") << Mode::Browsing << QString();
-        QTest::newRow("including") << Mode::Including << u"Incluindo"_qs;
-        QTest::newRow("altering") << Mode::Altering << u"Alterando"_qs;
+        QTest::newRow("including") << Mode::Including << u"Incluindo"_s;
+        QTest::newRow("altering") << Mode::Altering << u"Alterando"_s;
         QTest::newRow("correcting") << Mode::Correcting << QString();
     }
     void modeTexts()
@@ -178,16 +180,16 @@ private slots:
     void memberModeOutlivesTheWindow()
     {
         {
-            Window first(ModeKeeping::Member, u"FrmMembro"_qs);
+            Window first(ModeKeeping::Member, u"FrmMembro"_s);
             QCOMPARE(first.mode(), Mode::Browsing);
             first.setMode(Mode::Altering);
         }
-        Window again(ModeKeeping::Member, u"FrmMembro"_qs);
+        Window again(ModeKeeping::Member, u"FrmMembro"_s);
         QCOMPARE(again.mode(), Mode::Altering);
-        Window otherMember(ModeKeeping::Member, u"FrmOutro"_qs);
+        Window otherMember(ModeKeeping::Member, u"FrmOutro"_s);
         QCOMPARE(otherMember.mode(), Mode::Browsing);
         // a window keeping its own mode starts browsing whatever its name
-        Window own(ModeKeeping::Window, u"FrmMembro"_qs);
+        Window own(ModeKeeping::Window, u"FrmMembro"_s);
         QCOMPARE(own.mode(), Mode::Browsing);
     }
 };

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run
@@ -32,15 +34,15 @@ Run admin(const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("PATRIMONIO_DIR")); // --config alone says where the program folder is
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ADMIN_PATH), args);
     Run r;
     if (!p.waitForStarted() || !p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished();
-        r.err = QStringLiteral("did not run: ") + p.errorString();
+        r.err = u"did not run: "_s + p.errorString();
         return r;
     }
     r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -77,7 +79,7 @@ class TestTermoMov : public QObject
                 texts = allTexts(preview->pages());
             return int(QDialog::Accepted);
         });
-        child<QAction>(w, u"RelTermoResp"_qs)->trigger();
+        child<QAction>(w, u"RelTermoResp"_s)->trigger();
         return texts;
     }
 
@@ -86,19 +88,22 @@ private slots:
     {
         f.start();
         dialogs::DialogService::install(&m_dialogs);
-        db().execute(u"UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL DE SANTA LUZIA', CID = 'SANTA LUZIA', MEXER = 2026"_qs);
-        db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'MÓVEIS')"_qs);
-        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000012', 'SECRETARIA DE OBRAS')"_qs);
-        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000034', 'SECRETARIA DE SAÚDE')"_qs);
-        db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000012', '001', 'ALMOXARIFADO', 'JOÃO')"_qs);
-        db().execute(u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000034', '001', 'POSTO CENTRAL', 'MARIA')"_qs);
-        db().execute(u"INSERT INTO CADBAI (CODIGO, DESCRICAO) VALUES (1, 'INSERVÍVEL')"_qs);
+        db().execute(
+            u"UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL DE SANTA LUZIA', CID = 'SANTA LUZIA', MEXER = 2026"_s);
+        db().execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'MÓVEIS')"_s);
+        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000012', 'SECRETARIA DE OBRAS')"_s);
+        db().execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000034', 'SECRETARIA DE SAÚDE')"_s);
+        db().execute(
+            u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000012', '001', 'ALMOXARIFADO', 'JOÃO')"_s);
+        db().execute(
+            u"INSERT INTO CADPATS (CODLO, DESDO, NOSET, RESPONSA) VALUES ('000034', '001', 'POSTO CENTRAL', 'MARIA')"_s);
+        db().execute(u"INSERT INTO CADBAI (CODIGO, DESCRICAO) VALUES (1, 'INSERVÍVEL')"_s);
         db().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, CODLO, DESDO, CODLO_ATUAL, DESDO_ATUAL, VATO1, VATO3)"
-                     " VALUES ('001', '000010', 'MESA DE ESCRITÓRIO', '000012', '001', '000012', '001', 10, 10)"_qs);
+                     " VALUES ('001', '000010', 'MESA DE ESCRITÓRIO', '000012', '001', '000012', '001', 10, 10)"_s);
         db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA, CODLO, DESDO)"
-                     " VALUES (1, '001', '000010', 'T', '2026-05-10', '000034', '001')"_qs);
+                     " VALUES (1, '001', '000010', 'T', '2026-05-10', '000034', '001')"_s);
         db().execute(u"INSERT INTO MOVBEM (NUMERO, NATUR, BEM, TIPO, DATA, BAIXA, INCORPA)"
-                     " VALUES (2, '001', '000010', 'B', '2026-05-20', 1, 'D')"_qs);
+                     " VALUES (2, '001', '000010', 'B', '2026-05-20', 1, 'D')"_s);
     }
     void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
     void init()
@@ -119,24 +124,24 @@ private slots:
         QCOMPARE(pages[0].size, QSizeF(210, 297));
         const QStringList texts = allTexts(pages);
         for (const QString &t :
-             {u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs, u"PREFEITURA MUNICIPAL DE SANTA LUZIA"_qs,
-              u"DA UNIDADE / SETOR:"_qs, u"000012 / 001"_qs, u"SECRETARIA DE OBRAS - ALMOXARIFADO"_qs,
-              u"PARA A UNIDADE / SETOR:"_qs, u"000034 / 001"_qs, u"SECRETARIA DE SAÚDE - POSTO CENTRAL"_qs,
-              u"001 / 000010"_qs, u"MESA DE ESCRITÓRIO"_qs, u"Chefe da Unidade que Transfere"_qs, u"JOÃO"_qs,
-              u"Chefe da Unidade que Recebe"_qs, u"MARIA"_qs, u"Página 1 de 1"_qs,
-              u"SANTA LUZIA, "_qs + FichaCadastral::longDate(QDate::currentDate())})
+             {u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_s, u"PREFEITURA MUNICIPAL DE SANTA LUZIA"_s,
+              u"DA UNIDADE / SETOR:"_s, u"000012 / 001"_s, u"SECRETARIA DE OBRAS - ALMOXARIFADO"_s,
+              u"PARA A UNIDADE / SETOR:"_s, u"000034 / 001"_s, u"SECRETARIA DE SAÚDE - POSTO CENTRAL"_s,
+              u"001 / 000010"_s, u"MESA DE ESCRITÓRIO"_s, u"Chefe da Unidade que Transfere"_s, u"JOÃO"_s,
+              u"Chefe da Unidade que Recebe"_s, u"MARIA"_s, u"Página 1 de 1"_s,
+              u"SANTA LUZIA, "_s + FichaCadastral::longDate(QDate::currentDate())})
             QVERIFY2(texts.contains(t), qPrintable(t));
         // the origin is printed before the destination, the signatures after the asset
-        QVERIFY(texts.indexOf(u"000012 / 001"_qs) < texts.indexOf(u"000034 / 001"_qs));
-        QVERIFY(texts.indexOf(u"MESA DE ESCRITÓRIO"_qs) < texts.indexOf(u"Chefe da Unidade que Recebe"_qs));
+        QVERIFY(texts.indexOf(u"000012 / 001"_s) < texts.indexOf(u"000034 / 001"_s));
+        QVERIFY(texts.indexOf(u"MESA DE ESCRITÓRIO"_s) < texts.indexOf(u"Chefe da Unidade que Recebe"_s));
     }
 
     void refusals_data()
     {
         QTest::addColumn<int>("numero");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no such movement") << 99 << u"Movimento 99 não encontrado."_qs;
-        QTest::newRow("a write-off") << 2 << u"O movimento 2 não é uma transferência."_qs;
+        QTest::newRow("no such movement") << 99 << u"Movimento 99 não encontrado."_s;
+        QTest::newRow("a write-off") << 2 << u"O movimento 2 não é uma transferência."_s;
     }
     void refusals()
     {
@@ -158,36 +163,36 @@ private slots:
         QVERIFY(!w.savedTransferShown());
         w.DBGrid1CellClick(0);
         QVERIFY(w.savedTransferShown());
-        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
+        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_s));
 
         // a layout saved in the "RTM" folder replaces the built-in one
         report::Layout changed = movements::TermoMov::builtInLayout();
-        changed.findElement(u"lblTitulo"_qs)->setText(u"TERMO DA PREFEITURA"_qs);
+        changed.findElement(u"lblTitulo"_s)->setText(u"TERMO DA PREFEITURA"_s);
         const QString path = UserLayout::filePath(LayoutMembers::termoMov());
-        QVERIFY(path.contains(u"/RTM/"_qs, Qt::CaseInsensitive));
+        QVERIFY(path.contains(u"/RTM/"_s, Qt::CaseInsensitive));
         QVERIFY(report::Template::save(changed, path));
         QStringList texts = printFromForm(&w);
-        QVERIFY(texts.contains(u"TERMO DA PREFEITURA"_qs));
-        QVERIFY(!texts.contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
+        QVERIFY(texts.contains(u"TERMO DA PREFEITURA"_s));
+        QVERIFY(!texts.contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_s));
 
         // restore answered No keeps the file; Yes removes it and the form stays open
         m_dialogs.answer(QMessageBox::No);
-        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_qs)->trigger();
+        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_s)->trigger();
         QVERIFY(QFile::exists(path));
         m_dialogs.answer(QMessageBox::Yes);
-        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_qs)->trigger();
+        child<QAction>(&w, u"N4RestaurarLayoutPadro1"_s)->trigger();
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(m_dialogs.texts().last(), u"Layout Padrão Restaurado!"_qs);
+        QCOMPARE(m_dialogs.texts().last(), u"Layout Padrão Restaurado!"_s);
         QVERIFY(w.isVisible());
-        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_qs));
-        QVERIFY(!child<QAction>(&w, u"RelMovBens"_qs)->isEnabled());
+        QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_s));
+        QVERIFY(!child<QAction>(&w, u"RelMovBens"_s)->isEnabled());
     }
 
     void command()
     {
-        const QString pdf = m_out.filePath(u"termo.pdf"_qs);
-        Run r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, u"1"_qs,
-                       u"--pdf"_qs, pdf});
+        const QString pdf = m_out.filePath(u"termo.pdf"_s);
+        Run r = admin(
+            {u"print"_s, u"transfer-term"_s, u"--config"_s, f.env->folder(), u"--movement"_s, u"1"_s, u"--pdf"_s, pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const PdfFacts facts = PdfFacts::read(pdf);
         QVERIFY(facts.valid);
@@ -198,22 +203,23 @@ private slots:
         QVERIFY(keep.open(QIODevice::ReadOnly));
         const QByteArray before = keep.readAll();
         keep.close();
-        for (const QString &numero : {u"2"_qs, u"99"_qs}) {
-            r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, numero,
-                       u"--pdf"_qs, pdf});
+        for (const QString &numero : {u"2"_s, u"99"_s}) {
+            r = admin({u"print"_s, u"transfer-term"_s, u"--config"_s, f.env->folder(), u"--movement"_s, numero,
+                       u"--pdf"_s, pdf});
             QVERIFY(r.code != 0);
-            QVERIFY2(r.err.contains(u"movimento "_qs + numero, Qt::CaseInsensitive) || r.err.contains(u"Movimento "_qs + numero),
+            QVERIFY2(r.err.contains(u"movimento "_s + numero, Qt::CaseInsensitive)
+                         || r.err.contains(u"Movimento "_s + numero),
                      qPrintable(r.err));
             QVERIFY(keep.open(QIODevice::ReadOnly));
             QCOMPARE(keep.readAll(), before);
             keep.close();
         }
-        const QString none = m_out.filePath(u"nada.pdf"_qs);
-        r = admin({u"print"_qs, u"transfer-term"_qs, u"--config"_qs, f.env->folder(), u"--movement"_qs, u"2"_qs,
-                   u"--pdf"_qs, none});
+        const QString none = m_out.filePath(u"nada.pdf"_s);
+        r = admin({u"print"_s, u"transfer-term"_s, u"--config"_s, f.env->folder(), u"--movement"_s, u"2"_s, u"--pdf"_s,
+                   none});
         QVERIFY(r.code != 0);
         QVERIFY(!QFile::exists(none));
-        QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), QStringList{u"termo.pdf"_qs}); // no temporary left
+        QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), QStringList{u"termo.pdf"_s}); // no temporary left
     }
 };
 

@@ -10,6 +10,8 @@
 
 namespace fixture {
 
+using namespace Qt::StringLiterals;
+
 inline report::Element text(report::ElementKind kind, const QString &name, const QString &textOrField, double left,
                             double top, double width = 40, double height = 5)
 {
@@ -20,7 +22,7 @@ inline report::Element text(report::ElementKind kind, const QString &name, const
     e.top = top;
     e.width = width;
     e.height = height;
-    e.font = report::Font{QStringLiteral("Arial"), 10};
+    e.font = report::Font{u"Arial"_s, 10};
     if (kind == report::ElementKind::Label || kind == report::ElementKind::SystemVariable)
         e.text = textOrField;
     else
@@ -38,13 +40,13 @@ inline report::Element field(const QString &name, const QString &f, double left,
     return text(report::ElementKind::Field, name, f, left, top, width);
 }
 
-inline report::Element calc(const QString &name, const QString &f, report::CalcScope scope, bool lookAhead,
-                            double left, double top)
+inline report::Element calc(const QString &name, const QString &f, report::CalcScope scope, bool lookAhead, double left,
+                            double top)
 {
     report::Element e = text(report::ElementKind::Calc, name, f, left, top);
     e.scope = scope;
     e.lookAhead = lookAhead;
-    e.format = QStringLiteral("0.00");
+    e.format = u"0.00"_s;
     return e;
 }
 
@@ -53,15 +55,15 @@ inline report::Element calc(const QString &name, const QString &f, report::CalcS
 inline report::Layout smallPage()
 {
     report::Layout l;
-    l.name = QStringLiteral("teste");
-    l.page.paper = QStringLiteral("Custom");
+    l.name = u"teste"_s;
+    l.page.paper = u"Custom"_s;
     l.page.width = 150;
     l.page.height = 100;
     l.page.marginLeft = l.page.marginTop = l.page.marginRight = l.page.marginBottom = 10;
     l.pageHeader.height = 10;
     l.pageFooter.height = 10;
     l.detail.height = 10;
-    l.detail.elements.push_back(field(QStringLiteral("fItem"), QStringLiteral("ITEM"), 0, 0));
+    l.detail.elements.push_back(field(u"fItem"_s, u"ITEM"_s, 0, 0));
     return l;
 }
 

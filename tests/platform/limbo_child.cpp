@@ -15,20 +15,22 @@
 #include <iostream>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     if (argc != 5 && argc != 6)
         return 2;
     try {
-        db::Connection one(QStringLiteral("Um")), two(QStringLiteral("Dois"));
+        db::Connection one(u"Um"_s), two(u"Dois"_s);
         one.params().database = QString::fromLocal8Bit(argv[1]);
         two.params().database = QString::fromLocal8Bit(argv[2]);
         one.params().user = two.params().user = QString::fromLocal8Bit(argv[3]);
         if (argc == 6)
             one.params().password = two.params().password = QString::fromLocal8Bit(argv[5]);
         db::MultiTransaction tx({&one, &two});
-        one.execute(QStringLiteral("INSERT INTO T (ID, ORIGEM) VALUES (1, 'um')"));
-        two.execute(QStringLiteral("INSERT INTO T (ID, ORIGEM) VALUES (1, 'dois')"));
+        one.execute(u"INSERT INTO T (ID, ORIGEM) VALUES (1, 'um')"_s);
+        two.execute(u"INSERT INTO T (ID, ORIGEM) VALUES (1, 'dois')"_s);
         tx.prepare();
         if (std::string(argv[4]) == "one-commit") {
             // what a crash between the two commits leaves: DB1's part committed, DB2's still prepared

@@ -22,9 +22,9 @@ std::vector<Field> fields()
         f.column = QString::fromLatin1(column);
         return f;
     };
-    std::vector<Field> list{field("ID", "T", "ID"), field("NOME", "T", "NOME"), field("VALOR", "T", "VALOR"),
-                            field("CODIGO_ANTIGO", "T", "ANTIGO"), field("TOTAL", "", "TOTAL"),
-                            field("DESCR", "U", "DESCR")};
+    std::vector<Field> list{field("ID", "T", "ID"),       field("NOME", "T", "NOME"),
+                            field("VALOR", "T", "VALOR"), field("CODIGO_ANTIGO", "T", "ANTIGO"),
+                            field("TOTAL", "", "TOTAL"),  field("DESCR", "U", "DESCR")};
     list[0].inKey = true;
     for (size_t i = 0; i < list.size(); ++i)
         list[i].index = static_cast<int>(i);
@@ -64,15 +64,15 @@ private slots:
         QTest::newRow("update by the key only")
             << mod << read << QVariantList{1, u"Mesa"_s, 12.0, u"A1"_s, 99, u"Sala"_s} << true << QStringList()
             << u"UPDATE T SET VALOR = :P0, ANTIGO = :P1 WHERE ID = :P2"_s << QVariantList{12.0, u"A1"_s, 1};
-        QTest::newRow("update to null")
-            << mod << read << QVariantList{1, u"Mesa"_s, null, null, 99, u"Sala"_s} << true << QStringList()
-            << u"UPDATE T SET VALOR = :P0 WHERE ID = :P1"_s << QVariantList{null, 1};
+        QTest::newRow("update to null") << mod << read << QVariantList{1, u"Mesa"_s, null, null, 99, u"Sala"_s} << true
+                                        << QStringList() << u"UPDATE T SET VALOR = :P0 WHERE ID = :P1"_s
+                                        << QVariantList{null, 1};
         QTest::newRow("a change of other tables' columns writes nothing")
             << mod << read << QVariantList{1, u"Mesa"_s, 10.5, null, 100, u"Cozinha"_s} << false << QStringList()
             << QString() << QVariantList();
         QTest::newRow("a column never written is not written nor located")
-            << mod << read << QVariantList{1, u"Cadeira"_s, 11.0, null, 99, u"Sala"_s} << false << QStringList{u"NOME"_s}
-            << u"UPDATE T SET VALOR = :P0 WHERE ID = :P1 AND VALOR = :P2 AND ANTIGO IS NULL"_s
+            << mod << read << QVariantList{1, u"Cadeira"_s, 11.0, null, 99, u"Sala"_s} << false
+            << QStringList{u"NOME"_s} << u"UPDATE T SET VALOR = :P0 WHERE ID = :P1 AND VALOR = :P2 AND ANTIGO IS NULL"_s
             << QVariantList{11.0, 1, 10.5};
         QTest::newRow("delete by every value read")
             << del << read << none << false << QStringList()
@@ -127,8 +127,10 @@ private slots:
                  shapeOf(ChangeKind::Modified, b, QVariantList{2, u"Y"_s, 7.0, null, null, null}));
         QVERIFY(shapeOf(ChangeKind::Modified, a, QVariantList{1, u"X"_s, 10.5, null, null, null})
                 != shapeOf(ChangeKind::Modified, a, QVariantList{1, u"Mesa"_s, 11.0, null, null, null}));
-        QVERIFY(shapeOf(ChangeKind::Deleted, a, {}) != shapeOf(ChangeKind::Deleted, QVariantList{1, null, 10.5, null, null, null}, {}));
-        QVERIFY(shapeOf(ChangeKind::Inserted, {}, a) != shapeOf(ChangeKind::Modified, a, QVariantList{1, u"X"_s, 10.5, null, null, null}));
+        QVERIFY(shapeOf(ChangeKind::Deleted, a, {})
+                != shapeOf(ChangeKind::Deleted, QVariantList{1, null, 10.5, null, null, null}, {}));
+        QVERIFY(shapeOf(ChangeKind::Inserted, {}, a)
+                != shapeOf(ChangeKind::Modified, a, QVariantList{1, u"X"_s, 10.5, null, null, null}));
     }
 
     void rowThatCannotBeFoundIsRefused()

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace db;
 
 class TestClientDataSet : public QObject
@@ -16,22 +18,22 @@ class TestClientDataSet : public QObject
     std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<Connection> m_c;
 
-    int count(const QString &where = u"1=1"_qs)
+    int count(const QString &where = u"1=1"_s)
     {
-        return m_c->scalar(u"SELECT COUNT(*) FROM TIPO WHERE "_qs + where).toInt();
+        return m_c->scalar(u"SELECT COUNT(*) FROM TIPO WHERE "_s + where).toInt();
     }
     void seed(int n)
     {
-        m_c->execute(u"DELETE FROM TIPO"_qs);
+        m_c->execute(u"DELETE FROM TIPO"_s);
         for (int i = 1; i <= n; ++i)
-            m_c->execute(u"INSERT INTO TIPO (CODIGO, DESCRICAO) VALUES (:C, :D)"_qs,
-                         {{u"C"_qs, i}, {u"D"_qs, u"TIPO %1"_qs.arg(i)}});
+            m_c->execute(u"INSERT INTO TIPO (CODIGO, DESCRICAO) VALUES (:C, :D)"_s,
+                         {{u"C"_s, i}, {u"D"_s, u"TIPO %1"_s.arg(i)}});
     }
-    std::unique_ptr<ClientDataSet> types(const QString &sql = u"SELECT * FROM TIPO ORDER BY CODIGO"_qs)
+    std::unique_ptr<ClientDataSet> types(const QString &sql = u"SELECT * FROM TIPO ORDER BY CODIGO"_s)
     {
         auto ds = std::make_unique<ClientDataSet>(*m_c);
         ds->setCommandText(sql);
-        ds->provider().tableName = u"TIPO"_qs;
+        ds->provider().tableName = u"TIPO"_s;
         ds->open();
         return ds;
     }
@@ -41,15 +43,17 @@ private slots:
     {
         m_db = std::make_unique<ScratchDatabase>();
         // types and the items that refer to them; units and their sectors
-        m_db->run(u"CREATE TABLE TIPO (CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(30), CONSTRAINT PK_TIPO PRIMARY KEY (CODIGO));\n"
-                  "CREATE TABLE ITEM (NATUR VARCHAR(3) NOT NULL, CHAPA VARCHAR(6) NOT NULL, TIP INTEGER, DATAE TIMESTAMP,\n"
-                  "  VATO1 DOUBLE PRECISION, CONSTRAINT PK_ITEM PRIMARY KEY (NATUR, CHAPA),\n"
-                  "  CONSTRAINT FK_ITEM_TIPO FOREIGN KEY (TIP) REFERENCES TIPO (CODIGO));\n"
-                  "CREATE TABLE UNIDADE (CODLO VARCHAR(6) NOT NULL, NOUNI VARCHAR(60), RESPONSA VARCHAR(35),\n"
-                  "  CONSTRAINT PK_UNIDADE PRIMARY KEY (CODLO));\n"
-                  "CREATE TABLE SETOR (CODLO VARCHAR(6) NOT NULL, DESDO VARCHAR(3) NOT NULL, NOSET VARCHAR(60),\n"
-                  "  RESPONSA VARCHAR(35), CONSTRAINT PK_SETOR PRIMARY KEY (CODLO, DESDO),\n"
-                  "  CONSTRAINT FK_SETOR_UNIDADE FOREIGN KEY (CODLO) REFERENCES UNIDADE (CODLO));\n"_qs);
+        m_db->run(
+            u"CREATE TABLE TIPO (CODIGO INTEGER NOT NULL, DESCRICAO VARCHAR(30), CONSTRAINT PK_TIPO PRIMARY KEY "
+            u"(CODIGO));\n"
+            "CREATE TABLE ITEM (NATUR VARCHAR(3) NOT NULL, CHAPA VARCHAR(6) NOT NULL, TIP INTEGER, DATAE TIMESTAMP,\n"
+            "  VATO1 DOUBLE PRECISION, CONSTRAINT PK_ITEM PRIMARY KEY (NATUR, CHAPA),\n"
+            "  CONSTRAINT FK_ITEM_TIPO FOREIGN KEY (TIP) REFERENCES TIPO (CODIGO));\n"
+            "CREATE TABLE UNIDADE (CODLO VARCHAR(6) NOT NULL, NOUNI VARCHAR(60), RESPONSA VARCHAR(35),\n"
+            "  CONSTRAINT PK_UNIDADE PRIMARY KEY (CODLO));\n"
+            "CREATE TABLE SETOR (CODLO VARCHAR(6) NOT NULL, DESDO VARCHAR(3) NOT NULL, NOSET VARCHAR(60),\n"
+            "  RESPONSA VARCHAR(35), CONSTRAINT PK_SETOR PRIMARY KEY (CODLO, DESDO),\n"
+            "  CONSTRAINT FK_SETOR_UNIDADE FOREIGN KEY (CODLO) REFERENCES UNIDADE (CODLO));\n"_s);
         m_c = m_db->connect();
     }
 
@@ -59,14 +63,14 @@ private slots:
         auto ds = types();
         QCOMPARE(ds->recordCount(), 3);
         ds->append();
-        ds->setValue(u"CODIGO"_qs, u"10"_qs); // typed text becomes the field's type
-        ds->setValue(u"descricao"_qs, u"D'ÁGUA ção"_qs);
+        ds->setValue(u"CODIGO"_s, u"10"_s); // typed text becomes the field's type
+        ds->setValue(u"descricao"_s, u"D'ÁGUA ção"_s);
         ds->post();
-        QVERIFY(ds->locate({u"CODIGO"_qs}, {2}));
+        QVERIFY(ds->locate({u"CODIGO"_s}, {2}));
         ds->edit();
-        ds->setValue(u"DESCRICAO"_qs, u"ALTERADO"_qs);
+        ds->setValue(u"DESCRICAO"_s, u"ALTERADO"_s);
         ds->post();
-        QVERIFY(ds->locate({u"CODIGO"_qs}, {3}));
+        QVERIFY(ds->locate({u"CODIGO"_s}, {3}));
         ds->remove();
         QCOMPARE(ds->changeCount(), 3);
 
@@ -74,9 +78,9 @@ private slots:
         QCOMPARE(ds->applyUpdates(-1), 0);
         guard.commit();
         QCOMPARE(ds->changeCount(), 0);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 10"_qs).toString(), u"D'ÁGUA ção"_qs);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 2"_qs).toString(), u"ALTERADO"_qs);
-        QCOMPARE(count(u"CODIGO = 3"_qs), 0);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 10"_s).toString(), u"D'ÁGUA ção"_s);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 2"_s).toString(), u"ALTERADO"_s);
+        QCOMPARE(count(u"CODIGO = 3"_s), 0);
         QCOMPARE(count(), 3);
     }
 
@@ -86,10 +90,10 @@ private slots:
         auto ds = types();
         // another workstation changes row 1 after we read it
         auto other = m_db->connect();
-        other->execute(u"UPDATE TIPO SET DESCRICAO = 'DE OUTRO' WHERE CODIGO = 1"_qs);
-        QVERIFY(ds->locate({u"CODIGO"_qs}, {1}));
+        other->execute(u"UPDATE TIPO SET DESCRICAO = 'DE OUTRO' WHERE CODIGO = 1"_s);
+        QVERIFY(ds->locate({u"CODIGO"_s}, {1}));
         ds->edit();
-        ds->setValue(u"DESCRICAO"_qs, u"MEU"_qs);
+        ds->setValue(u"DESCRICAO"_s, u"MEU"_s);
         ds->post();
         int errors = 0;
         ds->provider().onError = [&](ClientDataSet &, const RowUpdate &, const DbError &) {
@@ -99,13 +103,13 @@ private slots:
         QCOMPARE(ds->applyUpdates(-1), 1);
         QCOMPARE(errors, 1);
         QCOMPARE(ds->changeCount(), 1); // still pending
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_qs).toString(), u"DE OUTRO"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_s).toString(), u"DE OUTRO"_s);
 
         // locating by key only writes over it
         ds->provider().updateMode = Provider::UpdateMode::WhereKeyOnly;
-        ds->provider().keyFields = QStringList{u"CODIGO"_qs};
+        ds->provider().keyFields = QStringList{u"CODIGO"_s};
         QCOMPARE(ds->applyUpdates(-1), 0);
-        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_qs).toString(), u"MEU"_qs);
+        QCOMPARE(m_c->scalar(u"SELECT DESCRICAO FROM TIPO WHERE CODIGO = 1"_s).toString(), u"MEU"_s);
     }
 
     void reconcileActions_data()
@@ -126,26 +130,26 @@ private slots:
         QFETCH(int, secondRowWritten);
         seed(2);
         // row 1 is used by an item: deleting it breaks a foreign key
-        m_c->execute(u"DELETE FROM ITEM"_qs);
-        m_c->execute(u"INSERT INTO ITEM (NATUR, CHAPA, TIP) VALUES ('999', '000001', 1)"_qs);
+        m_c->execute(u"DELETE FROM ITEM"_s);
+        m_c->execute(u"INSERT INTO ITEM (NATUR, CHAPA, TIP) VALUES ('999', '000001', 1)"_s);
         auto ds = types();
         ds->first();
         ds->remove(); // code 1: rejected
         ds->append();
-        ds->setValue(u"CODIGO"_qs, 20);
-        ds->post();   // a later insert
+        ds->setValue(u"CODIGO"_s, 20);
+        ds->post(); // a later insert
         QStringList seen;
         ds->provider().onError = [&](ClientDataSet &, const RowUpdate &u, const DbError &e) {
-            seen.append(u.oldValue(u"CODIGO"_qs).toString() + u' ' + (e.text().contains(u"FK_"_qs) ? u"FK"_qs : e.text()));
+            seen.append(u.oldValue(u"CODIGO"_s).toString() + u' ' + (e.text().contains(u"FK_"_s) ? u"FK"_s : e.text()));
             return ReconcileAction(action);
         };
         QCOMPARE(ds->applyUpdates(-1), 1); // no transaction: each write stands by itself
-        QCOMPARE(seen, QStringList{u"1 FK"_qs});
+        QCOMPARE(seen, QStringList{u"1 FK"_s});
         QCOMPARE(ds->changeCount(), pendingAfter - (secondRowWritten ? 1 : 0));
         QCOMPARE(ds->recordCount(), rowsAfter + 1);
-        QCOMPARE(count(u"CODIGO = 20"_qs), secondRowWritten);
-        QCOMPARE(count(u"CODIGO = 1"_qs), 1);
-        m_c->execute(u"DELETE FROM ITEM"_qs);
+        QCOMPARE(count(u"CODIGO = 20"_s), secondRowWritten);
+        QCOMPARE(count(u"CODIGO = 1"_s), 1);
+        m_c->execute(u"DELETE FROM ITEM"_s);
     }
 
     void rejectedRowInTransactionKeepsEveryChange()
@@ -153,23 +157,23 @@ private slots:
         seed(1);
         auto ds = types();
         ds->append();
-        ds->setValue(u"CODIGO"_qs, 30);
+        ds->setValue(u"CODIGO"_s, 30);
         ds->post();
         ds->append();
-        ds->setValue(u"CODIGO"_qs, 1); // duplicate key
+        ds->setValue(u"CODIGO"_s, 1); // duplicate key
         ds->post();
         {
             TransactionGuard guard(*m_c);
             QCOMPARE(ds->applyUpdates(-1), 1);
         } // the window rolls back
-        QCOMPARE(count(u"CODIGO = 30"_qs), 0);
+        QCOMPARE(count(u"CODIGO = 30"_s), 0);
         QCOMPARE(ds->changeCount(), 2); // nothing is lost: both can be written again
         ds->last();
         ds->remove(); // drop the duplicate; the first one goes through now
         TransactionGuard guard(*m_c);
         QCOMPARE(ds->applyUpdates(-1), 0);
         guard.commit();
-        QCOMPARE(count(u"CODIGO = 30"_qs), 1);
+        QCOMPARE(count(u"CODIGO = 30"_s), 1);
     }
 
     void changesWaitForTheirTransaction()
@@ -179,18 +183,18 @@ private slots:
         seed(1);
         auto first = types();
         first->append();
-        first->setValue(u"CODIGO"_qs, 40);
+        first->setValue(u"CODIGO"_s, 40);
         first->post();
         auto second = types();
         second->append();
-        second->setValue(u"CODIGO"_qs, 1); // duplicate key
+        second->setValue(u"CODIGO"_s, 1); // duplicate key
         second->post();
         {
             TransactionGuard guard(*m_c);
             QCOMPARE(first->applyUpdates(-1), 0);
             QCOMPARE(second->applyUpdates(-1), 1);
         } // rolled back
-        QCOMPARE(count(u"CODIGO = 40"_qs), 0);
+        QCOMPARE(count(u"CODIGO = 40"_s), 0);
         QCOMPARE(first->changeCount(), 1);
         // written again and committed: now it leaves the change log
         TransactionGuard guard(*m_c);
@@ -198,60 +202,61 @@ private slots:
         QCOMPARE(first->changeCount(), 1); // not before the commit
         guard.commit();
         QCOMPARE(first->changeCount(), 0);
-        QCOMPARE(count(u"CODIGO = 40"_qs), 1);
+        QCOMPARE(count(u"CODIGO = 40"_s), 1);
     }
 
     void providerHooksAndColumnsNeverWritten()
     {
         seed(1);
-        m_c->execute(u"DELETE FROM SETOR"_qs);
-        m_c->execute(u"DELETE FROM UNIDADE"_qs);
-        m_c->execute(u"INSERT INTO UNIDADE (CODLO, NOUNI) VALUES ('000001', 'SECRETARIA')"_qs);
+        m_c->execute(u"DELETE FROM SETOR"_s);
+        m_c->execute(u"DELETE FROM UNIDADE"_s);
+        m_c->execute(u"INSERT INTO UNIDADE (CODLO, NOUNI) VALUES ('000001', 'SECRETARIA')"_s);
         ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT SETOR.*, UNIDADE.NOUNI FROM SETOR\r\nLEFT JOIN UNIDADE ON UNIDADE.CODLO=SETOR.CODLO\r\n"
-                          "WHERE SETOR.CODLO= :Unidade AND SETOR.DESDO =:Codigo"_qs);
-        ds.setParam(u"Unidade"_qs, u"000001"_qs);
-        ds.setParam(u"Codigo"_qs, u"001"_qs);
-        ds.provider().tableName = u"SETOR"_qs;
-        ds.provider().notWritten = {u"NOUNI"_qs};
+        ds.setCommandText(
+            u"SELECT SETOR.*, UNIDADE.NOUNI FROM SETOR\r\nLEFT JOIN UNIDADE ON UNIDADE.CODLO=SETOR.CODLO\r\n"
+            "WHERE SETOR.CODLO= :Unidade AND SETOR.DESDO =:Codigo"_s);
+        ds.setParam(u"Unidade"_s, u"000001"_s);
+        ds.setParam(u"Codigo"_s, u"001"_s);
+        ds.provider().tableName = u"SETOR"_s;
+        ds.provider().notWritten = {u"NOUNI"_s};
         QStringList log;
         ds.provider().beforeUpdate = [](ClientDataSet &, RowUpdate &u) {
             if (u.kind == ChangeKind::Inserted)
-                u.setNewValue(u"RESPONSA"_qs, u"FILLED"_qs);
+                u.setNewValue(u"RESPONSA"_s, u"FILLED"_s);
         };
         ds.provider().afterUpdate = [&](ClientDataSet &, const RowUpdate &u) {
-            log.append(u.newValue(u"CODLO"_qs).toString() + u'/' + u.newValue(u"RESPONSA"_qs).toString());
+            log.append(u.newValue(u"CODLO"_s).toString() + u'/' + u.newValue(u"RESPONSA"_s).toString());
         };
         ds.open();
         QVERIFY(ds.isEmpty());
         ds.append();
-        ds.setValue(u"CODLO"_qs, u"000001"_qs);
-        ds.setValue(u"DESDO"_qs, u"001"_qs);
-        ds.setValue(u"NOSET"_qs, u"SETOR"_qs);
-        ds.setValue(u"NOUNI"_qs, u"NOME MUDADO NA TELA"_qs); // a joined name: never written
+        ds.setValue(u"CODLO"_s, u"000001"_s);
+        ds.setValue(u"DESDO"_s, u"001"_s);
+        ds.setValue(u"NOSET"_s, u"SETOR"_s);
+        ds.setValue(u"NOUNI"_s, u"NOME MUDADO NA TELA"_s); // a joined name: never written
         ds.post();
         QCOMPARE(ds.applyUpdates(-1), 0);
-        QCOMPARE(log, QStringList{u"000001/FILLED"_qs});
-        QCOMPARE(ds.value(u"RESPONSA"_qs).toString(), u"FILLED"_qs); // what the hook filled shows
-        QCOMPARE(m_c->scalar(u"SELECT NOUNI FROM UNIDADE WHERE CODLO = '000001'"_qs).toString(), u"SECRETARIA"_qs);
-        QCOMPARE(m_c->scalar(u"SELECT RESPONSA FROM SETOR WHERE CODLO = '000001'"_qs).toString(), u"FILLED"_qs);
+        QCOMPARE(log, QStringList{u"000001/FILLED"_s});
+        QCOMPARE(ds.value(u"RESPONSA"_s).toString(), u"FILLED"_s); // what the hook filled shows
+        QCOMPARE(m_c->scalar(u"SELECT NOUNI FROM UNIDADE WHERE CODLO = '000001'"_s).toString(), u"SECRETARIA"_s);
+        QCOMPARE(m_c->scalar(u"SELECT RESPONSA FROM SETOR WHERE CODLO = '000001'"_s).toString(), u"FILLED"_s);
     }
 
     void badValuesAreRefusedAtTheField_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letters in an integer") << u"CODIGO"_qs << u"12a"_qs;
-        QTest::newRow("impossible date") << u"DATAE"_qs << u"31/02/2024"_qs;
-        QTest::newRow("no leap day") << u"DATAE"_qs << u"29/02/2023"_qs;
-        QTest::newRow("letters in money") << u"VATO1"_qs << u"12,3x"_qs;
+        QTest::newRow("letters in an integer") << u"CODIGO"_s << u"12a"_s;
+        QTest::newRow("impossible date") << u"DATAE"_s << u"31/02/2024"_s;
+        QTest::newRow("no leap day") << u"DATAE"_s << u"29/02/2023"_s;
+        QTest::newRow("letters in money") << u"VATO1"_s << u"12,3x"_s;
     }
     void badValuesAreRefusedAtTheField()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
         seed(0);
-        auto ds = types(u"SELECT T.CODIGO, P.DATAE, P.VATO1 FROM TIPO T LEFT JOIN ITEM P ON 1 = 0"_qs);
+        auto ds = types(u"SELECT T.CODIGO, P.DATAE, P.VATO1 FROM TIPO T LEFT JOIN ITEM P ON 1 = 0"_s);
         ds->append();
         try {
             ds->setValue(field, text);
@@ -262,14 +267,14 @@ private slots:
         }
         QVERIFY(ds->value(field).isNull());
         // good values in the same fields
-        ds->setValue(u"CODIGO"_qs, u" 7 "_qs);
-        ds->setValue(u"DATAE"_qs, u"29/02/2024"_qs);
-        ds->setValue(u"VATO1"_qs, u"1.234,56"_qs);
-        QCOMPARE(ds->value(u"CODIGO"_qs).toInt(), 7);
-        QCOMPARE(ds->value(u"DATAE"_qs).toDateTime().date(), QDate(2024, 2, 29));
-        QCOMPARE(ds->value(u"VATO1"_qs).toDouble(), 1234.56);
-        ds->setValue(u"DATAE"_qs, u"  /  /    "_qs); // a blank mask clears the date
-        QVERIFY(ds->value(u"DATAE"_qs).isNull());
+        ds->setValue(u"CODIGO"_s, u" 7 "_s);
+        ds->setValue(u"DATAE"_s, u"29/02/2024"_s);
+        ds->setValue(u"VATO1"_s, u"1.234,56"_s);
+        QCOMPARE(ds->value(u"CODIGO"_s).toInt(), 7);
+        QCOMPARE(ds->value(u"DATAE"_s).toDateTime().date(), QDate(2024, 2, 29));
+        QCOMPARE(ds->value(u"VATO1"_s).toDouble(), 1234.56);
+        ds->setValue(u"DATAE"_s, u"  /  /    "_s); // a blank mask clears the date
+        QVERIFY(ds->value(u"DATAE"_s).isNull());
     }
 
     void requiredFieldsAreCheckedOnPost()
@@ -277,7 +282,7 @@ private slots:
         seed(0);
         auto ds = types();
         ds->append();
-        ds->setValue(u"DESCRICAO"_qs, u"SEM CODIGO"_qs);
+        ds->setValue(u"DESCRICAO"_s, u"SEM CODIGO"_s);
         QVERIFY_THROWS_EXCEPTION(FieldError, ds->post());
         QCOMPARE(ds->state(), ClientDataSet::State::Insert); // still editing, nothing recorded
         QCOMPARE(ds->changeCount(), 0);
@@ -289,7 +294,7 @@ private slots:
     {
         seed(25);
         ClientDataSet ds(*m_c);
-        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_qs);
+        ds.setCommandText(u"SELECT * FROM TIPO ORDER BY CODIGO"_s);
         ds.setPacketRecords(10);
         QSignalSpy fetched(&ds, &ClientDataSet::rowsFetched);
         ds.open();
@@ -303,15 +308,15 @@ private slots:
         auto cursor = ds.cloneCursor();
         cursor.last();
         ds.first();
-        QCOMPARE(cursor.value(u"CODIGO"_qs).toInt(), 25);
-        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 1);
+        QCOMPARE(cursor.value(u"CODIGO"_s).toInt(), 25);
+        QCOMPARE(ds.value(u"CODIGO"_s).toInt(), 1);
         ds.next();
-        QCOMPARE(cursor.value(u"CODIGO"_qs).toInt(), 25);
-        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 2);
+        QCOMPARE(cursor.value(u"CODIGO"_s).toInt(), 25);
+        QCOMPARE(ds.value(u"CODIGO"_s).toInt(), 2);
         ds.last();
         ds.next();
         QVERIFY(ds.eof());
-        QCOMPARE(ds.value(u"CODIGO"_qs).toInt(), 25);
+        QCOMPARE(ds.value(u"CODIGO"_s).toInt(), 25);
     }
 
     void cancelRestoresTheRow()
@@ -319,15 +324,15 @@ private slots:
         seed(1);
         auto ds = types();
         ds->edit();
-        ds->setValue(u"DESCRICAO"_qs, u"X"_qs);
+        ds->setValue(u"DESCRICAO"_s, u"X"_s);
         ds->cancel();
-        QCOMPARE(ds->value(u"DESCRICAO"_qs).toString(), u"TIPO 1"_qs);
+        QCOMPARE(ds->value(u"DESCRICAO"_s).toString(), u"TIPO 1"_s);
         QCOMPARE(ds->changeCount(), 0);
         ds->edit();
-        ds->setValue(u"DESCRICAO"_qs, u"Y"_qs);
+        ds->setValue(u"DESCRICAO"_s, u"Y"_s);
         ds->post();
         ds->cancelUpdates();
-        QCOMPARE(ds->value(u"DESCRICAO"_qs).toString(), u"TIPO 1"_qs);
+        QCOMPARE(ds->value(u"DESCRICAO"_s).toString(), u"TIPO 1"_s);
         QCOMPARE(ds->changeCount(), 0);
     }
 };

@@ -53,10 +53,7 @@ class TestMultiTransaction : public QObject
         return c;
     }
     /// Rows of T in @p database, seen from a connection of its own.
-    int rows(const QString &database)
-    {
-        return open(database)->scalar(u"SELECT COUNT(*) FROM T"_s).toInt();
-    }
+    int rows(const QString &database) { return open(database)->scalar(u"SELECT COUNT(*) FROM T"_s).toInt(); }
 
     /// Runs the child writing into both databases and kills it by its pid
     /// where @p args have it stop.
@@ -188,7 +185,8 @@ private slots:
             const QList<LimboTransaction> listed = service.limboTransactions(m_two);
             QCOMPARE(listed.size(), 1);
             QCOMPARE(listed[0].id, limboTwo[0].id);
-            QCOMPARE(listed[0].advice, expectedRows ? LimboTransaction::Advice::Commit : LimboTransaction::Advice::Unknown);
+            QCOMPARE(listed[0].advice,
+                     expectedRows ? LimboTransaction::Advice::Commit : LimboTransaction::Advice::Unknown);
             QCOMPARE(service.limboTransactions(m_one).size(), expectedRows ? 0 : 1);
         }
 
@@ -214,8 +212,8 @@ private slots:
     void limboDescriptionIsDecoded()
     {
         const QByteArray record = QByteArray::fromHex("010102766d") + '\x02' + char(15) + "127.0.0.1/3050:" + '\x03'
-                                  + '\x04' + QByteArray::fromHex("2a000000") + '\x02' + char(6) + "/b.fdb" + '\x03'
-                                  + '\x08' + QByteArray::fromHex("0100000002000000");
+            + '\x04' + QByteArray::fromHex("2a000000") + '\x02' + char(6) + "/b.fdb" + '\x03' + '\x08'
+            + QByteArray::fromHex("0100000002000000");
         QList<LimboTransaction::Partner> parts = decodeLimboDescription(record);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts[0].databasePath, u"127.0.0.1/3050:"_s);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace report;
 
 namespace {
@@ -20,69 +22,69 @@ namespace {
 Layout everything()
 {
     Layout l = fixture::smallPage();
-    l.page.setPaper(u"A4"_qs, true);
+    l.page.setPaper(u"A4"_s, true);
     l.page.marginLeft = 12.5;
     Element logo;
     logo.kind = ElementKind::Image;
-    logo.name = u"imgLogo"_qs;
+    logo.name = u"imgLogo"_s;
     logo.imageMode = ImageMode::Stretch;
-    logo.file = u"logo.png"_qs;
+    logo.file = u"logo.png"_s;
     l.pageHeader.elements.push_back(logo);
-    Element page = fixture::text(ElementKind::SystemVariable, u"sysPage"_qs, u"Pag. %1 de %2"_qs, 100, 0);
+    Element page = fixture::text(ElementKind::SystemVariable, u"sysPage"_s, u"Pag. %1 de %2"_s, 100, 0);
     page.variable = SystemVariable::PageOfPages;
     page.digits = 2;
     page.align = Align::Right;
     l.pageHeader.elements.push_back(page);
-    Element date = fixture::text(ElementKind::SystemVariable, u"sysDate"_qs, QString(), 100, 5);
+    Element date = fixture::text(ElementKind::SystemVariable, u"sysDate"_s, QString(), 100, 5);
     date.variable = SystemVariable::PrintDate;
     l.pageHeader.elements.push_back(date);
     Element rule;
     rule.kind = ElementKind::Line;
-    rule.name = u"linDouble"_qs;
+    rule.name = u"linDouble"_s;
     rule.lineStyle = LineStyle::Double;
     rule.weight = 1.5;
     rule.top = 9;
     rule.width = 120;
     l.pageHeader.elements.push_back(rule);
     Element vertical = rule;
-    vertical.name = u"linDotted"_qs;
+    vertical.name = u"linDotted"_s;
     vertical.vertical = true;
     vertical.lineStyle = LineStyle::Dotted;
     l.detail.elements.push_back(vertical);
-    Element memo = fixture::text(ElementKind::Memo, u"memText"_qs, u"ITEM"_qs, 50, 0, 60, 5);
+    Element memo = fixture::text(ElementKind::Memo, u"memText"_s, u"ITEM"_s, 50, 0, 60, 5);
     memo.stretch = true;
     memo.richText = true;
     memo.align = Align::Justify;
-    memo.font = Font{u"Roman 20cpi"_qs, 8, true, true, true};
+    memo.font = Font{u"Roman 20cpi"_s, 8, true, true, true};
     l.detail.elements.push_back(memo);
     l.detail.growing = true;
     Element region;
     region.kind = ElementKind::Region;
-    region.name = u"regExtra"_qs;
+    region.name = u"regExtra"_s;
     region.visible = false;
     l.detail.elements.push_back(region);
-    Element child = fixture::field(u"txtChild"_qs, u"{ITEM}/{G}"_qs, 0, 5);
+    Element child = fixture::field(u"txtChild"_s, u"{ITEM}/{G}"_s, 0, 5);
     child.parent = region.name;
     child.clip = false;
-    child.format = u"#,0.00"_qs;
+    child.format = u"#,0.00"_s;
     l.detail.elements.push_back(child);
     Group g;
-    g.name = u"Grupo"_qs;
-    g.field = u"G"_qs;
+    g.name = u"Grupo"_s;
+    g.field = u"G"_s;
     g.newPage = true;
     g.keepTogether = true;
     g.reprintHeader = true;
-    g.header = Band(BandKind::GroupHeader, u"GrupoHeader"_qs);
+    g.header = Band(BandKind::GroupHeader, u"GrupoHeader"_s);
     g.header.height = 8;
-    Element total = fixture::calc(u"calcGroup"_qs, u"VALOR"_qs, CalcScope::Group, true, 0, 0);
+    Element total = fixture::calc(u"calcGroup"_s, u"VALOR"_s, CalcScope::Group, true, 0, 0);
     total.function = CalcFunction::Average;
     total.group = g.name;
     g.header.elements.push_back(total);
-    g.footer = Band(BandKind::GroupFooter, u"GrupoFooter"_qs);
+    g.footer = Band(BandKind::GroupFooter, u"GrupoFooter"_s);
     g.footer.visible = false;
     l.groups.push_back(g);
     l.summary.height = 6;
-    l.summary.elements.push_back(fixture::label(u"lblFim"_qs, u"Fim — ação"_qs, 0, 0));
+    l.summary.elements.push_back(fixture::label(u"lblFim"_s, u"Fim — ação"_s, 0, 0));
     return l;
 }
 
@@ -114,7 +116,7 @@ private slots:
     {
         const Layout original = everything();
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"layout"_qs);
+        const QString file = dir.filePath(u"layout"_s);
         QString why;
         QVERIFY2(Template::save(original, file, &why), qPrintable(why));
         const std::optional<Layout> loaded = Template::load(file, &why);
@@ -123,8 +125,8 @@ private slots:
 
         QList<QVariantList> rows;
         for (int i = 0; i < 14; ++i)
-            rows.append({i < 8 ? u"A"_qs : u"B"_qs, QString::number(i), i * 1.5});
-        MemoryRowSource source({u"G"_qs, u"ITEM"_qs, u"VALOR"_qs}, rows);
+            rows.append({i < 8 ? u"A"_s : u"B"_s, QString::number(i), i * 1.5});
+        MemoryRowSource source({u"G"_s, u"ITEM"_s, u"VALOR"_s}, rows);
         Report a(original), b(*loaded);
         a.setSource(&source);
         b.setSource(&source);
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(samePages(pa, pb));
         // and the pages do depend on the layout: a changed one prints differently
         Layout moved = *loaded;
-        moved.findElement(u"memText"_qs)->left += 1;
+        moved.findElement(u"memText"_s)->left += 1;
         Report c(moved);
         c.setSource(&source);
         c.setPrintTime(moment);
@@ -147,51 +149,53 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("cut short") << Template::toJson(everything()).left(300) << u"conteúdo danificado"_qs;
-        QTest::newRow("not an object") << QByteArray("[1, 2]") << u"conteúdo danificado"_qs;
-        QTest::newRow("empty file") << QByteArray() << u"conteúdo danificado"_qs;
-        QTest::newRow("another document") << QByteArray("{\"format\": \"other\", \"version\": 1}")
-                                          << u"não é um layout de relatório"_qs;
+        QTest::newRow("cut short") << Template::toJson(everything()).left(300) << u"conteúdo danificado"_s;
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << u"conteúdo danificado"_s;
+        QTest::newRow("empty file") << QByteArray() << u"conteúdo danificado"_s;
+        QTest::newRow("another document")
+            << QByteArray("{\"format\": \"other\", \"version\": 1}") << u"não é um layout de relatório"_s;
         QTest::newRow("newer version") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 2}")
-                                       << u"versão de layout desconhecida (2)"_qs;
+                                       << u"versão de layout desconhecida (2)"_s;
         QTest::newRow("no version") << QByteArray("{\"format\": \"patrimonio-layout\"}")
-                                    << u"versão de layout desconhecida (?)"_qs;
+                                    << u"versão de layout desconhecida (?)"_s;
         QTest::newRow("unknown element") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
                                                        "{\"detail\": {\"elements\": [{\"type\": \"box\"}]}}}")
-                                         << u"valor \"box\" inválido em \"type\""_qs;
-        QTest::newRow("text for a number") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
-                                                         "{\"detail\": {\"elements\": [{\"type\": \"label\", "
-                                                         "\"left\": \"10\"}]}}}")
-                                           << u"número inválido em \"left\""_qs;
+                                         << u"valor \"box\" inválido em \"type\""_s;
+        QTest::newRow("text for a number")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
+                          "{\"detail\": {\"elements\": [{\"type\": \"label\", "
+                          "\"left\": \"10\"}]}}}")
+            << u"número inválido em \"left\""_s;
         QTest::newRow("negative height") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": "
                                                        "{\"detail\": {\"height\": -3}}}")
-                                         << u"altura negativa"_qs;
+                                         << u"altura negativa"_s;
         QTest::newRow("no paper") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
                                                 "{\"width\": 0}}")
-                                  << u"tamanho de papel inválido"_qs;
-        QTest::newRow("paper kilometres long") << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
-                                                             "{\"height\": 1e9}}")
-                                               << u"tamanho de papel inválido"_qs;
+                                  << u"tamanho de papel inválido"_s;
+        QTest::newRow("paper kilometres long")
+            << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
+                          "{\"height\": 1e9}}")
+            << u"tamanho de papel inválido"_s;
         QTest::newRow("margins wider than the paper")
             << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": "
                           "{\"width\": 100, \"marginLeft\": 60, \"marginRight\": 60}}")
-            << u"margens inválidas"_qs;
+            << u"margens inválidas"_s;
         QTest::newRow("band taller than the page")
             << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"page\": {\"height\": 100, "
                           "\"marginTop\": 5, \"marginBottom\": 5}, \"bands\": {\"detail\": {\"height\": 90.5}}}")
-            << u"a banda \"Detail\" é mais alta que a página"_qs;
+            << u"a banda \"Detail\" é mais alta que a página"_s;
         QTest::newRow("group footer taller than the page")
             << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"groups\": [{\"name\": \"Unidade\", "
                           "\"footer\": {\"height\": 5000}}]}")
-            << u"a banda \"UnidadeFooter\" é mais alta que a página"_qs;
+            << u"a banda \"UnidadeFooter\" é mais alta que a página"_s;
         QTest::newRow("absurd font size")
             << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 5, "
                           "\"elements\": [{\"type\": \"label\", \"font\": {\"name\": \"Arial\", \"size\": 90000}}]}}}")
-            << u"tamanho de fonte inválido"_qs;
+            << u"tamanho de fonte inválido"_s;
         QTest::newRow("vanishing font size")
             << QByteArray("{\"format\": \"patrimonio-layout\", \"version\": 1, \"bands\": {\"detail\": {\"height\": 5, "
                           "\"elements\": [{\"type\": \"field\", \"font\": {\"size\": 0.001}}]}}}")
-            << u"tamanho de fonte inválido"_qs;
+            << u"tamanho de fonte inválido"_s;
     }
     void refused()
     {
@@ -217,23 +221,23 @@ private slots:
     void layoutThatWouldBeRefusedIsNotSaved()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"bens"_qs);
+        const QString path = dir.filePath(u"bens"_s);
         QVERIFY(Template::save(everything(), path));
         Layout tall = everything();
         tall.detail.height = tall.page.printableHeight() + 1;
         QString why;
         QVERIFY(!Template::save(tall, path, &why));
-        QVERIFY2(why.contains(u"mais alta que a página"_qs), qPrintable(why));
+        QVERIFY2(why.contains(u"mais alta que a página"_s), qPrintable(why));
         QCOMPARE(Template::load(path).value(), everything()); // the old file stays
     }
 
     void missingFileAndUnwritableFolder()
     {
         QString why;
-        QVERIFY(!Template::load(u"/nonexistent/folder/bens"_qs, &why).has_value());
+        QVERIFY(!Template::load(u"/nonexistent/folder/bens"_s, &why).has_value());
         QVERIFY(!why.isEmpty());
         why.clear();
-        QVERIFY(!Template::save(everything(), u"/nonexistent/folder/bens"_qs, &why));
+        QVERIFY(!Template::save(everything(), u"/nonexistent/folder/bens"_s, &why));
         QVERIFY(!why.isEmpty());
     }
 };

@@ -11,34 +11,35 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 struct RegisterFixture : ModuleFixture
 {
-
     /// Empties the three code/description tables and the assets that use them.
     void clear()
     {
         for (const char *table : {"CADPAT", "CADPATG", "CADTIP", "CADSIT", "CADBAI", "CADCLI"})
-            db().execute(u"DELETE FROM "_qs + QString::fromLatin1(table));
+            db().execute(u"DELETE FROM "_s + QString::fromLatin1(table));
         for (db::ClientDataSet *ds : {&data->cdsTipBem, &data->cdsSitua, &data->cdsTipBai})
             ds->close();
     }
 
     void insert(const QString &table, int code, const QString &description)
     {
-        db().execute(u"INSERT INTO "_qs + table + u" (CODIGO, DESCRICAO) VALUES (:C, :D)"_qs,
-                     {{u"C"_qs, code}, {u"D"_qs, description}});
+        db().execute(u"INSERT INTO "_s + table + u" (CODIGO, DESCRICAO) VALUES (:C, :D)"_s,
+                     {{u"C"_s, code}, {u"D"_s, description}});
     }
 
     int count(const QString &table, const QString &where = {})
     {
-        return db().scalar(u"SELECT COUNT(*) FROM "_qs + table + (where.isEmpty() ? QString() : u" WHERE "_qs + where))
+        return db()
+            .scalar(u"SELECT COUNT(*) FROM "_s + table + (where.isEmpty() ? QString() : u" WHERE "_s + where))
             .toInt();
     }
 
     QString description(const QString &table, int code)
     {
-        return db().scalar(u"SELECT DESCRICAO FROM "_qs + table + u" WHERE CODIGO = :C"_qs, {{u"C"_qs, code}})
-            .toString();
+        return db().scalar(u"SELECT DESCRICAO FROM "_s + table + u" WHERE CODIGO = :C"_s, {{u"C"_s, code}}).toString();
     }
 };
 
@@ -46,8 +47,8 @@ struct RegisterFixture : ModuleFixture
 /// key and presses Enter, as the user.
 inline void search(forms::TFrmPesq &s, int criterion, const QString &typed)
 {
-    choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_qs), criterion);
-    auto *text = child<QLineEdit>(&s, u"MaskEdit1"_qs);
+    choose(child<widgets::RadioGroup>(&s, u"RadioGroup1"_s), criterion);
+    auto *text = child<QLineEdit>(&s, u"MaskEdit1"_s);
     typeText(text, typed);
     QTest::keyClick(text, Qt::Key_Return);
 }

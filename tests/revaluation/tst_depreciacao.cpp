@@ -25,8 +25,7 @@ class TestDepreciacao : public QObject
     dialogs::ScriptedDialogs m_dialogs;
     QList<bool> m_navigation;
 
-    template <class T = QWidget>
-    static T *child(QWidget *w, const QString &name)
+    template <class T = QWidget> static T *child(QWidget *w, const QString &name)
     {
         T *c = w->findChild<T *>(name);
         if (!c)
@@ -169,10 +168,12 @@ private slots:
             << QStringList{u"Você não informou o < Documento > para os Lançamentos ! Deseja Continuar ?"_s}
             << u"edData"_s;
         QTest::newRow("not confirmed") << u"no"_s << QStringList{confirm, u"Operação Cancelada !!!"_s} << QString();
-        QTest::newRow("type not an integer") << u"type"_s << QStringList{u"'abc' não é um valor inteiro válido"_s}
-                                             << u"edTipo"_s;
-        QTest::newRow("no percentage") << u"nopercent"_s << QStringList{u"Percentual Inválido !!!"_s} << u"edPercentual"_s;
-        QTest::newRow("minus above 100") << u"minus"_s << QStringList{u"Percentual Inválido !!!"_s} << u"edPercentual"_s;
+        QTest::newRow("type not an integer")
+            << u"type"_s << QStringList{u"'abc' não é um valor inteiro válido"_s} << u"edTipo"_s;
+        QTest::newRow("no percentage") << u"nopercent"_s << QStringList{u"Percentual Inválido !!!"_s}
+                                       << u"edPercentual"_s;
+        QTest::newRow("minus above 100") << u"minus"_s << QStringList{u"Percentual Inválido !!!"_s}
+                                         << u"edPercentual"_s;
     }
     void refusals()
     {

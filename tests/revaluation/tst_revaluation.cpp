@@ -26,8 +26,7 @@ class StopAfter : public BulkProgress
 public:
     explicit StopAfter(int after)
         : m_after(after)
-    {
-    }
+    { }
     void begin(const QString &caption, int count) override
     {
         text = caption;
@@ -85,10 +84,12 @@ private slots:
         QTest::addColumn<QString>("revaluation"); // empty: refused
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("posted");
-        QTest::newRow("example") << u"1234.5678"_s << u"10"_s << Sign::Plus << u"123.4568"_s << u"1358.0246"_s << u"1358.02"_s;
-        QTest::newRow("posted half away") << u"0.5025"_s << u"100"_s << Sign::Plus << u"0.5025"_s << u"1.005"_s << u"1.01"_s;
-        QTest::newRow("four decimals ties to even") << u"1234.5045"_s << u"10"_s << Sign::Plus << u"123.4504"_s
-                                                    << u"1357.9549"_s << u"1357.95"_s;
+        QTest::newRow("example") << u"1234.5678"_s << u"10"_s << Sign::Plus << u"123.4568"_s << u"1358.0246"_s
+                                 << u"1358.02"_s;
+        QTest::newRow("posted half away")
+            << u"0.5025"_s << u"100"_s << Sign::Plus << u"0.5025"_s << u"1.005"_s << u"1.01"_s;
+        QTest::newRow("four decimals ties to even")
+            << u"1234.5045"_s << u"10"_s << Sign::Plus << u"123.4504"_s << u"1357.9549"_s << u"1357.95"_s;
         QTest::newRow("minus 100 is zero") << u"100"_s << u"100"_s << Sign::Minus << u"100"_s << u"0"_s << u"0.00"_s;
         QTest::newRow("plus 999") << u"100"_s << u"999"_s << Sign::Plus << u"999"_s << u"1099"_s << u"1099.00"_s;
         QTest::newRow("decimal percentage") << u"200"_s << u"2,5"_s << Sign::Minus << u"5"_s << u"195"_s << u"195.00"_s;
@@ -148,7 +149,8 @@ private slots:
         QTest::newRow("to includes the whole day") << u"to"_s << u"05/05/2021"_s << all.mid(0, 2);
         QTest::newRow("blank date mask") << u"to"_s << u"  /  /    "_s << all;
         QTest::newRow("description case-sensitive") << u"description"_s << u"MESA"_s << QStringList{u"001/000001"_s};
-        QTest::newRow("description apostrophe accent") << u"description"_s << u"D'ÁVILA"_s << QStringList{u"002/000001"_s};
+        QTest::newRow("description apostrophe accent")
+            << u"description"_s << u"D'ÁVILA"_s << QStringList{u"002/000001"_s};
         QTest::newRow("description percent literal") << u"description"_s << u"50%"_s << QStringList{u"002/000003"_s};
         QTest::newRow("description underscore literal") << u"description"_s << u"_"_s << QStringList{};
         QTest::newRow("description SQL") << u"description"_s << u"' OR 1=1 --"_s << QStringList{};
@@ -162,13 +164,13 @@ private slots:
         QFETCH(QStringList, expected);
         Filters f;
         QString *target = field == u"group" ? &f.group
-                          : field == u"account" ? &f.account
-                          : field == u"type" ? &f.type
-                          : field == u"situation" ? &f.situation
-                          : field == u"from" ? &f.acquiredFrom
-                          : field == u"to" ? &f.acquiredTo
-                          : field == u"description" ? &f.description
-                                                    : nullptr;
+            : field == u"account"           ? &f.account
+            : field == u"type"              ? &f.type
+            : field == u"situation"         ? &f.situation
+            : field == u"from"              ? &f.acquiredFrom
+            : field == u"to"                ? &f.acquiredTo
+            : field == u"description"       ? &f.description
+                                            : nullptr;
         if (target)
             *target = value;
         const Selection s = select(main(), readPercentage(u"10"_s, Sign::Plus), f);
@@ -221,8 +223,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Filters f;
-        (field == u"type" ? f.type : field == u"situation" ? f.situation : field == u"from" ? f.acquiredFrom : f.acquiredTo) =
-            value;
+        (field == u"type"            ? f.type
+             : field == u"situation" ? f.situation
+             : field == u"from"      ? f.acquiredFrom
+                                     : f.acquiredTo) = value;
         try {
             select(main(), readPercentage(u"10"_s, Sign::Plus), f);
             QFAIL("selected");
@@ -246,16 +250,19 @@ private slots:
         QCOMPARE(never.total, 4);
         QCOMPARE(never.done, 4);
 
-        db::Query m(main(), u"SELECT M.NATUR, M.BEM, M.TIPO, M.VALOR, M.DOCUMENTO, M.DATA, P.VATO3, P.DTLAN FROM MOVBEM M "
-                            "JOIN CADPAT P ON P.NATUR = M.NATUR AND P.CHAPA = M.BEM ORDER BY M.NUMERO"_s);
+        db::Query m(main(),
+                    u"SELECT M.NATUR, M.BEM, M.TIPO, M.VALOR, M.DOCUMENTO, M.DATA, P.VATO3, P.DTLAN FROM MOVBEM M "
+                    "JOIN CADPAT P ON P.NATUR = M.NATUR AND P.CHAPA = M.BEM ORDER BY M.NUMERO"_s);
         m.execute();
         const QStringList values{u"1358.02"_s, u"0.55"_s, u"0"_s, u"1357.95"_s};
         for (int i = 0; i < 4; ++i) {
             QVERIFY(m.next());
             QCOMPARE(m.value(u"NATUR"_s).toString() + u'/' + m.value(u"BEM"_s).toString(), keys(s)[i]);
             QCOMPARE(m.value(u"TIPO"_s).toString(), u"R"_s);
-            QCOMPARE(m.decimal(u"VALOR"_s)->toString(Decimal::Convention::Log), dec(values[i]).toString(Decimal::Convention::Log));
-            QCOMPARE(m.decimal(u"VATO3"_s)->toString(Decimal::Convention::Log), dec(values[i]).toString(Decimal::Convention::Log));
+            QCOMPARE(m.decimal(u"VALOR"_s)->toString(Decimal::Convention::Log),
+                     dec(values[i]).toString(Decimal::Convention::Log));
+            QCOMPARE(m.decimal(u"VATO3"_s)->toString(Decimal::Convention::Log),
+                     dec(values[i]).toString(Decimal::Convention::Log));
             QCOMPARE(m.value(u"DOCUMENTO"_s).toString(), u"PORT. D'ÁVILA"_s);
             QCOMPARE(m.value(u"DATA"_s).toDateTime(), QDateTime(date, {}));
             QCOMPARE(m.value(u"DTLAN"_s).toDateTime(), QDateTime(date, {}));
@@ -270,10 +277,12 @@ private slots:
             texts << log.value(u"LOG"_s).toString();
         }
         QCOMPARE(texts.size(), 4);
-        QCOMPARE(texts[0], u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES "
-                           "('03/15/2030','R','001','000001',1358.02,'PORT. D''ÁVILA')"_s);
-        QCOMPARE(texts[2], u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES "
-                           "('03/15/2030','R','002','000001',0.00,'PORT. D''ÁVILA')"_s);
+        QCOMPARE(texts[0],
+                 u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES "
+                 "('03/15/2030','R','001','000001',1358.02,'PORT. D''ÁVILA')"_s);
+        QCOMPARE(texts[2],
+                 u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES "
+                 "('03/15/2030','R','002','000001',0.00,'PORT. D''ÁVILA')"_s);
 
         // the next run starts from the values just posted
         const Selection next = processAll();
@@ -313,9 +322,13 @@ private slots:
         Filters none;
         none.group = u"999"_s;
         const Selection empty = select(main(), s.percentage, none);
-        QCOMPARE(refused([&] { post(main(), *m_f.log, empty, {2030, 1, 2}, u"X"_s, u"patr01"_s); }),
+        QCOMPARE(refused([&] {
+                     post(main(), *m_f.log, empty, {2030, 1, 2}, u"X"_s, u"patr01"_s);
+                 }),
                  u"Nenhum bem relacionado para os lançamentos !"_s);
-        QCOMPARE(refused([&] { post(main(), *m_f.log, s, {2030, 1, 2}, QString(21, u'D'), u"patr01"_s); }),
+        QCOMPARE(refused([&] {
+                     post(main(), *m_f.log, s, {2030, 1, 2}, QString(21, u'D'), u"patr01"_s);
+                 }),
                  u"O < Documento > aceita no máximo 20 caracteres."_s);
         QCOMPARE(refused([] { readDate(u"31/02/2030"_s); }), u"'31/02/2030' não é uma data válida"_s);
         QCOMPARE(refused([] { readDate(u"  /  /    "_s); }), u"Informe da < Data > para os Lançamentos !"_s);
@@ -353,18 +366,26 @@ private slots:
         QCOMPARE(pages[0].size, QSizeF(210.1, 297.1));
         const QStringList texts = pages[0].texts();
         const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
-        const QStringList heading{u"PREFEITURA MUNICIPAL DE SANTA AURORA"_s, u"45.781.632/0001-78"_s, today,
-                                  u"REAVALIAÇÃO DO PATRIMÔNIO"_s, u"Página 1"_s, u"Grupo/Chapa"_s,
-                                  u"Descrição do Patrimônio"_s, u"Aquisição"_s, u"Situação"_s, u"Valor Anterior"_s,
-                                  u"Depreciação"_s, u"Valor Atual"_s};
+        const QStringList heading{u"PREFEITURA MUNICIPAL DE SANTA AURORA"_s,
+                                  u"45.781.632/0001-78"_s,
+                                  today,
+                                  u"REAVALIAÇÃO DO PATRIMÔNIO"_s,
+                                  u"Página 1"_s,
+                                  u"Grupo/Chapa"_s,
+                                  u"Descrição do Patrimônio"_s,
+                                  u"Aquisição"_s,
+                                  u"Situação"_s,
+                                  u"Valor Anterior"_s,
+                                  u"Depreciação"_s,
+                                  u"Valor Atual"_s};
         for (const QString &h : heading)
             QVERIFY2(pages[0].find(h).size() == 1, qPrintable(h));
         // the page header at the top of the page, the title under it, then the rows
         const auto top = [&pages](const QString &text) { return pages[0].find(text).at(0)->rect.top(); };
         QVERIFY(top(u"Grupo/Chapa"_s) < top(u"REAVALIAÇÃO DO PATRIMÔNIO"_s));
         QCOMPARE(pages[0].find(u"Valor Atual"_s).at(0)->rect.right(), 6.35 + 196.3);
-        const QStringList firstRow{u"001"_s, u"000001"_s,    u"MESA DE ESCRITÓRIO"_s, u"10/01/2020"_s,
-                                   u"Bom"_s, u"1.234,568"_s, u"123,457"_s,            u"1.358,025"_s};
+        const QStringList firstRow{u"001"_s,       u"000001"_s,  u"MESA DE ESCRITÓRIO"_s, u"10/01/2020"_s, u"Bom"_s,
+                                   u"1.234,568"_s, u"123,457"_s, u"1.358,025"_s};
         const qsizetype at = texts.indexOf(u"MESA DE ESCRITÓRIO"_s) - 2;
         QCOMPARE(texts.mid(at, firstRow.size()), firstRow);
         QVERIFY(top(u"MESA DE ESCRITÓRIO"_s) > top(u"REAVALIAÇÃO DO PATRIMÔNIO"_s));

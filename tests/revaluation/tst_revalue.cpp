@@ -78,9 +78,11 @@ private slots:
         const Run r = admin(revalue({u"--date"_s, u"15/03/2030"_s, u"--percent"_s, u"10"_s, u"--document"_s,
                                      u"PORT. D'ÁVILA"_s, u"--pdf"_s, pdf}));
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, u"Bens relacionados: 4\nTotal Anterior: 2.469,575\nTotal Depreciação: 246,957\n"
-                        "Total Atual: 2.716,532\nLançamentos efetuados com sucesso !!!\n"
-                        "Impresso: "_s + QDir::toNativeSeparators(pdf) + u" (1 página)\n"_s);
+        QCOMPARE(r.out,
+                 u"Bens relacionados: 4\nTotal Anterior: 2.469,575\nTotal Depreciação: 246,957\n"
+                 "Total Atual: 2.716,532\nLançamentos efetuados com sucesso !!!\n"
+                 "Impresso: "_s
+                     + QDir::toNativeSeparators(pdf) + u" (1 página)\n"_s);
         QCOMPARE(m_f.movements(), 4);
         QCOMPARE(m_f.count(m_f.log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL' AND USUARIO = 'ana'"_s), 4);
         QCOMPARE(m_f.log->BDLog.scalar(u"SELECT FIRST 1 LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s).toString(),
@@ -96,8 +98,8 @@ private slots:
 
     void withoutDocumentPostsAnEmptyText()
     {
-        const Run r = admin(revalue({u"--date"_s, u"15/03/2030"_s, u"--percent"_s, u"5"_s, u"--sign"_s, u"-"_s,
-                                     u"--group"_s, u"002"_s}));
+        const Run r = admin(revalue(
+            {u"--date"_s, u"15/03/2030"_s, u"--percent"_s, u"5"_s, u"--sign"_s, u"-"_s, u"--group"_s, u"002"_s}));
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.startsWith(u"Bens relacionados: 2\n"_s));
         QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM MOVBEM WHERE DOCUMENTO = ''"_s), 2);
@@ -130,8 +132,8 @@ private slots:
                                          << u"Percentual Inválido !!!"_s;
         QTest::newRow("minus above 100") << ok.mid(0, 2) + QStringList{u"--percent"_s, u"101"_s, u"--sign"_s, u"-"_s}
                                          << 1 << u"Percentual Inválido !!!"_s;
-        QTest::newRow("type not an integer") << ok + QStringList{u"--type"_s, u"abc"_s} << 1
-                                             << u"'abc' não é um valor inteiro válido"_s;
+        QTest::newRow("type not an integer")
+            << ok + QStringList{u"--type"_s, u"abc"_s} << 1 << u"'abc' não é um valor inteiro válido"_s;
         QTest::newRow("document too long") << ok + QStringList{u"--document"_s, QString(21, u'D')} << 1
                                            << u"O < Documento > aceita no máximo 20 caracteres."_s;
         QTest::newRow("bad sign") << ok + QStringList{u"--sign"_s, u"x"_s} << 2 << u"Sinal inválido: x"_s;
@@ -171,8 +173,9 @@ private slots:
         QVERIFY(p->waitForStarted());
         // the run is inside the second row: its insert waits for the held asset
         auto watcher = m_f.env->connect(2026);
-        const QString waiting = u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
-                                "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'INSERT INTO MOVBEM'"_s;
+        const QString waiting =
+            u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'INSERT INTO MOVBEM'"_s;
         const auto runWaits = [&watcher, &waiting] {
             watcher->startTransaction(); // the monitoring tables are a snapshot per transaction
             const int n = watcher->scalar(waiting).toInt();

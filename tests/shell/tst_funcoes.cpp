@@ -17,13 +17,14 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestFuncoes : public QObject
 {
     Q_OBJECT
 
     /// Runs @p f and returns the text of the AppError it throws ("" when none).
-    template <typename F>
-    static QString appErrorOf(F &&f)
+    template <typename F> static QString appErrorOf(F &&f)
     {
         try {
             f();
@@ -43,14 +44,14 @@ private slots:
         QTest::addColumn<QChar>("ch");
         QTest::addColumn<QChar>("direction");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("left to 6") << u"12"_qs << 6 << QChar(u'0') << QChar(u'-') << u"000012"_qs;
-        QTest::newRow("right to 6") << u"12"_qs << 6 << QChar(u'0') << QChar(u'+') << u"120000"_qs;
-        QTest::newRow("other pad character") << u"7"_qs << 3 << QChar(u' ') << QChar(u'-') << u"  7"_qs;
-        QTest::newRow("empty text") << QString() << 3 << QChar(u'0') << QChar(u'-') << u"000"_qs;
-        QTest::newRow("exact length unchanged") << u"123456"_qs << 6 << QChar(u'0') << QChar(u'-') << u"123456"_qs;
-        QTest::newRow("longer unchanged") << u"1234567"_qs << 6 << QChar(u'0') << QChar(u'-') << u"1234567"_qs;
-        QTest::newRow("unknown direction unchanged") << u"12"_qs << 6 << QChar(u'0') << QChar(u'x') << u"12"_qs;
-        QTest::newRow("negative length unchanged") << u"12"_qs << -1 << QChar(u'0') << QChar(u'-') << u"12"_qs;
+        QTest::newRow("left to 6") << u"12"_s << 6 << QChar(u'0') << QChar(u'-') << u"000012"_s;
+        QTest::newRow("right to 6") << u"12"_s << 6 << QChar(u'0') << QChar(u'+') << u"120000"_s;
+        QTest::newRow("other pad character") << u"7"_s << 3 << QChar(u' ') << QChar(u'-') << u"  7"_s;
+        QTest::newRow("empty text") << QString() << 3 << QChar(u'0') << QChar(u'-') << u"000"_s;
+        QTest::newRow("exact length unchanged") << u"123456"_s << 6 << QChar(u'0') << QChar(u'-') << u"123456"_s;
+        QTest::newRow("longer unchanged") << u"1234567"_s << 6 << QChar(u'0') << QChar(u'-') << u"1234567"_s;
+        QTest::newRow("unknown direction unchanged") << u"12"_s << 6 << QChar(u'0') << QChar(u'x') << u"12"_s;
+        QTest::newRow("negative length unchanged") << u"12"_s << -1 << QChar(u'0') << QChar(u'-') << u"12"_s;
     }
     void pad()
     {
@@ -69,14 +70,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("error");
         const QString none;
-        QTest::newRow("7 to 6") << u"7"_qs << 6 << u"000007"_qs << none;
-        QTest::newRow("leading zeros dropped first") << u"0012"_qs << 3 << u"012"_qs << none;
-        QTest::newRow("longer than n") << u"1234"_qs << 3 << u"1234"_qs << none;
-        QTest::newRow("zero") << u"0"_qs << 3 << u"000"_qs << none;
-        QTest::newRow("letters") << u"abc"_qs << 6 << QString() << u"'abc' não é um valor inteiro válido"_qs;
-        QTest::newRow("digits then letter") << u"12a"_qs << 6 << QString() << u"'12a' não é um valor inteiro válido"_qs;
-        QTest::newRow("decimal") << u"1,5"_qs << 6 << QString() << u"'1,5' não é um valor inteiro válido"_qs;
-        QTest::newRow("empty") << QString() << 6 << QString() << u"'' não é um valor inteiro válido"_qs;
+        QTest::newRow("7 to 6") << u"7"_s << 6 << u"000007"_s << none;
+        QTest::newRow("leading zeros dropped first") << u"0012"_s << 3 << u"012"_s << none;
+        QTest::newRow("longer than n") << u"1234"_s << 3 << u"1234"_s << none;
+        QTest::newRow("zero") << u"0"_s << 3 << u"000"_s << none;
+        QTest::newRow("letters") << u"abc"_s << 6 << QString() << u"'abc' não é um valor inteiro válido"_s;
+        QTest::newRow("digits then letter") << u"12a"_s << 6 << QString() << u"'12a' não é um valor inteiro válido"_s;
+        QTest::newRow("decimal") << u"1,5"_s << 6 << QString() << u"'1,5' não é um valor inteiro válido"_s;
+        QTest::newRow("empty") << QString() << 6 << QString() << u"'' não é um valor inteiro válido"_s;
     }
     void zeroPad()
     {
@@ -98,24 +99,26 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("error"); // a part of the AppError's text
         const QString none;
-        QTest::newRow("cpf valid") << false << u"12345678909"_qs << true << none;
-        QTest::newRow("cpf second digit wrong") << false << u"12345678900"_qs << false << none;
-        QTest::newRow("cpf first digit wrong") << false << u"12345678919"_qs << false << none;
-        QTest::newRow("cpf valid, other") << false << u"11144477735"_qs << true << none;
-        QTest::newRow("cpf first digit 10 read as 0") << false << u"10000000108"_qs << true << none;
-        QTest::newRow("cpf characters after 11 ignored") << false << u"12345678909-x"_qs << true << none;
-        QTest::newRow("cpf punctuation") << false << u"123.456.789-09"_qs << false << u"'.' não é um valor inteiro válido"_qs;
-        QTest::newRow("cpf letter") << false << u"1234567890a"_qs << false << u"'a' não é um valor inteiro válido"_qs;
-        QTest::newRow("cpf too short") << false << u"1234567890"_qs << false << u"11 dígitos"_qs;
-        QTest::newRow("cpf empty") << false << QString() << false << u"11 dígitos"_qs;
-        QTest::newRow("cnpj valid") << true << u"11222333000181"_qs << true << none;
-        QTest::newRow("cnpj second digit wrong") << true << u"11222333000180"_qs << false << none;
-        QTest::newRow("cnpj first digit wrong") << true << u"11222333000171"_qs << false << none;
-        QTest::newRow("cnpj first digit 10 read as 0") << true << u"11222333001404"_qs << true << none;
-        QTest::newRow("cnpj punctuation") << true << u"11.222.333/0001-81"_qs << false << u"'.' não é um valor inteiro válido"_qs;
-        QTest::newRow("cnpj too short") << true << u"1122233300018"_qs << false << u"14 dígitos"_qs;
+        QTest::newRow("cpf valid") << false << u"12345678909"_s << true << none;
+        QTest::newRow("cpf second digit wrong") << false << u"12345678900"_s << false << none;
+        QTest::newRow("cpf first digit wrong") << false << u"12345678919"_s << false << none;
+        QTest::newRow("cpf valid, other") << false << u"11144477735"_s << true << none;
+        QTest::newRow("cpf first digit 10 read as 0") << false << u"10000000108"_s << true << none;
+        QTest::newRow("cpf characters after 11 ignored") << false << u"12345678909-x"_s << true << none;
+        QTest::newRow("cpf punctuation") << false << u"123.456.789-09"_s << false
+                                         << u"'.' não é um valor inteiro válido"_s;
+        QTest::newRow("cpf letter") << false << u"1234567890a"_s << false << u"'a' não é um valor inteiro válido"_s;
+        QTest::newRow("cpf too short") << false << u"1234567890"_s << false << u"11 dígitos"_s;
+        QTest::newRow("cpf empty") << false << QString() << false << u"11 dígitos"_s;
+        QTest::newRow("cnpj valid") << true << u"11222333000181"_s << true << none;
+        QTest::newRow("cnpj second digit wrong") << true << u"11222333000180"_s << false << none;
+        QTest::newRow("cnpj first digit wrong") << true << u"11222333000171"_s << false << none;
+        QTest::newRow("cnpj first digit 10 read as 0") << true << u"11222333001404"_s << true << none;
+        QTest::newRow("cnpj punctuation")
+            << true << u"11.222.333/0001-81"_s << false << u"'.' não é um valor inteiro válido"_s;
+        QTest::newRow("cnpj too short") << true << u"1122233300018"_s << false << u"14 dígitos"_s;
         // a valid CPF is no CNPJ: its 11 characters are too few
-        QTest::newRow("cnpj given a cpf") << true << u"12345678909"_qs << false << u"14 dígitos"_qs;
+        QTest::newRow("cnpj given a cpf") << true << u"12345678909"_s << false << u"14 dígitos"_s;
     }
     void taxNumbers()
     {
@@ -141,12 +144,12 @@ private slots:
         QTest::addColumn<QChar>("ch");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("by a line break") << u"a;b;c"_qs << QChar(u';') << u"\r\n"_qs << u"a\r\nb\r\nc"_qs;
-        QTest::newRow("empty text") << QString() << QChar(u'x') << u"y"_qs << QString();
-        QTest::newRow("absent character") << u"abc"_qs << QChar(u'z') << u"q"_qs << u"abc"_qs;
-        QTest::newRow("removed") << u"a'b'"_qs << QChar(u'\'') << QString() << u"ab"_qs;
-        QTest::newRow("replacement holds the character") << u"a-b-"_qs << QChar(u'-') << u"--"_qs << u"a--b--"_qs;
-        QTest::newRow("accented") << u"ação"_qs << QChar(u'ç') << u"c"_qs << u"acão"_qs;
+        QTest::newRow("by a line break") << u"a;b;c"_s << QChar(u';') << u"\r\n"_s << u"a\r\nb\r\nc"_s;
+        QTest::newRow("empty text") << QString() << QChar(u'x') << u"y"_s << QString();
+        QTest::newRow("absent character") << u"abc"_s << QChar(u'z') << u"q"_s << u"abc"_s;
+        QTest::newRow("removed") << u"a'b'"_s << QChar(u'\'') << QString() << u"ab"_s;
+        QTest::newRow("replacement holds the character") << u"a-b-"_s << QChar(u'-') << u"--"_s << u"a--b--"_s;
+        QTest::newRow("accented") << u"ação"_s << QChar(u'ç') << u"c"_s << u"acão"_s;
     }
     void replaceChar()
     {
@@ -164,18 +167,19 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         auto c = env.connect(env.year());
-        c->execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'Móveis')"_qs);
-        c->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1) VALUES ('001', '000001', 'Mesa de madeira', 10)"_qs);
-        c->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1) VALUES ('001', '000002', 'Cadeira', 20)"_qs);
+        c->execute(u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'Móveis')"_s);
+        c->execute(
+            u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1) VALUES ('001', '000001', 'Mesa de madeira', 10)"_s);
+        c->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1) VALUES ('001', '000002', 'Cadeira', 20)"_s);
 
         db::ClientDataSet source(*c);
-        source.setCommandText(u"SELECT NATUR, DISCR, CHAPA FROM CADPAT WHERE NATUR = :NATUR ORDER BY CHAPA"_qs);
-        source.setParam(u"NATUR"_qs, u"001"_qs);
+        source.setCommandText(u"SELECT NATUR, DISCR, CHAPA FROM CADPAT WHERE NATUR = :NATUR ORDER BY CHAPA"_s);
+        source.setParam(u"NATUR"_s, u"001"_s);
         // the target names the shared columns in other cases and has columns of its own
         db::ClientDataSet target(*c);
         target.setCommandText(
-            u"SELECT NATUR AS \"natur\", DISCR AS \"Discr\", CODLO, VATO1 FROM CADPAT WHERE CHAPA = :CHAPA"_qs);
-        target.setParam(u"CHAPA"_qs, u"000002"_qs);
+            u"SELECT NATUR AS \"natur\", DISCR AS \"Discr\", CODLO, VATO1 FROM CADPAT WHERE CHAPA = :CHAPA"_s);
+        target.setParam(u"CHAPA"_s, u"000002"_s);
         target.open();
         QCOMPARE(target.recordCount(), 1);
 
@@ -185,18 +189,18 @@ private slots:
         QCOMPARE(source.recNo(), 0);
         QCOMPARE(target.state(), db::ClientDataSet::State::Insert);
         QCOMPARE(target.recordCount(), 2);
-        QCOMPARE(target.value(u"NATUR"_qs).toString(), u"001"_qs);
-        QCOMPARE(target.value(u"DISCR"_qs).toString(), u"Mesa de madeira"_qs);
-        QVERIFY(target.value(u"CODLO"_qs).isNull());
-        QVERIFY(target.value(u"VATO1"_qs).isNull());
-        QVERIFY(target.findField(u"CHAPA"_qs) == nullptr);
+        QCOMPARE(target.value(u"NATUR"_s).toString(), u"001"_s);
+        QCOMPARE(target.value(u"DISCR"_s).toString(), u"Mesa de madeira"_s);
+        QVERIFY(target.value(u"CODLO"_s).isNull());
+        QVERIFY(target.value(u"VATO1"_s).isNull());
+        QVERIFY(target.findField(u"CHAPA"_s) == nullptr);
 
         // a second copy takes the first row again, wherever the source stands
         target.cancel();
         source.last();
-        QCOMPARE(source.text(u"CHAPA"_qs), u"000002"_qs);
+        QCOMPARE(source.text(u"CHAPA"_s), u"000002"_s);
         recordCopy(source, target);
-        QCOMPARE(target.value(u"DISCR"_qs).toString(), u"Mesa de madeira"_qs);
+        QCOMPARE(target.value(u"DISCR"_s).toString(), u"Mesa de madeira"_s);
     }
 
     void recordCopyFromEmptySource()
@@ -205,15 +209,15 @@ private slots:
         env.createYear(env.year());
         auto c = env.connect(env.year());
         db::ClientDataSet source(*c);
-        source.setCommandText(u"SELECT NATUR, DISCR FROM CADPAT"_qs);
+        source.setCommandText(u"SELECT NATUR, DISCR FROM CADPAT"_s);
         db::ClientDataSet target(*c);
-        target.setCommandText(u"SELECT NATUR, DISCR, CHAPA FROM CADPAT"_qs);
+        target.setCommandText(u"SELECT NATUR, DISCR, CHAPA FROM CADPAT"_s);
         target.open();
         recordCopy(source, target);
         QCOMPARE(target.state(), db::ClientDataSet::State::Insert);
         QCOMPARE(target.recordCount(), 1);
-        QVERIFY(target.value(u"NATUR"_qs).isNull());
-        QVERIFY(target.value(u"DISCR"_qs).isNull());
+        QVERIFY(target.value(u"NATUR"_s).isNull());
+        QVERIFY(target.value(u"DISCR"_s).isNull());
     }
 
     // the navigation seam -------------------------------------------------
@@ -287,10 +291,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&wait));
         QCOMPARE(wait.frameGeometry(), QRect(topLeft, QSize(223, 44)));
 
-        auto *label = wait.findChild<QLabel *>(u"Label1"_qs);
-        auto *gauge = wait.findChild<QProgressBar *>(u"Gauge1"_qs);
+        auto *label = wait.findChild<QLabel *>(u"Label1"_s);
+        auto *gauge = wait.findChild<QProgressBar *>(u"Gauge1"_s);
         QVERIFY(label && gauge);
-        QCOMPARE(label->text(), u"Aguarde..."_qs);
+        QCOMPARE(label->text(), u"Aguarde..."_s);
         QVERIFY(label->font().bold());
         QCOMPARE(gauge->isVisible(), gaugeVisible);
         QCOMPARE(gauge->geometry().bottom(), wait.rect().bottom());
@@ -336,11 +340,11 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         AguardeProgress progress(&main, cancellable);
-        progress.begin(u"Lançando Reavaliação..."_qs, 3);
+        progress.begin(u"Lançando Reavaliação..."_s, 3);
         TFrmAguarde &wait = progress.window();
         QVERIFY(wait.isVisible());
         QCOMPARE(wait.tag(), 1);
-        QCOMPARE(wait.label1()->text(), u"Lançando Reavaliação..."_qs);
+        QCOMPARE(wait.label1()->text(), u"Lançando Reavaliação..."_s);
         QCOMPARE(wait.gauge1()->maximum(), 3);
         QCOMPARE(wait.btnCancelar()->isVisible(), cancellable);
         QCOMPARE(wait.isModal(), cancellable);

@@ -54,7 +54,7 @@ private slots:
         QVERIFY2(!text.contains(u"DBEXPIDA"_s), qPrintable(text)); // not the missing-library message
         QVERIFY(Session::terminationRequested());
         QVERIFY(c.params().database.isEmpty());
-        QVERIFY(db::FbClient::current() == nullptr); // the engine was never loaded from that folder
+        QVERIFY(db::FbClient::current() == nullptr);            // the engine was never loaded from that folder
         QVERIFY(!QFile::exists(planted + u"/firebird.conf"_s)); // nothing written into it
     }
 };

@@ -10,23 +10,25 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString fkMessage = u"Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar "
-                          u"ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:"_qs;
-const QString pkMessage
-    = u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r"_qs;
+                          u"ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:"_s;
+const QString pkMessage =
+    u"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r"_s;
 const QString checkMessage = u"Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo "
-                             u"devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:"_qs;
-const QString requiredMessage = u"Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"_qs;
-const QString generic = u"Ocorreram Problemas...\r"_qs;
-const QString lockText = u"exception 1\nE_BANCO_BLOQUEADO\nOperação não permitida, banco de dados bloqueado!"_qs;
+                             u"devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:"_s;
+const QString requiredMessage = u"Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"_s;
+const QString generic = u"Ocorreram Problemas...\r"_s;
+const QString lockText = u"exception 1\nE_BANCO_BLOQUEADO\nOperação não permitida, banco de dados bloqueado!"_s;
 
 QString lockMessage(const QString &nome, const QString &msg, const QString &erro)
 {
     return u"Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\r"
-           u"A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: "_qs
-           + nome + u"\rMensagem do usuário: "_qs + msg + u"\r\rErro:"_qs + erro;
+           u"A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: "_s
+        + nome + u"\rMensagem do usuário: "_s + msg + u"\r\rErro:"_s + erro;
 }
 
 /// Runs the translator with the dialogs scripted; checks that every message
@@ -38,8 +40,8 @@ QStringList translate(const QString &text, bool *result = nullptr)
     if (result)
         *result = r;
     for (const auto &m : script.messages()) {
-        if (m.caption != u"Erro"_qs || m.icon != dialogs::Icon::Error || m.buttons != QMessageBox::Ok)
-            return {u"wrong caption or icon: "_qs + m.caption};
+        if (m.caption != u"Erro"_s || m.icon != dialogs::Icon::Error || m.buttons != QMessageBox::Ok)
+            return {u"wrong caption or icon: "_s + m.caption};
     }
     return script.texts();
 }
@@ -57,7 +59,7 @@ QString errorOf(db::Connection &c, const QString &sql)
 
 int otherAttachments(db::Connection &c)
 {
-    return c.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_qs).toInt();
+    return c.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_s).toInt();
 }
 
 } // namespace
@@ -74,45 +76,44 @@ private slots:
         QTest::addColumn<bool>("recognised");
 
         const QString fkAndUnique = u"violation of FOREIGN KEY constraint \"FK_CADPAT_CADPATG\" on table \"CADPAT\"; "
-                                    u"attempt to store duplicate value in unique index \"IX_x\""_qs;
+                                    u"attempt to store duplicate value in unique index \"IX_x\""_s;
         QTest::newRow("foreign key and unique index: both, foreign key first")
-            << fkAndUnique << QStringList{fkMessage + u"\"FK_CADPAT_CADPATG\""_qs, pkMessage + fkAndUnique.toUpper()}
+            << fkAndUnique << QStringList{fkMessage + u"\"FK_CADPAT_CADPATG\""_s, pkMessage + fkAndUnique.toUpper()}
             << true;
 
-        const QString lower = u"violation of foreign key constraint \"fk_cadpats_cadpatd\" on table \"cadpats\""_qs;
+        const QString lower = u"violation of foreign key constraint \"fk_cadpats_cadpatd\" on table \"cadpats\""_s;
         QTest::newRow("lower-case fk_ matched, name kept as written")
-            << lower << QStringList{fkMessage + u"\"fk_cadpats_cadpatd\""_qs} << true;
+            << lower << QStringList{fkMessage + u"\"fk_cadpats_cadpatd\""_s} << true;
 
-        const QString unquoted = u"erro em FK_SEM_ASPAS até o fim"_qs;
+        const QString unquoted = u"erro em FK_SEM_ASPAS até o fim"_s;
         QTest::newRow("name without closing quote runs to the end")
-            << unquoted << QStringList{fkMessage + u"\"FK_SEM_ASPAS até o fim"_qs} << true;
+            << unquoted << QStringList{fkMessage + u"\"FK_SEM_ASPAS até o fim"_s} << true;
 
         const QString pk = u"violation of PRIMARY or UNIQUE KEY constraint \"PK_CADPATG\" on table \"CADPATG\"\n"
-                           u"Problematic key value is (\"NATUR\" = 'ção')"_qs;
+                           u"Problematic key value is (\"NATUR\" = 'ção')"_s;
         // only a-z change case: the accented letters stay as they were
         const QString pkUpper = u"VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_CADPATG\" ON TABLE \"CADPATG\"\n"
-                                u"PROBLEMATIC KEY VALUE IS (\"NATUR\" = 'çãO')"_qs;
-        QTest::newRow("primary key, text in upper case a-z")
-            << pk << QStringList{pkMessage + pkUpper} << true;
+                                u"PROBLEMATIC KEY VALUE IS (\"NATUR\" = 'çãO')"_s;
+        QTest::newRow("primary key, text in upper case a-z") << pk << QStringList{pkMessage + pkUpper} << true;
 
-        const QString check = u"Operation violates CHECK constraint \"VALOR_MENOR_ANULADO\" on view or table \"EMP\""_qs;
-        QTest::newRow("check constraint") << check << QStringList{checkMessage + u"\"VALOR_MENOR_ANULADO\""_qs} << true;
+        const QString check = u"Operation violates CHECK constraint \"VALOR_MENOR_ANULADO\" on view or table \"EMP\""_s;
+        QTest::newRow("check constraint") << check << QStringList{checkMessage + u"\"VALOR_MENOR_ANULADO\""_s} << true;
 
-        const QString required = u"Field NOGRU must have a value"_qs;
+        const QString required = u"Field NOGRU must have a value"_s;
         QTest::newRow("required value") << required << QStringList{requiredMessage} << true;
 
-        const QString all = u"valor_menor_anulado\" FK_A\" pk_b must have a value"_qs;
+        const QString all = u"valor_menor_anulado\" FK_A\" pk_b must have a value"_s;
         QTest::newRow("four checks, in their order")
             << all
-            << QStringList{checkMessage + u"\"valor_menor_anulado\""_qs, fkMessage + u"\"FK_A\""_qs,
+            << QStringList{checkMessage + u"\"valor_menor_anulado\""_s, fkMessage + u"\"FK_A\""_s,
                            pkMessage + all.toUpper(), requiredMessage}
             << true;
 
-        const QString unknown = u"connection lost to database"_qs;
+        const QString unknown = u"connection lost to database"_s;
         QTest::newRow("unknown: generic") << unknown << QStringList{generic + unknown} << false;
         QTest::newRow("empty: generic") << QString() << QStringList{generic} << false;
-        QTest::newRow("FK without underscore: generic") << u"FOREIGN KEY"_qs
-                                                        << QStringList{generic + u"FOREIGN KEY"_qs} << false;
+        QTest::newRow("FK without underscore: generic")
+            << u"FOREIGN KEY"_s << QStringList{generic + u"FOREIGN KEY"_s} << false;
     }
     void messages()
     {
@@ -130,11 +131,11 @@ private slots:
         QTest::addColumn<QString>("bloqBanco"); // "" deletes the CADCLI row
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        const QString catastrophic = u"Falha catastrófica"_qs;
-        QTest::newRow("locked") << u"S"_qs << lockText << lockMessage(u"suporte"_qs, u"backup"_qs, lockText);
+        const QString catastrophic = u"Falha catastrófica"_s;
+        QTest::newRow("locked") << u"S"_s << lockText << lockMessage(u"suporte"_s, u"backup"_s, lockText);
         QTest::newRow("locked, catastrophic failure")
-            << u"S"_qs << catastrophic << lockMessage(u"suporte"_qs, u"backup"_qs, catastrophic);
-        QTest::newRow("not locked: the raw text only") << u"N"_qs << lockText << lockText;
+            << u"S"_s << catastrophic << lockMessage(u"suporte"_s, u"backup"_s, catastrophic);
+        QTest::newRow("not locked: the raw text only") << u"N"_s << lockText << lockText;
         QTest::newRow("no settings row: the raw text only") << QString() << lockText << lockText;
     }
     void lock()
@@ -146,10 +147,10 @@ private slots:
         env.createYear(env.year());
         auto c = env.connect(env.year());
         if (bloqBanco.isEmpty())
-            c->execute(u"DELETE FROM CADCLI"_qs);
+            c->execute(u"DELETE FROM CADCLI"_s);
         else
-            c->execute(u"UPDATE CADCLI SET BLOQBANCO = :B, BLOQNOME = 'suporte', BLOQMSG = 'backup'"_qs,
-                       {{u"B"_qs, bloqBanco}});
+            c->execute(u"UPDATE CADCLI SET BLOQBANCO = :B, BLOQNOME = 'suporte', BLOQMSG = 'backup'"_s,
+                       {{u"B"_s, bloqBanco}});
         const int before = otherAttachments(*c);
 
         bool result = false;
@@ -166,8 +167,8 @@ private slots:
         QVERIFY(!result);
 
         // messages already shown stay; the failed lookup adds the generic one
-        const QString both = u"\"FK_X\" "_qs + lockText;
-        QCOMPARE(translate(both, &result), (QStringList{fkMessage + u"\"FK_X\""_qs, generic + both}));
+        const QString both = u"\"FK_X\" "_s + lockText;
+        QCOMPARE(translate(both, &result), (QStringList{fkMessage + u"\"FK_X\""_s, generic + both}));
         QVERIFY(!result);
     }
 
@@ -177,10 +178,10 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("constraint");
         QTest::newRow("foreign key")
-            << u"INSERT INTO CADPATS (CODLO, DESDO, NOSET) VALUES ('999999', '001', 'Sem unidade')"_qs
-            << u"FK_CADPATS_CADPATD"_qs;
-        QTest::newRow("primary key") << u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'Repetida')"_qs
-                                     << u"PK_CADPATD"_qs;
+            << u"INSERT INTO CADPATS (CODLO, DESDO, NOSET) VALUES ('999999', '001', 'Sem unidade')"_s
+            << u"FK_CADPATS_CADPATD"_s;
+        QTest::newRow("primary key") << u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'Repetida')"_s
+                                     << u"PK_CADPATD"_s;
     }
     void realErrors()
     {
@@ -189,12 +190,12 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         auto c = env.connect(env.year());
-        c->execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'Prefeitura')"_qs);
+        c->execute(u"INSERT INTO CADPATD (CODLO, NOUNI) VALUES ('000001', 'Prefeitura')"_s);
 
         const QString error = errorOf(*c, sql);
         QVERIFY2(error.contains(u'"' + constraint + u'"'), qPrintable(error));
-        const QString expected = constraint.startsWith(u"FK_"_qs) ? fkMessage + u'"' + constraint + u'"'
-                                                                   : pkMessage + error.toUpper();
+        const QString expected =
+            constraint.startsWith(u"FK_"_s) ? fkMessage + u'"' + constraint + u'"' : pkMessage + error.toUpper();
         QCOMPARE(translate(error), QStringList{expected});
     }
 
@@ -203,11 +204,11 @@ private slots:
         TestEnv env;
         env.createYear(env.year());
         auto c = env.connect(env.year());
-        c->execute(u"UPDATE CADCLI SET BLOQBANCO = 'S', BLOQNOME = 'suporte', BLOQMSG = 'backup'"_qs);
-        const QString error = errorOf(*c, u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'Móveis')"_qs);
-        QVERIFY2(error.contains(u"bloqueado!"_qs), qPrintable(error));
+        c->execute(u"UPDATE CADCLI SET BLOQBANCO = 'S', BLOQNOME = 'suporte', BLOQMSG = 'backup'"_s);
+        const QString error = errorOf(*c, u"INSERT INTO CADPATG (NATUR, NOGRU) VALUES ('001', 'Móveis')"_s);
+        QVERIFY2(error.contains(u"bloqueado!"_s), qPrintable(error));
 
-        QCOMPARE(translate(error), QStringList{lockMessage(u"suporte"_qs, u"backup"_qs, error)});
+        QCOMPARE(translate(error), QStringList{lockMessage(u"suporte"_s, u"backup"_s, error)});
     }
 };
 

@@ -17,11 +17,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kSystemRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-const QString kSystemSecurity = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
-const QString kServer = QStringLiteral("/usr/sbin/firebird");
+const QString kSystemRoot = u"/usr/lib/x86_64-linux-gnu/firebird/3.0"_s;
+const QString kSystemSecurity = u"/var/lib/firebird/3.0/system/security3.fdb"_s;
+const QString kServer = u"/usr/sbin/firebird"_s;
 
 int freePort()
 {
@@ -64,41 +66,39 @@ FirebirdServer::~FirebirdServer()
 bool FirebirdServer::start(QString *error)
 {
     if (!QFile::exists(kServer) || !QFile::exists(kSystemSecurity)) {
-        *error = QStringLiteral("the Firebird server is not installed (scripts/setup installs firebird3.0-server)");
+        *error = u"the Firebird server is not installed (scripts/setup installs firebird3.0-server)"_s;
         return false;
     }
     m_port = freePort();
     const QString r = m_root.path();
-    QFile conf(r + QStringLiteral("/firebird.conf"));
+    QFile conf(r + u"/firebird.conf"_s);
     if (!conf.open(QIODevice::WriteOnly)) {
         *error = conf.errorString();
         return false;
     }
-    conf.write(QStringLiteral("ServerMode = SuperClassic\nRemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
-                              "SecurityDatabase = %2/security3.fdb\n")
-                   .arg(m_port)
+    conf.write(u"ServerMode = SuperClassic\nRemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+               "SecurityDatabase = %2/security3.fdb\n"_s.arg(m_port)
                    .arg(r)
                    .toUtf8());
     conf.close();
-    QDir().mkpath(r + QStringLiteral("/intl"));
-    for (const QFileInfo &fi : QDir(kSystemRoot + QStringLiteral("/intl")).entryInfoList(QDir::Files))
-        QFile::copy(fi.absoluteFilePath(), r + QStringLiteral("/intl/") + fi.fileName());
+    QDir().mkpath(r + u"/intl"_s);
+    for (const QFileInfo &fi : QDir(kSystemRoot + u"/intl"_s).entryInfoList(QDir::Files))
+        QFile::copy(fi.absoluteFilePath(), r + u"/intl/"_s + fi.fileName());
     for (const char *e : {"plugins", "firebird.msg", "plugins.conf"})
         QFile::link(kSystemRoot + u'/' + QString::fromLatin1(e), r + u'/' + QString::fromLatin1(e));
-    if (!QFile::copy(kSystemSecurity, r + QStringLiteral("/security3.fdb"))) {
-        *error = QStringLiteral("cannot copy the security database");
+    if (!QFile::copy(kSystemSecurity, r + u"/security3.fdb"_s)) {
+        *error = u"cannot copy the security database"_s;
         return false;
     }
     qputenv("FIREBIRD", QFile::encodeName(r));
 
     // the module's account on the server, created embedded before it starts
     const DbAccount account = DbAccount::read();
-    db::Connection sec(QStringLiteral("sec"));
-    sec.params().database = r + QStringLiteral("/security3.fdb");
-    sec.params().user = QStringLiteral("SYSDBA");
+    db::Connection sec(u"sec"_s);
+    sec.params().database = r + u"/security3.fdb"_s;
+    sec.params().user = u"SYSDBA"_s;
     sec.open();
-    sec.execute(QStringLiteral("CREATE USER ") + account.user + QStringLiteral(" PASSWORD ")
-                + db::SqlText::quote(account.password));
+    sec.execute(u"CREATE USER "_s + account.user + u" PASSWORD "_s + db::SqlText::quote(account.password));
     sec.close();
 
     m_server.setProgram(kServer);
@@ -111,7 +111,7 @@ bool FirebirdServer::start(QString *error)
     const QDeadlineTimer deadline(20000);
     while (!listening(m_port)) {
         if (deadline.hasExpired() || m_server.state() == QProcess::NotRunning) {
-            *error = QStringLiteral("the server does not listen: ") + QString::fromLocal8Bit(m_server.readAll());
+            *error = u"the server does not listen: "_s + QString::fromLocal8Bit(m_server.readAll());
             return false;
         }
         m_server.waitForReadyRead(100); // a wait on the server's output, not a sleep
@@ -121,5 +121,5 @@ bool FirebirdServer::start(QString *error)
 
 QString FirebirdServer::servidor() const
 {
-    return QStringLiteral("127.0.0.1/%1").arg(m_port);
+    return u"127.0.0.1/%1"_s.arg(m_port);
 }

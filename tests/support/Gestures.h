@@ -13,8 +13,7 @@
 #include <QWidget>
 
 /// The child of @p parent named @p name (nullptr when there is none).
-template <class T = QWidget>
-T *child(QObject *parent, const QString &name)
+template <class T = QWidget> T *child(QObject *parent, const QString &name)
 {
     return parent->findChild<T *>(name);
 }
@@ -65,8 +64,7 @@ inline void pick(QAbstractButton *b)
 }
 
 /// Chooses item @p index of a radio group with the mouse, on its indicator.
-template <class Group>
-void choose(Group *group, int index)
+template <class Group> void choose(Group *group, int index)
 {
     pick(group->button(index));
 }

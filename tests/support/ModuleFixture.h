@@ -14,6 +14,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 struct ModuleFixture
 {
     std::unique_ptr<TestEnv> env;
@@ -25,7 +27,7 @@ struct ModuleFixture
     {
         env = std::make_unique<TestEnv>(2026);
         env->createYear(2026, content);
-        Session::setArguments({u"ok"_qs, QString(), u"patr01"_qs});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         data = std::make_unique<Tdm>();
         data->start();
     }
@@ -34,7 +36,7 @@ struct ModuleFixture
     void startLog()
     {
         log = std::make_unique<TdmLog>();
-        QVERIFY(log->prepare(QString(), env->folder() + u"ARQ%1/"_qs.arg(env->year()), QString()));
+        QVERIFY(log->prepare(QString(), env->folder() + u"ARQ%1/"_s.arg(env->year()), QString()));
         log->useForKeyLookups(data->Conexao);
     }
 

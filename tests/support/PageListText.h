@@ -17,6 +17,8 @@
 
 namespace pagelist {
 
+using namespace Qt::StringLiterals;
+
 inline QString mm(double v)
 {
     return QString::number(v, 'f', 2);
@@ -26,17 +28,17 @@ inline QString fontText(const report::Font &f)
 {
     QString s = f.name + u' ' + QString::number(f.size);
     if (f.bold)
-        s += u" bold"_qs;
+        s += u" bold"_s;
     if (f.italic)
-        s += u" italic"_qs;
+        s += u" italic"_s;
     if (f.underline)
-        s += u" underline"_qs;
+        s += u" underline"_s;
     return s;
 }
 
 inline QString escaped(QString text)
 {
-    return text.replace(u'\\', u"\\\\"_qs).replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).replace(u'\t', u"\\t"_qs);
+    return text.replace(u'\\', u"\\\\"_s).replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s).replace(u'\t', u"\\t"_s);
 }
 
 /// The page list as text: a line "page P size WxH" per page, then one line per
@@ -51,28 +53,27 @@ inline QStringList lines(const report::PageList &pages, const QMap<QString, QStr
     for (size_t p = 0; p < pages.size(); ++p) {
         const report::Page &page = pages[p];
         const QString n = QString::number(p + 1);
-        out << u"page "_qs + n + u" size "_qs + mm(page.size.width()) + u'x' + mm(page.size.height());
+        out << u"page "_s + n + u" size "_s + mm(page.size.width()) + u'x' + mm(page.size.height());
         for (const report::PageItem &i : page.items) {
             QString line = n + u'\t' + QString::fromLatin1(kinds[int(i.kind)]) + u'\t' + i.element + u'\t';
             if (masked.contains(i.element)) {
                 out << line + masked.value(i.element);
                 continue;
             }
-            line += mm(i.rect.left()) + u' ' + mm(i.rect.top()) + u' ' + mm(i.rect.width()) + u' '
-                    + mm(i.rect.height());
+            line +=
+                mm(i.rect.left()) + u' ' + mm(i.rect.top()) + u' ' + mm(i.rect.width()) + u' ' + mm(i.rect.height());
             switch (i.kind) {
             case report::PageItem::Kind::Text:
             case report::PageItem::Kind::Memo:
                 line += u'\t' + fontText(i.font) + u'\t' + QString::fromLatin1(aligns[int(i.align)])
-                        + (i.rich ? u" rich"_qs : QString()) + u'\t' + escaped(i.text);
+                    + (i.rich ? u" rich"_s : QString()) + u'\t' + escaped(i.text);
                 break;
             case report::PageItem::Kind::Line:
-                line += u"\tweight "_qs + QString::number(i.weight) + u" style "_qs
-                        + QString::number(int(i.lineStyle));
+                line += u"\tweight "_s + QString::number(i.weight) + u" style "_s + QString::number(int(i.lineStyle));
                 break;
             case report::PageItem::Kind::Image:
-                line += u"\t"_qs + QString::number(i.image.width()) + u'x' + QString::number(i.image.height())
-                        + u" mode "_qs + QString::number(int(i.imageMode));
+                line += u"\t"_s + QString::number(i.image.width()) + u'x' + QString::number(i.image.height())
+                    + u" mode "_s + QString::number(int(i.imageMode));
                 break;
             }
             out << line;
@@ -86,7 +87,7 @@ inline QStringList lines(const report::PageList &pages, const QMap<QString, QStr
 /// that differs.
 inline void compare(const report::PageList &pages, const QString &name, const QMap<QString, QString> &masked = {})
 {
-    const QString path = QStringLiteral(PATRIMONIO_REFERENCES) + u'/' + name + u".txt"_qs;
+    const QString path = QStringLiteral(PATRIMONIO_REFERENCES) + u'/' + name + u".txt"_s;
     const QStringList actual = lines(pages, masked);
     if (qgetenv("PATRIMONIO_UPDATE_REFERENCES") == "1") {
         QDir().mkpath(QStringLiteral(PATRIMONIO_REFERENCES));
@@ -98,15 +99,16 @@ inline void compare(const report::PageList &pages, const QString &name, const QM
     }
     QFile f(path);
     QVERIFY2(f.open(QIODevice::ReadOnly),
-             qPrintable(u"no reference "_qs + path + u" (PATRIMONIO_UPDATE_REFERENCES=1 writes it)"_qs));
+             qPrintable(u"no reference "_s + path + u" (PATRIMONIO_UPDATE_REFERENCES=1 writes it)"_s));
     QString text = QString::fromUtf8(f.readAll());
     if (text.endsWith(u'\n'))
         text.chop(1);
     const QStringList expected = text.split(u'\n');
     for (int i = 0; i < qMax(expected.size(), actual.size()); ++i) {
-        const QString want = expected.value(i, u"<end>"_qs);
-        const QString got = actual.value(i, u"<end>"_qs);
-        QVERIFY2(want == got, qPrintable(u"%1:%2\n   expected: %3\n   printed:  %4"_qs.arg(path).arg(i + 1).arg(want, got)));
+        const QString want = expected.value(i, u"<end>"_s);
+        const QString got = actual.value(i, u"<end>"_s);
+        QVERIFY2(want == got,
+                 qPrintable(u"%1:%2\n   expected: %3\n   printed:  %4"_s.arg(path).arg(i + 1).arg(want, got)));
     }
 }
 

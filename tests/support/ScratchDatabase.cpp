@@ -4,9 +4,11 @@
 
 #include "db/Script.h"
 
+using namespace Qt::StringLiterals;
+
 ScratchDatabase::ScratchDatabase(const QString &name)
 {
-    m_params.user = QStringLiteral("SYSDBA");
+    m_params.user = u"SYSDBA"_s;
     m_params = createAnother(name);
 }
 
@@ -25,7 +27,7 @@ db::ConnectParams ScratchDatabase::createAnother(const QString &name) const
 
 std::unique_ptr<db::Connection> ScratchDatabase::connect() const
 {
-    auto c = std::make_unique<db::Connection>(QStringLiteral("Rascunho"));
+    auto c = std::make_unique<db::Connection>(u"Rascunho"_s);
     c->params() = m_params;
     c->open();
     return c;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 /// An empty database of the embedded engine in a temporary folder, for the
 /// tests of the platform layer: they create the few tables they need with
 /// run() and know nothing of the module's schema. It needs the database layer
@@ -17,7 +19,7 @@ class ScratchDatabase
 public:
     /// Creates @p name (WIN1252 by default, as the program's databases) in a
     /// fresh temporary folder.
-    explicit ScratchDatabase(const QString &name = QStringLiteral("scratch.fdb"));
+    explicit ScratchDatabase(const QString &name = u"scratch.fdb"_s);
 
     /// The temporary folder, ending with "/".
     QString folder() const;

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 TestEnv::TestEnv(int year)
     : m_year(year)
 {
@@ -36,16 +38,16 @@ QString TestEnv::folder() const
 
 void TestEnv::writeKedo(const QMap<QString, QString> &keys)
 {
-    QMap<QString, QString> all{{QStringLiteral("Ano"), QString::number(m_year)},
-                               {QStringLiteral("Servidor"), QString()},
-                               {QStringLiteral("Caminho_Base_Dados"), folder()},
-                               {QStringLiteral("DLL"), QString()}};
+    QMap<QString, QString> all{{u"Ano"_s, QString::number(m_year)},
+                               {u"Servidor"_s, QString()},
+                               {u"Caminho_Base_Dados"_s, folder()},
+                               {u"DLL"_s, QString()}};
     for (auto it = keys.begin(); it != keys.end(); ++it)
         all[it.key()] = it.value();
     QByteArray text = "[KEDO]\r\n";
     for (auto it = all.begin(); it != all.end(); ++it)
         text += (it.key() + u'=' + it.value()).toUtf8() + "\r\n";
-    writeFile(QStringLiteral("Kedo.ini"), text);
+    writeFile(u"Kedo.ini"_s, text);
 }
 
 void TestEnv::writeFile(const QString &name, const QByteArray &content)
@@ -58,7 +60,7 @@ void TestEnv::writeFile(const QString &name, const QByteArray &content)
 
 QString TestEnv::databasePath(int year) const
 {
-    return folder() + QStringLiteral("ARQ%1/KEDO%1.FDB").arg(year);
+    return folder() + u"ARQ%1/KEDO%1.FDB"_s.arg(year);
 }
 
 db::ConnectParams TestEnv::params(int year) const
@@ -73,13 +75,13 @@ db::ConnectParams TestEnv::params(int year) const
 
 void TestEnv::createYear(int year, const Schema::YearContent &content)
 {
-    QDir().mkpath(folder() + QStringLiteral("ARQ%1").arg(year));
+    QDir().mkpath(folder() + u"ARQ%1"_s.arg(year));
     Schema::createYearDatabase(params(year), year, content);
 }
 
 std::unique_ptr<db::Connection> TestEnv::connect(int year)
 {
-    auto c = std::make_unique<db::Connection>(QStringLiteral("Teste"));
+    auto c = std::make_unique<db::Connection>(u"Teste"_s);
     c->params() = params(year);
     c->open();
     return c;

@@ -17,6 +17,8 @@
 #include <iostream>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -34,18 +36,18 @@ int main(int argc, char **argv)
         TdmLog log;
         const KedoConfig config = KedoConfig::read();
         const QString base = config.caminhoBaseDados;
-        const QString folder = base + QStringLiteral("ARQ") + config.ano + base.right(1);
+        const QString folder = base + u"ARQ"_s + config.ano + base.right(1);
         if (!log.prepare(config.servidor, folder, config.dll)) {
             err << "log: " << log.problem() << "\n";
             rc = 2;
         } else {
             log.useForKeyLookups(data.Conexao);
-            log.message(user, QStringLiteral("ENTROU - MÓDULO PATRIMONIO"), acMsg);
+            log.message(user, u"ENTROU - MÓDULO PATRIMONIO"_s, acMsg);
             data.ConFotos.open();
-            data.ConFotos.execute(QStringLiteral("INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', :CHAPA)"),
-                                  {{QStringLiteral("CHAPA"), user.right(6)}});
+            data.ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA) VALUES ('001', :CHAPA)"_s,
+                                  {{u"CHAPA"_s, user.right(6)}});
             data.ConFotos.close();
-            log.message(user, QStringLiteral("SAIU - MÓDULO PATRIMONIO"), acMsg);
+            log.message(user, u"SAIU - MÓDULO PATRIMONIO"_s, acMsg);
         }
     } catch (const std::exception &e) {
         err << "erro: " << QString::fromUtf8(e.what()) << "\n";

@@ -5,6 +5,8 @@
 #include "DbError.h"
 #include "Query.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 WriteStatement writeStatementFor(const RowUpdate &u, const Provider &provider)
@@ -40,8 +42,9 @@ WriteStatement writeStatementFor(const RowUpdate &u, const Provider &provider)
         const auto qi = static_cast<qsizetype>(i);
         const QVariant &nv = u.newValues.value(qi);
         const bool hasNew = nv.isValid() && !nv.isNull();
-        if (f.inUpdate && ((u.kind == ChangeKind::Inserted && hasNew)
-                           || (u.kind == ChangeKind::Modified && u.isChanged(static_cast<int>(i))))) {
+        if (f.inUpdate
+            && ((u.kind == ChangeKind::Inserted && hasNew)
+                || (u.kind == ChangeKind::Modified && u.isChanged(static_cast<int>(i))))) {
             w.shape[1 + qi] = Value;
             w.columns.append(f.column);
             w.params.append(nv);
@@ -59,7 +62,7 @@ WriteStatement writeStatementFor(const RowUpdate &u, const Provider &provider)
     if (w.isEmpty())
         return w; // nothing of this table changed
     if (u.kind != ChangeKind::Inserted && w.locateColumns.isEmpty())
-        throw DbError(QStringLiteral("Não há campos para localizar o registro em %1.").arg(w.table));
+        throw DbError(u"Não há campos para localizar o registro em %1."_s.arg(w.table));
     w.params += located;
     return w;
 }
@@ -69,29 +72,26 @@ QString WriteStatement::sql() const
     QStringList values, conds;
     int p = 0;
     for (const QString &column : columns) {
-        const QString param = QStringLiteral(":P%1").arg(p++);
-        values.append(kind == ChangeKind::Inserted ? param : column + QStringLiteral(" = ") + param);
+        const QString param = u":P%1"_s.arg(p++);
+        values.append(kind == ChangeKind::Inserted ? param : column + u" = "_s + param);
     }
     for (qsizetype i = 0; i < locateColumns.size(); ++i)
-        conds.append(locateNull[i] ? locateColumns[i] + QStringLiteral(" IS NULL")
-                                   : locateColumns[i] + QStringLiteral(" = :P%1").arg(p++));
-    const QString where = QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        conds.append(locateNull[i] ? locateColumns[i] + u" IS NULL"_s : locateColumns[i] + u" = :P%1"_s.arg(p++));
+    const QString where = u" WHERE "_s + conds.join(u" AND "_s);
     switch (kind) {
     case ChangeKind::Inserted:
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), values.join(u", "_s));
     case ChangeKind::Modified:
-        return QStringLiteral("UPDATE %1 SET %2").arg(table, values.join(QStringLiteral(", "))) + where;
+        return u"UPDATE %1 SET %2"_s.arg(table, values.join(u", "_s)) + where;
     case ChangeKind::Deleted:
-        return QStringLiteral("DELETE FROM %1").arg(table) + where;
+        return u"DELETE FROM %1"_s.arg(table) + where;
     }
     return {};
 }
 
 ChangeWriter::ChangeWriter(Connection &connection)
     : m_connection(connection)
-{
-}
+{ }
 
 ChangeWriter::~ChangeWriter() = default;
 
@@ -110,7 +110,7 @@ void ChangeWriter::write(const RowUpdate &u, const Provider &provider)
         stmt->bind(static_cast<int>(p), w.params[p]);
     stmt->execute();
     if (u.kind != ChangeKind::Inserted && stmt->rowsAffected() == 0)
-        throw DbError(QStringLiteral("O registro foi alterado ou excluído por outro usuário."));
+        throw DbError(u"O registro foi alterado ou excluído por outro usuário."_s);
 }
 
 } // namespace db

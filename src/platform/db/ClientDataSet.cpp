@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 namespace {
@@ -65,7 +67,7 @@ bool parseNumber(QString text, double *out)
         text.remove(u'.');
         text.replace(u',', u'.');
     }
-    static const QRegularExpression re(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression re(u"^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
     if (!re.match(text).hasMatch())
         return false;
     bool ok = false;
@@ -75,7 +77,7 @@ bool parseNumber(QString text, double *out)
 
 QDate parseDate(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s);
 }
 
 /// A date mask left blank ("  /  /    ") means no date.
@@ -130,7 +132,7 @@ void RowUpdate::setNewValue(const QString &name, const QVariant &value)
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+        throw DbError(u"Campo não encontrado: %1"_s.arg(name));
     newValues[i] = value;
 }
 
@@ -140,8 +142,7 @@ ClientDataSet::ClientDataSet(Connection &connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
     , m_writer(std::make_unique<ChangeWriter>(connection))
-{
-}
+{ }
 
 ClientDataSet::~ClientDataSet() = default;
 
@@ -257,7 +258,7 @@ void ClientDataSet::setState(State s)
 void ClientDataSet::ensureBrowse() const
 {
     if (!isActive())
-        throw DbError(QStringLiteral("Operação inválida: o arquivo não está aberto."));
+        throw DbError(u"Operação inválida: o arquivo não está aberto."_s);
 }
 
 void ClientDataSet::fetchRows(int count)
@@ -302,7 +303,7 @@ void ClientDataSet::sortBy(const QString &name)
         post();
     const int column = fieldIndex(name);
     if (column < 0)
-        throw DbError(QStringLiteral("Campo não encontrado: ") + name);
+        throw DbError(u"Campo não encontrado: "_s + name);
     fetchAll();
     auto less = [column](const Row &a, const Row &b) {
         const QVariant &x = a.current.at(column);
@@ -334,7 +335,7 @@ Field &ClientDataSet::field(const QString &name)
 {
     Field *f = findField(name);
     if (!f)
-        throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+        throw DbError(u"Campo não encontrado: %1"_s.arg(name));
     return *f;
 }
 
@@ -425,7 +426,8 @@ bool ClientDataSet::locate(const QStringList &fieldNames, const QVariantList &va
             const QVariant &have = r.current.value(idx[k]);
             const QVariant &want = values.value(static_cast<qsizetype>(k));
             if (have.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
-                if (have.toString().compare(want.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+                if (have.toString().compare(want.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                    != 0)
                     return false;
             } else if (!sameValue(have, want)) {
                 if (have.toDouble() != want.toDouble() || isBlank(have) != isBlank(want))
@@ -496,7 +498,7 @@ QVariant ClientDataSet::convert(const Field &f, const QVariant &v) const
         bool ok = false;
         const qlonglong n = t.trimmed().toLongLong(&ok);
         if (!ok)
-            throw FieldError(f.name, QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
+            throw FieldError(f.name, u"'%1' não é um valor inteiro válido"_s.arg(t));
         return n;
     }
     case FieldType::Float:
@@ -507,7 +509,7 @@ QVariant ClientDataSet::convert(const Field &f, const QVariant &v) const
             return {};
         double d = 0;
         if (!parseNumber(t, &d))
-            throw FieldError(f.name, QStringLiteral("'%1' não é um valor numérico válido").arg(t));
+            throw FieldError(f.name, u"'%1' não é um valor numérico válido"_s.arg(t));
         return d;
     }
     case FieldType::Date:
@@ -518,7 +520,7 @@ QVariant ClientDataSet::convert(const Field &f, const QVariant &v) const
                 return {};
             const QDate d = parseDate(t);
             if (!d.isValid())
-                throw FieldError(f.name, QStringLiteral("'%1' não é uma data válida").arg(t));
+                throw FieldError(f.name, u"'%1' não é uma data válida"_s.arg(t));
             dt = QDateTime(d, QTime(0, 0));
         } else if (v.typeId() == QMetaType::QDate) {
             dt = QDateTime(v.toDate(), QTime(0, 0));
@@ -526,16 +528,16 @@ QVariant ClientDataSet::convert(const Field &f, const QVariant &v) const
             dt = v.toDateTime();
         }
         if (!dt.isValid())
-            throw FieldError(f.name, QStringLiteral("Data inválida."));
+            throw FieldError(f.name, u"Data inválida."_s);
         return f.type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt);
     }
     case FieldType::Time: {
         if (isText) {
             if (isBlankDateText(t))
                 return {};
-            const QTime tm = QTime::fromString(t.trimmed(), QStringLiteral("HH:mm:ss"));
+            const QTime tm = QTime::fromString(t.trimmed(), u"HH:mm:ss"_s);
             if (!tm.isValid())
-                throw FieldError(f.name, QStringLiteral("'%1' não é uma hora válida").arg(t));
+                throw FieldError(f.name, u"'%1' não é uma hora válida"_s.arg(t));
             return tm;
         }
         return v.toTime();
@@ -551,7 +553,7 @@ QVariant ClientDataSet::convert(const Field &f, const QVariant &v) const
 void ClientDataSet::setValue(const QString &name, const QVariant &value)
 {
     if (!isEditing())
-        throw DbError(QStringLiteral("O arquivo não está em modo edição ou inserção!!"));
+        throw DbError(u"O arquivo não está em modo edição ou inserção!!"_s);
     const Field &f = field(name);
     const QVariant v = convert(f, value);
     Row &r = m_rows[static_cast<size_t>(m_current)];
@@ -591,7 +593,7 @@ void ClientDataSet::edit()
     if (isEditing())
         return;
     if (m_current < 0)
-        throw DbError(QStringLiteral("Operação inválida em uma tabela vazia!!"));
+        throw DbError(u"Operação inválida em uma tabela vazia!!"_s);
     m_editBackup = m_rows[static_cast<size_t>(m_current)];
     m_modified = false;
     setState(State::Edit);
@@ -604,7 +606,7 @@ void ClientDataSet::checkRequired() const
         if (!f.required || !f.inUpdate)
             continue;
         if (isBlank(r.current.value(f.index)))
-            throw FieldError(f.name, QStringLiteral("O Campo %1 deve ser preenchido!!").arg(f.displayLabel));
+            throw FieldError(f.name, u"O Campo %1 deve ser preenchido!!"_s.arg(f.displayLabel));
     }
 }
 
@@ -662,7 +664,7 @@ void ClientDataSet::remove()
     if (m_state == State::Edit)
         cancel();
     if (m_current < 0)
-        throw DbError(QStringLiteral("Operação inválida em uma tabela vazia!!"));
+        throw DbError(u"Operação inválida em uma tabela vazia!!"_s);
     Row r = m_rows[static_cast<size_t>(m_current)];
     m_rows.erase(m_rows.begin() + m_current);
     if (!(r.pending && r.kind == ChangeKind::Inserted)) {
@@ -717,7 +719,8 @@ int ClientDataSet::applyRow(Row &row, int &errors, int maxErrors, bool &stop, bo
     RowUpdate u;
     u.kind = row.kind;
     u.fields = &m_fields;
-    u.oldValues = row.kind == ChangeKind::Inserted ? QVariantList(static_cast<qsizetype>(m_fields.size())) : row.original;
+    u.oldValues =
+        row.kind == ChangeKind::Inserted ? QVariantList(static_cast<qsizetype>(m_fields.size())) : row.original;
     u.newValues = row.kind == ChangeKind::Deleted ? QVariantList(static_cast<qsizetype>(m_fields.size())) : row.current;
     try {
         if (m_provider.beforeUpdate)
@@ -730,8 +733,7 @@ int ClientDataSet::applyRow(Row &row, int &errors, int maxErrors, bool &stop, bo
         return 1;
     } catch (const DbError &e) {
         ++errors;
-        const ReconcileAction action =
-            m_provider.onError ? m_provider.onError(*this, u, e) : ReconcileAction::Skip;
+        const ReconcileAction action = m_provider.onError ? m_provider.onError(*this, u, e) : ReconcileAction::Skip;
         if (action == ReconcileAction::Cancel) {
             row.pending = false;
             row.current = row.original;

@@ -26,20 +26,20 @@ enum class FieldType { String, Integer, Float, Decimal, Date, Time, DateTime, Bl
 /// the field holds what the windows and the provider need to know of it.
 struct Field
 {
-    QString name;            ///< upper case, as the statement names it
-    QString origin;          ///< table the column comes from ("" for expressions)
-    QString column;          ///< its name in that table (the alias may differ)
+    QString name;   ///< upper case, as the statement names it
+    QString origin; ///< table the column comes from ("" for expressions)
+    QString column; ///< its name in that table (the alias may differ)
     FieldType type = FieldType::String;
-    int size = 0;            ///< characters for strings
-    int index = 0;           ///< position in the row
-    bool required = false;   ///< post refuses a null or empty value
-    bool inUpdate = true;    ///< written by the provider's statements
-    bool inWhere = true;     ///< part of the where-all locate
-    bool inKey = false;      ///< part of the key-only locate
-    QString displayLabel;    ///< caption shown in messages and grid titles
-    QString displayFormat;   ///< e.g. "#,##0.00#" for money
-    QString editMask;        ///< e.g. "!99/99/0000;1;_" for dates
-    bool currency = false;   ///< money: a typed "." enters ","
+    int size = 0;          ///< characters for strings
+    int index = 0;         ///< position in the row
+    bool required = false; ///< post refuses a null or empty value
+    bool inUpdate = true;  ///< written by the provider's statements
+    bool inWhere = true;   ///< part of the where-all locate
+    bool inKey = false;    ///< part of the key-only locate
+    QString displayLabel;  ///< caption shown in messages and grid titles
+    QString displayFormat; ///< e.g. "#,##0.00#" for money
+    QString editMask;      ///< e.g. "!99/99/0000;1;_" for dates
+    bool currency = false; ///< money: a typed "." enters ","
 };
 
 /// One pending change of the change log.
@@ -78,10 +78,10 @@ struct Provider
 {
     enum class UpdateMode { WhereAll, WhereKeyOnly };
 
-    QString tableName;                 ///< table written
+    QString tableName; ///< table written
     UpdateMode updateMode = UpdateMode::WhereAll;
-    QStringList keyFields;             ///< for WhereKeyOnly (and the log)
-    QSet<QString> notWritten;          ///< upper-case names never written
+    QStringList keyFields;    ///< for WhereKeyOnly (and the log)
+    QSet<QString> notWritten; ///< upper-case names never written
 
     /// Before each row's statement (fill values, numbering).
     std::function<void(ClientDataSet &, RowUpdate &)> beforeUpdate;
@@ -201,8 +201,7 @@ public:
     public:
         explicit Cursor(const ClientDataSet &ds)
             : m_ds(&ds)
-        {
-        }
+        { }
         bool isEmpty() const { return m_ds->recordCount() == 0; }
         int row() const { return m_row; }
         void first() { m_row = 0; }
@@ -230,12 +229,12 @@ signals:
 private:
     struct Row
     {
-        QVariantList original;  ///< as read (empty for inserted rows)
+        QVariantList original; ///< as read (empty for inserted rows)
         QVariantList current;
         ChangeKind kind = ChangeKind::Modified;
-        bool pending = false;   ///< has a change in the log
-        bool written = false;   ///< written in a transaction that has not ended yet
-        qint64 sequence = 0;    ///< order of the change
+        bool pending = false; ///< has a change in the log
+        bool written = false; ///< written in a transaction that has not ended yet
+        qint64 sequence = 0;  ///< order of the change
     };
 
     void buildFields(const Query &q);
@@ -278,8 +277,7 @@ public:
         : std::runtime_error(text.toStdString())
         , m_field(std::move(field))
         , m_text(std::move(text))
-    {
-    }
+    { }
     const QString &field() const { return m_field; }
     const QString &text() const { return m_text; }
 

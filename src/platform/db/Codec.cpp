@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace db::detail {
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 /// (repeated divisions by ten drift: 23456 read as 234.56000000000003).
 double scaled(qint64 v, int scale)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     return static_cast<double>(v) / kPowers[std::min(-scale, 18)];
 }
@@ -239,21 +241,21 @@ void InputMessage::encode(Connection &c, Firebird::ITransaction *tra, Firebird::
         }
         case SQL_TYPE_TIME: {
             const QTime t = v.toTime();
-            const ISC_TIME x = util->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
-                                                static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec()) * 10);
+            const ISC_TIME x =
+                util->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                                 static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec()) * 10);
             std::memcpy(dst, &x, sizeof x);
             break;
         }
         case SQL_TIMESTAMP: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
-            x.timestamp_date = util->encodeDate(static_cast<unsigned>(dt.date().year()),
-                                                static_cast<unsigned>(dt.date().month()),
-                                                static_cast<unsigned>(dt.date().day()));
-            x.timestamp_time = util->encodeTime(static_cast<unsigned>(dt.time().hour()),
-                                                static_cast<unsigned>(dt.time().minute()),
-                                                static_cast<unsigned>(dt.time().second()),
-                                                static_cast<unsigned>(dt.time().msec()) * 10);
+            x.timestamp_date =
+                util->encodeDate(static_cast<unsigned>(dt.date().year()), static_cast<unsigned>(dt.date().month()),
+                                 static_cast<unsigned>(dt.date().day()));
+            x.timestamp_time = util->encodeTime(
+                static_cast<unsigned>(dt.time().hour()), static_cast<unsigned>(dt.time().minute()),
+                static_cast<unsigned>(dt.time().second()), static_cast<unsigned>(dt.time().msec()) * 10);
             std::memcpy(dst, &x, sizeof x);
             break;
         }
@@ -279,14 +281,15 @@ void InputMessage::encode(Connection &c, Firebird::ITransaction *tra, Firebird::
             break;
         }
         default:
-            throw DbError(QStringLiteral("Tipo de parâmetro não suportado no comando: %1").arg(sql));
+            throw DbError(u"Tipo de parâmetro não suportado no comando: %1"_s.arg(sql));
         }
     }
     st.check();
 }
 
-void decodeRow(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta, const unsigned char *buffer,
-               const std::vector<ColumnInfo> &columns, QVariantList &row, std::vector<qint64> &scaledRow)
+void decodeRow(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta,
+               const unsigned char *buffer, const std::vector<ColumnInfo> &columns, QVariantList &row,
+               std::vector<qint64> &scaledRow)
 {
     Status st(c.client());
     auto *util = c.client()->util();
@@ -387,9 +390,9 @@ void decodeRow(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMet
             unsigned y, m, d, h, mi, s, f;
             util->decodeDate(x.timestamp_date, &y, &m, &d);
             util->decodeTime(x.timestamp_time, &h, &mi, &s, &f);
-            row[i] = QDateTime(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
-                                 QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
-                                       static_cast<int>(f / 10)));
+            row[i] = QDateTime(
+                QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
+                QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f / 10)));
             break;
         }
         case SQL_BLOB: {

@@ -44,8 +44,8 @@ public:
     /// describes; position i takes values[positionParam[i]] (values[i] when
     /// @p positionParam is empty). Blobs are written through @p c in @p tra.
     /// @p sql names the statement in errors. No parameters: nothing to do.
-    void encode(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *declared, const QVariantList &values,
-                const std::vector<int> &positionParam, const QString &sql);
+    void encode(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *declared,
+                const QVariantList &values, const std::vector<int> &positionParam, const QString &sql);
 
     Firebird::IMessageMetadata *metadata() const { return m_meta; }
     unsigned char *buffer() { return m_buffer.data(); }
@@ -60,7 +60,8 @@ private:
 /// Reads the row in @p buffer (laid out as @p meta says) into @p row, one
 /// QVariant per column; @p scaledRow keeps the integer columns as read, before
 /// their scale. Blobs are read through @p c in @p tra.
-void decodeRow(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta, const unsigned char *buffer,
-               const std::vector<ColumnInfo> &columns, QVariantList &row, std::vector<qint64> &scaledRow);
+void decodeRow(Connection &c, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta,
+               const unsigned char *buffer, const std::vector<ColumnInfo> &columns, QVariantList &row,
+               std::vector<qint64> &scaledRow);
 
 } // namespace db::detail

@@ -7,6 +7,8 @@
 #include "FbStatus.h"
 #include "Query.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 using detail::Status;
@@ -19,8 +21,8 @@ FbClient *loadClient(const QString &library)
     QString error;
     FbClient *client = FbClient::load(library, &error);
     if (!client)
-        throw DbError(QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird (%1): %2")
-                          .arg(library.isEmpty() ? FbClient::defaultLibraryName() : library, error));
+        throw DbError(u"Não foi possível carregar a biblioteca cliente do Firebird (%1): %2"_s.arg(
+            library.isEmpty() ? FbClient::defaultLibraryName() : library, error));
     return client;
 }
 
@@ -32,7 +34,7 @@ void fillAccount(Xpb &dpb, const ConnectParams &p)
         dpb.string(isc_dpb_password, p.password);
     if (!p.role.isEmpty())
         dpb.string(isc_dpb_sql_role_name, p.role);
-    dpb.string(isc_dpb_lc_ctype, QStringLiteral("UTF8"));
+    dpb.string(isc_dpb_lc_ctype, u"UTF8"_s);
     dpb.integer(isc_dpb_sql_dialect, p.dialect);
 }
 
@@ -40,8 +42,7 @@ void fillAccount(Xpb &dpb, const ConnectParams &p)
 
 Connection::Connection(QString name)
     : m_name(std::move(name))
-{
-}
+{ }
 
 Connection::~Connection()
 {
@@ -59,7 +60,7 @@ void Connection::open()
     if (m_beforeConnect)
         m_beforeConnect(*this);
     if (m_params.database.isEmpty())
-        throw DbError(QStringLiteral("Banco de dados não informado para a conexão %1.").arg(m_name));
+        throw DbError(u"Banco de dados não informado para a conexão %1."_s.arg(m_name));
     m_client = loadClient(m_params.clientLibrary);
     Xpb dpb(m_client, Firebird::IXpbBuilder::DPB);
     fillAccount(dpb, m_params);
@@ -146,7 +147,7 @@ Firebird::ITransaction *Connection::readTransaction()
 void Connection::startTransaction()
 {
     if (m_transaction)
-        throw DbError(QStringLiteral("Já existe uma transação ativa na conexão %1.").arg(m_name));
+        throw DbError(u"Já existe uma transação ativa na conexão %1."_s.arg(m_name));
     m_transaction = beginTransaction(false);
 }
 
@@ -160,7 +161,7 @@ void Connection::endingTransaction()
 void Connection::joinTransaction(Firebird::ITransaction *shared)
 {
     if (m_transaction)
-        throw DbError(QStringLiteral("Já existe uma transação ativa na conexão %1.").arg(m_name));
+        throw DbError(u"Já existe uma transação ativa na conexão %1."_s.arg(m_name));
     m_transaction = shared;
     m_shared = true;
 }
@@ -178,14 +179,14 @@ void Connection::leaveTransaction(bool committed)
 void Connection::refuseShared() const
 {
     if (m_shared)
-        throw DbError(QStringLiteral("A transação da conexão %1 abrange outros bancos de dados: só quem a iniciou a encerra.")
-                          .arg(m_name));
+        throw DbError(
+            u"A transação da conexão %1 abrange outros bancos de dados: só quem a iniciou a encerra."_s.arg(m_name));
 }
 
 void Connection::commit()
 {
     if (!m_transaction)
-        throw DbError(QStringLiteral("Nenhuma transação ativa na conexão %1.").arg(m_name));
+        throw DbError(u"Nenhuma transação ativa na conexão %1."_s.arg(m_name));
     refuseShared();
     endingTransaction();
     Status st(m_client);
@@ -305,8 +306,7 @@ TransactionGuard::~TransactionGuard()
     if (m_owns && !m_done && m_connection.inTransaction()) {
         try {
             m_connection.rollback();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 

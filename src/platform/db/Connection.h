@@ -17,6 +17,8 @@ class ITransaction;
 
 namespace db {
 
+using namespace Qt::StringLiterals;
+
 class FbClient;
 class Query;
 
@@ -99,7 +101,7 @@ public:
     /// Creates a database (no attachment needed beforehand). Fails when the file exists.
     /// The file starts with forced writes off (its creation scripts run
     /// quickly); call setForcedWrites(params, true) when it is complete.
-    static void createDatabase(const ConnectParams &params, const QString &defaultCharset = QStringLiteral("WIN1252"),
+    static void createDatabase(const ConnectParams &params, const QString &defaultCharset = u"WIN1252"_s,
                                int pageSize = 8192);
     /// Turns synchronous writes of a database on or off (its owner only).
     static void setForcedWrites(const ConnectParams &params, bool on);

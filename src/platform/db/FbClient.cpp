@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <dlfcn.h>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 namespace {
@@ -43,7 +45,7 @@ QList<long> codesOf(const ISC_STATUS *v)
 
 QString FbClient::defaultLibraryName()
 {
-    return QStringLiteral("libfbclient.so.2");
+    return u"libfbclient.so.2"_s;
 }
 
 FbClient *FbClient::current()
@@ -76,7 +78,7 @@ FbClient *FbClient::load(const QString &libraryName, QString *error)
     auto fn = reinterpret_cast<MasterFn>(dlsym(handle, "fb_get_master_interface"));
     if (!fn) {
         if (error)
-            *error = QStringLiteral("%1 is not a Firebird 3 client library").arg(name);
+            *error = u"%1 is not a Firebird 3 client library"_s.arg(name);
         dlclose(handle);
         return nullptr;
     }
@@ -114,8 +116,7 @@ DbError::DbError(const QString &text, int sqlCode, QList<long> codes)
     , m_text(text)
     , m_sqlCode(sqlCode)
     , m_codes(std::move(codes))
-{
-}
+{ }
 
 bool DbError::isUpdateConflict() const
 {

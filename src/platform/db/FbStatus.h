@@ -16,8 +16,7 @@ public:
         : m_client(client)
         , m_raw(client->master()->getStatus())
         , m_wrapper(m_raw)
-    {
-    }
+    { }
     ~Status() { m_raw->dispose(); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -26,7 +25,11 @@ public:
     operator Firebird::CheckStatusWrapper *() { return &m_wrapper; }
     /// Throws DbError when the last call failed.
     void check() { m_client->check(&m_wrapper); }
-    bool failed() const { return (const_cast<Firebird::CheckStatusWrapper &>(m_wrapper).getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+    bool failed() const
+    {
+        return (const_cast<Firebird::CheckStatusWrapper &>(m_wrapper).getState() & Firebird::IStatus::STATE_ERRORS)
+            != 0;
+    }
     void clear() { m_wrapper.init(); }
 
 private:
@@ -46,9 +49,24 @@ public:
         m_status.check();
     }
     ~Xpb() { m_builder->dispose(); }
-    Xpb &tag(unsigned char t) { m_builder->insertTag(m_status.get(), t); m_status.check(); return *this; }
-    Xpb &integer(unsigned char t, int v) { m_builder->insertInt(m_status.get(), t, v); m_status.check(); return *this; }
-    Xpb &bigint(unsigned char t, qint64 v) { m_builder->insertBigInt(m_status.get(), t, v); m_status.check(); return *this; }
+    Xpb &tag(unsigned char t)
+    {
+        m_builder->insertTag(m_status.get(), t);
+        m_status.check();
+        return *this;
+    }
+    Xpb &integer(unsigned char t, int v)
+    {
+        m_builder->insertInt(m_status.get(), t, v);
+        m_status.check();
+        return *this;
+    }
+    Xpb &bigint(unsigned char t, qint64 v)
+    {
+        m_builder->insertBigInt(m_status.get(), t, v);
+        m_status.check();
+        return *this;
+    }
     Xpb &string(unsigned char t, const QString &v)
     {
         const QByteArray b = v.toUtf8();
@@ -56,8 +74,18 @@ public:
         m_status.check();
         return *this;
     }
-    const unsigned char *buffer() { auto *b = m_builder->getBuffer(m_status.get()); m_status.check(); return b; }
-    unsigned length() { auto n = m_builder->getBufferLength(m_status.get()); m_status.check(); return n; }
+    const unsigned char *buffer()
+    {
+        auto *b = m_builder->getBuffer(m_status.get());
+        m_status.check();
+        return b;
+    }
+    unsigned length()
+    {
+        auto n = m_builder->getBufferLength(m_status.get());
+        m_status.check();
+        return n;
+    }
 
 private:
     Status m_status;
@@ -68,7 +96,10 @@ private:
 /// committed, record version, waiting on locks.
 inline void transactionParameters(Xpb &tpb, bool readOnly)
 {
-    tpb.tag(readOnly ? isc_tpb_read : isc_tpb_write).tag(isc_tpb_read_committed).tag(isc_tpb_rec_version).tag(isc_tpb_wait);
+    tpb.tag(readOnly ? isc_tpb_read : isc_tpb_write)
+        .tag(isc_tpb_read_committed)
+        .tag(isc_tpb_rec_version)
+        .tag(isc_tpb_wait);
 }
 
 } // namespace db::detail

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace db::FirebirdRoot {
 
 namespace {
@@ -37,26 +39,25 @@ bool trustedFolder(const QString &path, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(error, QStringLiteral("Não foi possível criar a pasta do Firebird %1: %2").arg(path, systemError()));
+        return fail(error, u"Não foi possível criar a pasta do Firebird %1: %2"_s.arg(path, systemError()));
     struct stat st
-    {
-    };
+    { };
     if (::lstat(name.constData(), &st) != 0)
-        return fail(error, QStringLiteral("Não foi possível ler a pasta do Firebird %1: %2").arg(path, systemError()));
+        return fail(error, u"Não foi possível ler a pasta do Firebird %1: %2"_s.arg(path, systemError()));
     if (!S_ISDIR(st.st_mode))
-        return fail(error, QStringLiteral("A pasta do Firebird %1 não é uma pasta (é um arquivo ou um atalho): "
-                                          "remova-a para que o sistema a crie de novo.")
-                               .arg(path));
+        return fail(error,
+                    u"A pasta do Firebird %1 não é uma pasta (é um arquivo ou um atalho): "
+                    "remova-a para que o sistema a crie de novo."_s.arg(path));
     if (st.st_uid != ::getuid())
-        return fail(error, QStringLiteral("A pasta do Firebird %1 pertence a outro usuário e não será usada: "
-                                          "remova-a para que o sistema a crie de novo.")
-                               .arg(path));
+        return fail(error,
+                    u"A pasta do Firebird %1 pertence a outro usuário e não será usada: "
+                    "remova-a para que o sistema a crie de novo."_s.arg(path));
     if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return fail(error, QStringLiteral("A pasta do Firebird %1 pode ser alterada por outros usuários e não será "
-                                          "usada: remova-a para que o sistema a crie de novo.")
-                               .arg(path));
+        return fail(error,
+                    u"A pasta do Firebird %1 pode ser alterada por outros usuários e não será "
+                    "usada: remova-a para que o sistema a crie de novo."_s.arg(path));
     if ((st.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
-        return fail(error, QStringLiteral("Não foi possível proteger a pasta do Firebird %1: %2").arg(path, systemError()));
+        return fail(error, u"Não foi possível proteger a pasta do Firebird %1: %2"_s.arg(path, systemError()));
     return true;
 }
 
@@ -88,7 +89,7 @@ bool writeFile(const QString &path, const QByteArray &content, QString *error)
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly) && out.write(content) == content.size() && out.commit())
         return true;
-    return fail(error, QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+    return fail(error, u"Não foi possível gravar %1: %2"_s.arg(path, out.errorString()));
 }
 
 bool copyFile(const QString &from, const QString &to, QString *error)
@@ -97,7 +98,7 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         return true;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("Não foi possível ler %1: %2").arg(from, in.errorString()));
+        return fail(error, u"Não foi possível ler %1: %2"_s.arg(from, in.errorString()));
     if (QFileInfo(to).isDir() && !QFileInfo(to).isSymLink())
         QDir(to).removeRecursively();
     return writeFile(to, in.readAll(), error);
@@ -115,7 +116,7 @@ bool linkTo(const QString &target, const QString &link, QString *error)
         QDir(link).removeRecursively();
     // a process starting beside this one may have made the same link meanwhile
     if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != target)
-        return fail(error, QStringLiteral("Não foi possível criar o atalho %1").arg(link));
+        return fail(error, u"Não foi possível criar o atalho %1"_s.arg(link));
     return true;
 }
 
@@ -124,13 +125,13 @@ bool linkTo(const QString &target, const QString &link, QString *error)
 QString systemRoot()
 {
     const QStringList candidates = {
-        QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
-        QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
-        QStringLiteral("/usr/lib/firebird/3.0"),
-        QStringLiteral("/opt/firebird"),
+        u"/usr/lib/x86_64-linux-gnu/firebird/3.0"_s,
+        u"/usr/lib/aarch64-linux-gnu/firebird/3.0"_s,
+        u"/usr/lib/firebird/3.0"_s,
+        u"/opt/firebird"_s,
     };
     for (const QString &c : candidates)
-        if (QFileInfo::exists(c + QStringLiteral("/plugins")))
+        if (QFileInfo::exists(c + u"/plugins"_s))
             return c;
     return {};
 }
@@ -139,22 +140,22 @@ QString defaultPath()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
-    return QDir(base).absoluteFilePath(QStringLiteral("patrimonio-firebird-%1").arg(::getuid()));
+    return QDir(base).absoluteFilePath(u"patrimonio-firebird-%1"_s.arg(::getuid()));
 }
 
 bool prepare(const QString &root, const QString &system, QString *error)
 {
     if (!trustedFolder(root, error))
         return false;
-    if (!writeFile(root + QStringLiteral("/firebird.conf"), kConf, error)
-        || !writeFile(root + QStringLiteral("/databases.conf"), kDatabases, error))
+    if (!writeFile(root + u"/firebird.conf"_s, kConf, error)
+        || !writeFile(root + u"/databases.conf"_s, kDatabases, error))
         return false;
     // The character-set module finds its configuration next to itself, so the
     // intl folder is copied, not linked.
-    const QString intl = root + QStringLiteral("/intl");
+    const QString intl = root + u"/intl"_s;
     if (!trustedFolder(intl, error))
         return false;
-    for (const QFileInfo &fi : QDir(system + QStringLiteral("/intl")).entryInfoList(QDir::Files))
+    for (const QFileInfo &fi : QDir(system + u"/intl"_s).entryInfoList(QDir::Files))
         if (!copyFile(fi.absoluteFilePath(), intl + u'/' + fi.fileName(), error))
             return false;
     for (const char *entry : {"plugins", "firebird.msg", "plugins.conf", "UDF"}) {

@@ -7,6 +7,8 @@
 #include "FbClient.h"
 #include "FbStatus.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 using detail::Status;
@@ -16,10 +18,10 @@ MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int l
     : m_connections(connections)
 {
     if (connections.isEmpty())
-        throw DbError(QStringLiteral("Nenhuma conexão para a transação."));
+        throw DbError(u"Nenhuma conexão para a transação."_s);
     for (Connection *c : connections) {
         if (c->inTransaction())
-            throw DbError(QStringLiteral("Já existe uma transação ativa na conexão %1.").arg(c->name()));
+            throw DbError(u"Já existe uma transação ativa na conexão %1."_s.arg(c->name()));
         c->open();
     }
     FbClient *client = connections.first()->client();
@@ -56,7 +58,7 @@ MultiTransaction::~MultiTransaction()
 void MultiTransaction::prepare()
 {
     if (!m_transaction)
-        throw DbError(QStringLiteral("Nenhuma transação ativa."));
+        throw DbError(u"Nenhuma transação ativa."_s);
     if (m_prepared)
         return;
     for (Connection *c : m_connections)

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
-using detail::Status;
 using detail::bytesPerChar;
 using detail::kindOf;
+using detail::Status;
 
 namespace {
 
@@ -65,8 +67,7 @@ Query::~Query()
 {
     try {
         invalidate();
-    } catch (...) {
-    }
+    } catch (...) { }
     m_connection.unregisterQuery(this);
 }
 
@@ -138,9 +139,9 @@ void Query::prepare(const QString &sql, bool namedParameters)
     if (!tra)
         tra = m_connection.readTransaction();
     const QByteArray utf8 = text.toUtf8();
-    m_statement = m_connection.attachment()->prepare(st.get(), tra, static_cast<unsigned>(utf8.size()), utf8.constData(),
-                                                    static_cast<unsigned>(m_connection.params().dialect),
-                                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    m_statement = m_connection.attachment()->prepare(
+        st.get(), tra, static_cast<unsigned>(utf8.size()), utf8.constData(),
+        static_cast<unsigned>(m_connection.params().dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
 
     m_hasCursor = (m_statement->getFlags(st.get()) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
@@ -153,7 +154,7 @@ void Query::prepare(const QString &sql, bool namedParameters)
         // "?" placeholders written by hand are not supported: every value is named
         const unsigned declared = m_inDeclared->getCount(st.get());
         invalidate();
-        throw DbError(QStringLiteral("O comando tem %1 parâmetros e %2 nomes.").arg(declared).arg(positions.size()));
+        throw DbError(u"O comando tem %1 parâmetros e %2 nomes."_s.arg(declared).arg(positions.size()));
     }
     m_outMeta = m_statement->getOutputMetadata(st.get());
     st.check();
@@ -189,7 +190,7 @@ void Query::bind(const QString &name, const QVariant &value)
     key = key.toUpper();
     const auto idx = m_paramNames.indexOf(key);
     if (idx < 0)
-        throw DbError(QStringLiteral("Parâmetro desconhecido: %1").arg(name));
+        throw DbError(u"Parâmetro desconhecido: %1"_s.arg(name));
     m_values[idx] = value;
     m_bound[static_cast<size_t>(idx)] = true;
 }
@@ -216,7 +217,7 @@ QVariant Query::value(const QString &name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+        throw DbError(u"Campo não encontrado: %1"_s.arg(name));
     return m_row.value(i);
 }
 
@@ -234,7 +235,7 @@ std::optional<Decimal> Query::decimal(const QString &name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+        throw DbError(u"Campo não encontrado: %1"_s.arg(name));
     return decimal(i);
 }
 
@@ -278,7 +279,7 @@ void Query::finishOwnTransaction(bool commit)
 void Query::execute()
 {
     if (!m_statement)
-        throw DbError(QStringLiteral("Comando não preparado."));
+        throw DbError(u"Comando não preparado."_s);
     close();
     ensureConnection();
     m_row.clear();
@@ -295,8 +296,9 @@ void Query::execute()
             return;
         }
         const bool hasOutput = !m_columns.empty();
-        m_statement->execute(st.get(), m_runTransaction, hasInput ? m_input->metadata() : nullptr, hasInput ? m_input->buffer() : nullptr,
-                             hasOutput ? m_outMeta : nullptr, hasOutput ? m_outBuffer.data() : nullptr);
+        m_statement->execute(st.get(), m_runTransaction, hasInput ? m_input->metadata() : nullptr,
+                             hasInput ? m_input->buffer() : nullptr, hasOutput ? m_outMeta : nullptr,
+                             hasOutput ? m_outBuffer.data() : nullptr);
         st.check();
         m_rowsAffected = static_cast<qint64>(m_statement->getAffectedRecords(st.get()));
         st.clear();

@@ -35,7 +35,7 @@ struct ColumnInfo
     QString relation; ///< table the column comes from, empty for expressions
     QString field;    ///< column name in that table
     ColumnKind kind = ColumnKind::Other;
-    int length = 0;   ///< characters for text, bytes otherwise
+    int length = 0; ///< characters for text, bytes otherwise
     int scale = 0;
     bool nullable = true;
 };
@@ -108,9 +108,9 @@ private:
 
     Connection &m_connection;
     QString m_sql;
-    QStringList m_paramNames;          ///< distinct names, upper case
-    std::vector<int> m_positionParam;  ///< position → index in m_paramNames
-    QVariantList m_values;             ///< per distinct name
+    QStringList m_paramNames;         ///< distinct names, upper case
+    std::vector<int> m_positionParam; ///< position → index in m_paramNames
+    QVariantList m_values;            ///< per distinct name
     std::vector<bool> m_bound;
     Firebird::IStatement *m_statement = nullptr;
     Firebird::IResultSet *m_cursor = nullptr;

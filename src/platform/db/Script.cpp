@@ -10,12 +10,14 @@
 #include <QRegularExpression>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 namespace {
 bool isControlStatement(const QString &stmt)
 {
-    static const QRegularExpression re(QStringLiteral("^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|TERM)\\b|COMMIT\\b)"),
+    static const QRegularExpression re(u"^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|TERM)\\b|COMMIT\\b)"_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(stmt).hasMatch();
 }
@@ -24,10 +26,10 @@ bool isControlStatement(const QString &stmt)
 QStringList splitScript(const QString &script)
 {
     QStringList out;
-    QString term = QStringLiteral(";");
+    QString term = u";"_s;
     QString current;
     const int n = static_cast<int>(script.size());
-    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+    static const QRegularExpression setTerm(u"^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     auto flush = [&](const QString &stmt) {
         const QString s = stmt.trimmed();
@@ -85,7 +87,7 @@ void runScript(Connection &connection, const QString &script, bool oneTransactio
             q.execute();
             q.close();
         } catch (const DbError &e) {
-            throw DbError(e.text() + QStringLiteral("\n-- ") + stmt.section(u'\n', 0, 0), e.sqlCode(), e.codes());
+            throw DbError(e.text() + u"\n-- "_s + stmt.section(u'\n', 0, 0), e.sqlCode(), e.codes());
         }
     }
     if (guard)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 using detail::Status;
@@ -26,7 +28,7 @@ Services::Services(const QString &host, const QString &user, const QString &pass
         spb.string(isc_spb_user_name, user);
     if (!password.isEmpty())
         spb.string(isc_spb_password, password);
-    const QByteArray name = (host.isEmpty() ? QStringLiteral("service_mgr") : host + QStringLiteral(":service_mgr")).toUtf8();
+    const QByteArray name = (host.isEmpty() ? u"service_mgr"_s : host + u":service_mgr"_s).toUtf8();
     Status st(m_client);
     m_service = m_client->provider()->attachServiceManager(st.get(), name.constData(), spb.length(), spb.buffer());
     st.check();
@@ -81,7 +83,8 @@ QStringList Services::users()
     if (out.isEmpty() || static_cast<unsigned char>(out[0]) != isc_info_svc_get_users)
         return names;
     const auto *p = reinterpret_cast<const unsigned char *>(out.constData()) + 3;
-    const auto *end = reinterpret_cast<const unsigned char *>(out.constData()) + 3 + (static_cast<unsigned char>(out[1]) | (static_cast<unsigned char>(out[2]) << 8));
+    const auto *end = reinterpret_cast<const unsigned char *>(out.constData()) + 3
+        + (static_cast<unsigned char>(out[1]) | (static_cast<unsigned char>(out[2]) << 8));
     while (p < end) {
         const unsigned char tag = *p++;
         switch (tag) {
@@ -144,8 +147,7 @@ public:
     explicit LimboReader(const QByteArray &out)
         : m_p(reinterpret_cast<const unsigned char *>(out.constData()))
         , m_end(m_p + out.size())
-    {
-    }
+    { }
 
     QList<LimboTransaction> read()
     {
@@ -177,19 +179,18 @@ public:
             case isc_spb_tra_state: {
                 const unsigned char v = *m_p++;
                 if (!list.isEmpty() && !list.last().partners.isEmpty())
-                    list.last().partners.last().state = v == isc_spb_tra_state_limbo    ? LimboTransaction::State::Limbo
-                                                        : v == isc_spb_tra_state_commit ? LimboTransaction::State::Committed
-                                                        : v == isc_spb_tra_state_rollback
-                                                            ? LimboTransaction::State::RolledBack
-                                                            : LimboTransaction::State::Unknown;
+                    list.last().partners.last().state = v == isc_spb_tra_state_limbo ? LimboTransaction::State::Limbo
+                        : v == isc_spb_tra_state_commit   ? LimboTransaction::State::Committed
+                        : v == isc_spb_tra_state_rollback ? LimboTransaction::State::RolledBack
+                                                          : LimboTransaction::State::Unknown;
                 break;
             }
             case isc_spb_tra_advise: {
                 const unsigned char v = *m_p++;
                 if (!list.isEmpty())
-                    list.last().advice = v == isc_spb_tra_advise_commit     ? LimboTransaction::Advice::Commit
-                                         : v == isc_spb_tra_advise_rollback ? LimboTransaction::Advice::Rollback
-                                                                            : LimboTransaction::Advice::Unknown;
+                    list.last().advice = v == isc_spb_tra_advise_commit ? LimboTransaction::Advice::Commit
+                        : v == isc_spb_tra_advise_rollback              ? LimboTransaction::Advice::Rollback
+                                                                        : LimboTransaction::Advice::Unknown;
                 break;
             }
             case isc_spb_tra_host_site:
@@ -224,7 +225,8 @@ private:
     QString string()
     {
         const auto len = static_cast<int>(number(2));
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(m_p), std::min<int>(len, int(m_end - m_p)));
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(m_p), std::min<int>(len, int(m_end - m_p)));
         m_p += len;
         return text;
     }
@@ -238,7 +240,9 @@ private:
 QList<LimboTransaction> Services::limboTransactions(const QString &database)
 {
     Xpb spb(m_client, Firebird::IXpbBuilder::SPB_START);
-    spb.tag(isc_action_svc_repair).string(isc_spb_dbname, database).integer(isc_spb_options, isc_spb_rpr_list_limbo_trans);
+    spb.tag(isc_action_svc_repair)
+        .string(isc_spb_dbname, database)
+        .integer(isc_spb_options, isc_spb_rpr_list_limbo_trans);
     start(spb.buffer(), spb.length());
     return LimboReader(drain(isc_info_svc_limbo_trans)).read();
 }
@@ -283,8 +287,7 @@ namespace {
 bool stillOwned(Connection &connection, qint64 id)
 {
     connection.open();
-    return connection.scalar(QStringLiteral("SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :ID"),
-                             {{QStringLiteral("ID"), id}})
+    return connection.scalar(u"SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :ID"_s, {{u"ID"_s, id}})
         .isValid();
 }
 
@@ -348,8 +351,9 @@ QList<LimboTransaction> limboTransactions(Connection &connection)
 {
     connection.open();
     QList<LimboTransaction> list;
-    Query q(connection, QStringLiteral("SELECT RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION FROM RDB$TRANSACTIONS "
-                                       "WHERE RDB$TRANSACTION_STATE = 1 ORDER BY RDB$TRANSACTION_ID"));
+    Query q(connection,
+            u"SELECT RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION FROM RDB$TRANSACTIONS "
+            "WHERE RDB$TRANSACTION_STATE = 1 ORDER BY RDB$TRANSACTION_ID"_s);
     q.execute();
     while (q.next()) {
         LimboTransaction t;
@@ -411,12 +415,12 @@ LimboTransaction::State partnerState(const ConnectParams &account, const LimboTr
 {
     // read in the partner's own database, attached with the account's
     // credentials (the repair service's own reattach has none through a server)
-    Connection other(QStringLiteral("LimboPartner"));
+    Connection other(u"LimboPartner"_s);
     other.params() = account;
     other.params().database = partner.databasePath;
-    const QVariant row = other.scalar(QStringLiteral("SELECT RDB$TRANSACTION_STATE FROM RDB$TRANSACTIONS "
-                                                     "WHERE RDB$TRANSACTION_ID = :ID"),
-                                      {{QStringLiteral("ID"), partner.id}});
+    const QVariant row = other.scalar(u"SELECT RDB$TRANSACTION_STATE FROM RDB$TRANSACTIONS "
+                                      "WHERE RDB$TRANSACTION_ID = :ID"_s,
+                                      {{u"ID"_s, partner.id}});
     if (row.isValid())
         return stateOfRow(row.toInt());
     // no record: the engine drops it when a prepared part commits; the
@@ -432,7 +436,7 @@ QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &ho
     QList<LimboOutcome> done;
     const ConnectParams account{QString(), user, password, {}, clientLibrary};
     for (const QString &database : databases) {
-        Connection connection(QStringLiteral("Limbo"));
+        Connection connection(u"Limbo"_s);
         connection.params() = account;
         connection.params().database = host.isEmpty() ? database : host + u':' + database;
         // in the order of the list: a part finished here shows as such to its partners listed later
@@ -449,8 +453,9 @@ QList<LimboOutcome> resolveLimbo(const QStringList &databases, const QString &ho
                 return std::any_of(t.partners.begin(), t.partners.end(),
                                    [s](const LimboTransaction::Partner &p) { return p.state == s; });
             };
-            const bool allSettled = std::none_of(t.partners.begin(), t.partners.end(),
-                                                 [](const LimboTransaction::Partner &p) { return p.state == State::Unknown; });
+            const bool allSettled =
+                std::none_of(t.partners.begin(), t.partners.end(),
+                             [](const LimboTransaction::Partner &p) { return p.state == State::Unknown; });
             if (partnerIn(State::Committed))
                 outcome.action = LimboOutcome::Action::Committed;
             else if (!t.partners.isEmpty() && allSettled)

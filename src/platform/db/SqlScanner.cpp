@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "SqlScanner.h"
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 SqlToken sqlTokenAt(const QString &sql, int i, int *end)
@@ -29,7 +31,7 @@ SqlToken sqlTokenAt(const QString &sql, int i, int *end)
         return SqlToken::LineComment;
     }
     if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-        const int j = static_cast<int>(sql.indexOf(QStringLiteral("*/"), i + 2));
+        const int j = static_cast<int>(sql.indexOf(u"*/"_s, i + 2));
         *end = j < 0 ? n - 1 : j + 1;
         return SqlToken::BlockComment;
     }

@@ -7,20 +7,22 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace db::SqlText {
 
 QString quote(const QString &value)
 {
     if (value.isNull())
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     QString s = value;
-    s.replace(u'\'', QStringLiteral("''"));
+    s.replace(u'\'', u"''"_s);
     return u'\'' + s + u'\'';
 }
 
 QString number(const QString &digits)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d+)?\\s*$"));
+    static const QRegularExpression re(u"^\\s*[-+]?\\d+(\\.\\d+)?\\s*$"_s);
     if (!re.match(digits).hasMatch())
         throw std::invalid_argument("not a number");
     return digits.trimmed();
@@ -44,15 +46,15 @@ QString number(const Decimal &value, int places)
 QString date(const QDate &value)
 {
     if (!value.isValid())
-        return QStringLiteral("NULL");
-    return u'\'' + value.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
+        return u"NULL"_s;
+    return u'\'' + value.toString(u"dd.MM.yyyy"_s) + u'\'';
 }
 
 QString dateMonthFirst(const QDate &value)
 {
     if (!value.isValid())
-        return QStringLiteral("NULL");
-    return u'\'' + value.toString(QStringLiteral("MM/dd/yyyy")) + u'\'';
+        return u"NULL"_s;
+    return u'\'' + value.toString(u"MM/dd/yyyy"_s) + u'\'';
 }
 
 } // namespace db::SqlText

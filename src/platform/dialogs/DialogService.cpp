@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace dialogs {
 
 namespace {
@@ -18,8 +20,8 @@ bool g_ending = false;
 /// The answer of a question abandoned because the program is ending.
 QMessageBox::StandardButton abandoned(QMessageBox::StandardButtons buttons)
 {
-    for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort,
-                                                QMessageBox::Close, QMessageBox::Ok})
+    for (const QMessageBox::StandardButton b :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Close, QMessageBox::Ok})
         if (buttons.testFlag(b))
             return b;
     return QMessageBox::NoButton;
@@ -68,7 +70,7 @@ QMessageBox::StandardButton message(const QString &text, const QString &caption,
 
 void error(const QString &text, QWidget *parent)
 {
-    message(text, QStringLiteral("Erro"), Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, parent);
+    message(text, u"Erro"_s, Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 bool ask(const QString &text, const QString &caption, bool defaultNo, QWidget *parent)
@@ -102,8 +104,7 @@ class ReturnFocus
 public:
     ReturnFocus()
         : m_window(QApplication::activeWindow())
-    {
-    }
+    { }
     ~ReturnFocus()
     {
         if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
@@ -124,7 +125,7 @@ QMessageBox::StandardButton WidgetDialogs::message(const MessageRequest &request
         return abandoned(request.buttons);
     const ReturnFocus back;
     QString text = request.text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     QMessageBox box(toQt(request.icon), request.caption, text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)

@@ -34,8 +34,10 @@ public:
     virtual QMessageBox::StandardButton message(const MessageRequest &request, QWidget *parent) = 0;
     /// Runs @p dialog modally and returns its result code.
     virtual int exec(QDialog *dialog) = 0;
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
     virtual QColor color(QWidget *parent, const QColor &initial) = 0;
 
     static DialogService &instance();

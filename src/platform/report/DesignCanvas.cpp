@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -15,19 +17,19 @@ QString bandCaption(const Band &b)
 {
     switch (b.kind) {
     case BandKind::Title:
-        return QStringLiteral("Título");
+        return u"Título"_s;
     case BandKind::PageHeader:
-        return QStringLiteral("Cabeçalho");
+        return u"Cabeçalho"_s;
     case BandKind::GroupHeader:
-        return QStringLiteral("Cabeçalho de grupo: ") + b.name;
+        return u"Cabeçalho de grupo: "_s + b.name;
     case BandKind::Detail:
-        return QStringLiteral("Detalhe");
+        return u"Detalhe"_s;
     case BandKind::GroupFooter:
-        return QStringLiteral("Rodapé de grupo: ") + b.name;
+        return u"Rodapé de grupo: "_s + b.name;
     case BandKind::Summary:
-        return QStringLiteral("Sumário");
+        return u"Sumário"_s;
     case BandKind::PageFooter:
-        return QStringLiteral("Rodapé");
+        return u"Rodapé"_s;
     }
     return b.name;
 }
@@ -43,9 +45,9 @@ QString caption(const Element &e)
     case ElementKind::Calc:
         return e.field.isEmpty() ? e.text : (e.field.contains(u'{') ? e.field : u'[' + e.field + u']');
     case ElementKind::Image:
-        return QStringLiteral("(imagem)");
+        return u"(imagem)"_s;
     case ElementKind::SystemVariable:
-        return e.text.isEmpty() ? QStringLiteral("(página)") : e.text;
+        return e.text.isEmpty() ? u"(página)"_s : e.text;
     case ElementKind::Line:
     case ElementKind::Region:
         break;
@@ -59,7 +61,7 @@ DesignCanvas::DesignCanvas(DesignDocument &doc, QWidget *parent)
     : QWidget(parent)
     , m_doc(doc)
 {
-    setObjectName(QStringLiteral("designCanvas"));
+    setObjectName(u"designCanvas"_s);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     connect(&m_doc, &DesignDocument::changed, this, [this] {
@@ -144,7 +146,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.setPen(Qt::black);
         p.setFont(font());
         p.drawText(QRectF(4, top - kBandTitle, width - 8, kBandTitle), Qt::AlignVCenter | Qt::AlignLeft,
-                   bandCaption(band) + (band.visible ? QString() : QStringLiteral(" (oculta)")));
+                   bandCaption(band) + (band.visible ? QString() : u" (oculta)"_s));
         p.fillRect(QRectF(0, top, width, band.height * kScale), Qt::white);
         for (int i = 0; i < static_cast<int>(band.elements.size()); ++i) {
             const Element &e = band.elements[static_cast<size_t>(i)];
@@ -162,7 +164,9 @@ void DesignCanvas::paintEvent(QPaintEvent *)
             f.setBold(e.font.bold);
             f.setItalic(e.font.italic);
             p.setFont(f);
-            const int align = e.align == Align::Right ? Qt::AlignRight : e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            const int align = e.align == Align::Right ? Qt::AlignRight
+                : e.align == Align::Center            ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
             p.drawText(r.adjusted(1, 0, -1, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, caption(e));
         }
     }
@@ -199,9 +203,11 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
     // whole tenths of a millimetre, as the property editors show them
     auto tenth = [](double v) { return std::round(v * 10) / 10; };
     if (m_drag == Drag::Move)
-        m_dragGeometry.moveTopLeft(QPointF(tenth(std::max(0.0, el->left + d.x())), tenth(std::max(0.0, el->top + d.y()))));
+        m_dragGeometry.moveTopLeft(
+            QPointF(tenth(std::max(0.0, el->left + d.x())), tenth(std::max(0.0, el->top + d.y()))));
     else
-        m_dragGeometry.setSize(QSizeF(tenth(std::max(1.0, el->width + d.x())), tenth(std::max(1.0, el->height + d.y()))));
+        m_dragGeometry.setSize(
+            QSizeF(tenth(std::max(1.0, el->width + d.x())), tenth(std::max(1.0, el->height + d.y()))));
     update();
 }
 
@@ -240,8 +246,8 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
     default:
         return QWidget::keyPressEvent(e);
     }
-    m_doc.moveElement(m_selected, QRectF(std::max(0.0, el->left + d.x()), std::max(0.0, el->top + d.y()), el->width,
-                                         el->height));
+    m_doc.moveElement(m_selected,
+                      QRectF(std::max(0.0, el->left + d.x()), std::max(0.0, el->top + d.y()), el->width, el->height));
 }
 
 void DesignCanvas::contextMenuEvent(QContextMenuEvent *e)
@@ -251,7 +257,7 @@ void DesignCanvas::contextMenuEvent(QContextMenuEvent *e)
     if (!el)
         return;
     QMenu menu(this);
-    QAction *visible = menu.addAction(QStringLiteral("Visível"));
+    QAction *visible = menu.addAction(u"Visível"_s);
     visible->setCheckable(true);
     visible->setChecked(el->visible);
     const ElementRef ref = m_selected;

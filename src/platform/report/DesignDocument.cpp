@@ -6,6 +6,8 @@
 
 #include <QUndoCommand>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 /// One element before and after a change.
@@ -18,8 +20,7 @@ public:
         , m_ref(ref)
         , m_before(std::move(before))
         , m_after(std::move(after))
-    {
-    }
+    { }
     void undo() override { apply(m_before); }
     void redo() override { apply(m_after); }
 
@@ -40,12 +41,11 @@ class PageCommand : public QUndoCommand
 {
 public:
     PageCommand(DesignDocument &doc, PageSetup before, PageSetup after)
-        : QUndoCommand(QStringLiteral("Papel"))
+        : QUndoCommand(u"Papel"_s)
         , m_doc(doc)
         , m_before(before)
         , m_after(after)
-    {
-    }
+    { }
     void undo() override { apply(m_before); }
     void redo() override { apply(m_after); }
 
@@ -62,8 +62,7 @@ private:
 DesignDocument::DesignDocument(Layout layout, QObject *parent)
     : QObject(parent)
     , m_layout(std::move(layout))
-{
-}
+{ }
 
 Element *DesignDocument::mutableElement(ElementRef ref)
 {
@@ -110,7 +109,7 @@ void DesignDocument::moveElement(ElementRef ref, const QRectF &g)
     e.width = std::max(0.0, g.width());
     e.height = std::max(0.0, g.height());
     const bool moved = g.size() == QSizeF(current->width, current->height);
-    changeElement(ref, e, moved ? QStringLiteral("Mover") : QStringLiteral("Redimensionar"));
+    changeElement(ref, e, moved ? u"Mover"_s : u"Redimensionar"_s);
 }
 
 void DesignDocument::setVisible(ElementRef ref, bool visible)
@@ -120,7 +119,7 @@ void DesignDocument::setVisible(ElementRef ref, bool visible)
         return;
     Element e = *current;
     e.visible = visible;
-    changeElement(ref, e, QStringLiteral("Visível"));
+    changeElement(ref, e, u"Visível"_s);
 }
 
 void DesignDocument::setFont(ElementRef ref, const Font &font)
@@ -130,7 +129,7 @@ void DesignDocument::setFont(ElementRef ref, const Font &font)
         return;
     Element e = *current;
     e.font = font;
-    changeElement(ref, e, QStringLiteral("Fonte"));
+    changeElement(ref, e, u"Fonte"_s);
 }
 
 void DesignDocument::setPage(const PageSetup &page)

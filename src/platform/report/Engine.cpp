@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -31,7 +33,7 @@ bool overlaps(double a0, double a1, double b0, double b1)
 
 QString padded(int n, int digits)
 {
-    return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
+    return u"%1"_s.arg(n, digits, 10, QLatin1Char('0'));
 }
 
 /// A row's value as a calculation's input: numbers exactly (a double through
@@ -108,10 +110,11 @@ void Engine::indexCalculations()
             m_slots.push_back({&e, level});
         }
         m_bandSlots.insert(band, std::move(slotIds));
-        m_hooked.insert(band, m_report.m_bandHooks.contains(band->name.toUpper())
-                                  || std::any_of(band->elements.begin(), band->elements.end(), [this](const Element &e) {
-                                         return !e.name.isEmpty() && m_report.m_elementHooks.contains(e.name.toUpper());
-                                     }));
+        m_hooked.insert(band,
+                        m_report.m_bandHooks.contains(band->name.toUpper())
+                            || std::any_of(band->elements.begin(), band->elements.end(), [this](const Element &e) {
+                                   return !e.name.isEmpty() && m_report.m_elementHooks.contains(e.name.toUpper());
+                               }));
     }
     const size_t n = m_slots.size();
     m_groupAcc.assign(n, {});
@@ -215,7 +218,7 @@ QString Engine::calcText(const Element &e, int, const Decimal &v) const
 {
     // printed as the double nearest the exact result: the pictures round it as they always did
     const QString text = formatValue(v.toDouble(), e.format);
-    return e.text.contains(QStringLiteral("%1")) ? e.text.arg(text) : text;
+    return e.text.contains(u"%1"_s) ? e.text.arg(text) : text;
 }
 
 QString Engine::systemText(const Element &e) const
@@ -233,8 +236,8 @@ QString Engine::systemText(const Element &e) const
     case SystemVariable::PageOfPages:
         v1 = padded(m_pageNumber, e.digits);
         v2 = padded(pages, e.digits);
-        if (!e.text.contains(QStringLiteral("%1")))
-            return QStringLiteral("Página %1 de %2").arg(v1, v2);
+        if (!e.text.contains(u"%1"_s))
+            return u"Página %1 de %2"_s.arg(v1, v2);
         return e.text.arg(v1, v2);
     case SystemVariable::GroupPageNumber: {
         const int level = levelOf(e.group, static_cast<int>(m_layout.groups.size()) - 1);
@@ -243,16 +246,16 @@ QString Engine::systemText(const Element &e) const
         break;
     }
     case SystemVariable::PrintDate:
-        v1 = now.date().toString(e.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : e.format);
+        v1 = now.date().toString(e.format.isEmpty() ? u"dd/MM/yyyy"_s : e.format);
         break;
     case SystemVariable::PrintTime:
-        v1 = now.time().toString(e.format.isEmpty() ? QStringLiteral("HH:mm") : e.format);
+        v1 = now.time().toString(e.format.isEmpty() ? u"HH:mm"_s : e.format);
         break;
     case SystemVariable::PrintDateTime:
-        v1 = now.toString(e.format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm") : e.format);
+        v1 = now.toString(e.format.isEmpty() ? u"dd/MM/yyyy HH:mm"_s : e.format);
         break;
     }
-    return e.text.contains(QStringLiteral("%1")) ? e.text.arg(v1) : v1;
+    return e.text.contains(u"%1"_s) ? e.text.arg(v1) : v1;
 }
 
 // ---------------------------------------------------------------- composition
@@ -300,8 +303,8 @@ Engine::Composed Engine::compose(const Band &layoutBand, int level)
     return out;
 }
 
-void Engine::layOutBand(const Band &band, const std::vector<Element> &elements, const std::vector<int> &slotIds, int level,
-                        Composed &out)
+void Engine::layOutBand(const Band &band, const std::vector<Element> &elements, const std::vector<int> &slotIds,
+                        int level, Composed &out)
 {
     const size_t n = elements.size();
     // visibility: an element of a hidden region is hidden

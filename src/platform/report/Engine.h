@@ -137,9 +137,9 @@ private:
     QHash<const Band *, std::vector<int>> m_bandSlots;
     QHash<const Band *, bool> m_hooked; ///< bands with a hook on them or on one of their elements
     std::vector<Accumulator> m_groupAcc, m_pageAcc, m_totalAcc;
-    std::vector<int> m_instance;       ///< per group level, current instance (0-based)
-    std::vector<int> m_groupStartPage; ///< per group level
-    std::vector<bool> m_active;        ///< per group level
+    std::vector<int> m_instance;                         ///< per group level, current instance (0-based)
+    std::vector<int> m_groupStartPage;                   ///< per group level
+    std::vector<bool> m_active;                          ///< per group level
     std::vector<std::unique_ptr<Composed>> m_lastHeader; ///< per level, for reprinting
 
     // keep-together block

@@ -11,12 +11,14 @@
 /// templates and the designer. It knows nothing of the module's tables.
 namespace report {
 
+using namespace Qt::StringLiterals;
+
 /// A font as a layout names it: a printer font ("Draft 10cpi", "Roman 20cpi")
 /// or an installed family, in points. PrinterFonts turns the name into an
 /// installed family.
 struct Font
 {
-    QString name = QStringLiteral("Arial");
+    QString name = u"Arial"_s;
     double size = 10.0;
     bool bold = false;
     bool italic = false;
@@ -52,15 +54,15 @@ enum class CalcScope { Group, Page, Report };
 struct Element
 {
     ElementKind kind = ElementKind::Label;
-    QString name;          ///< unique in the layout; hooks and the designer find elements by it
+    QString name; ///< unique in the layout; hooks and the designer find elements by it
     double left = 0, top = 0, width = 20, height = 4.5;
     bool visible = true;
-    QString parent;        ///< the Region it belongs to (moves and hides with it)
+    QString parent; ///< the Region it belongs to (moves and hides with it)
 
     // text
-    QString text;          ///< label caption, memo fixed text, system variable format, printed text of a field without field
-    QString field;         ///< data field, or a template with "{FIELD}" parts (Field, Memo, Image, Calc)
-    QString format;        ///< display format ("#,0.00;-#,0.00", "dd/MM/yyyy", "##########")
+    QString text;   ///< label caption, memo fixed text, system variable format, printed text of a field without field
+    QString field;  ///< data field, or a template with "{FIELD}" parts (Field, Memo, Image, Calc)
+    QString format; ///< display format ("#,0.00;-#,0.00", "dd/MM/yyyy", "##########")
     Font font;
     Align align = Align::Left;
     bool clip = true;      ///< a one-line text wider than its element is cut at the element's edge
@@ -70,19 +72,19 @@ struct Element
     // line
     bool vertical = false;
     LineStyle lineStyle = LineStyle::Solid;
-    double weight = 0.75;  ///< points
+    double weight = 0.75; ///< points
 
     // image
     ImageMode imageMode = ImageMode::Proportional;
-    QString file;          ///< picture file, when not from a field
-    QByteArray imageData;  ///< picture set by code before printing (never written to templates)
+    QString file;         ///< picture file, when not from a field
+    QByteArray imageData; ///< picture set by code before printing (never written to templates)
 
     // system variable and calculation
     SystemVariable variable = SystemVariable::PageNumber;
-    int digits = 0;        ///< page numbers are zero-padded to this many digits
+    int digits = 0; ///< page numbers are zero-padded to this many digits
     CalcFunction function = CalcFunction::Sum;
     CalcScope scope = CalcScope::Report;
-    QString group;         ///< the group a Group-scoped calculation (or group page number) follows
+    QString group;          ///< the group a Group-scoped calculation (or group page number) follows
     bool lookAhead = false; ///< print the final value ahead of the rows it covers
 
     /// Prints @p text instead of the element's field (a hook's "set the value").
@@ -104,14 +106,13 @@ struct Band
     Band(BandKind k, QString n)
         : kind(k)
         , name(std::move(n))
-    {
-    }
+    { }
 
     BandKind kind = BandKind::Detail;
-    QString name;          ///< hooks find bands by it
-    double height = 0;     ///< millimetres
+    QString name;      ///< hooks find bands by it
+    double height = 0; ///< millimetres
     bool visible = true;
-    bool growing = false;  ///< grows with stretching memos and shrinks to its visible content
+    bool growing = false; ///< grows with stretching memos and shrinks to its visible content
     std::vector<Element> elements;
 
     Element *find(const QString &elementName);
@@ -135,8 +136,8 @@ struct Group
 
 struct PageSetup
 {
-    QString paper = QStringLiteral("Letter"); ///< "Letter", "A4", "Legal", "Card" or "Custom"
-    double width = 215.9;   ///< millimetres, as printed (landscape: the long side)
+    QString paper = u"Letter"_s; ///< "Letter", "A4", "Legal", "Card" or "Custom"
+    double width = 215.9;        ///< millimetres, as printed (landscape: the long side)
     double height = 279.4;
     bool landscape = false;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
@@ -156,11 +157,11 @@ struct Layout
 {
     QString name;
     PageSetup page;
-    Band title{BandKind::Title, QStringLiteral("Title")};
-    Band pageHeader{BandKind::PageHeader, QStringLiteral("PageHeader")};
-    Band detail{BandKind::Detail, QStringLiteral("Detail")};
-    Band summary{BandKind::Summary, QStringLiteral("Summary")};
-    Band pageFooter{BandKind::PageFooter, QStringLiteral("PageFooter")};
+    Band title{BandKind::Title, u"Title"_s};
+    Band pageHeader{BandKind::PageHeader, u"PageHeader"_s};
+    Band detail{BandKind::Detail, u"Detail"_s};
+    Band summary{BandKind::Summary, u"Summary"_s};
+    Band pageFooter{BandKind::PageFooter, u"PageFooter"_s};
     std::vector<Group> groups;
 
     /// Every band in print order: title, page header, group headers, detail,

@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -20,8 +22,9 @@ QPageLayout pageLayout(const QSizeF &size)
 {
     const bool landscape = size.width() > size.height();
     const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 QRectF units(const QRectF &mm)
@@ -92,13 +95,12 @@ void paintPage(QPainter &p, const Page &page)
 
 QString pdfErrorText(const QString &path)
 {
-    return QStringLiteral("Não foi possível gravar o arquivo PDF: ") + path;
+    return u"Não foi possível gravar o arquivo PDF: "_s + path;
 }
 
 PdfSink::PdfSink(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 PdfSink::~PdfSink() = default;
 
@@ -107,7 +109,7 @@ void PdfSink::begin(const PageSetup &setup)
     m_writer = std::make_unique<QPdfWriter>(m_path);
     m_writer->setResolution(static_cast<int>(kLayoutDpi));
     m_writer->setPageLayout(pageLayout(QSizeF(setup.width, setup.height)));
-    m_writer->setCreator(QStringLiteral("Patrimônio"));
+    m_writer->setCreator(u"Patrimônio"_s);
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_writer.get()))
         m_error = pdfErrorText(m_path);
@@ -182,7 +184,7 @@ bool printPages(const PageList &pages, QPrinter &printer, QString *error)
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("Não foi possível iniciar a impressão.");
+            *error = u"Não foi possível iniciar a impressão."_s;
         return false;
     }
     const double scale = printer.resolution() / kLayoutDpi;

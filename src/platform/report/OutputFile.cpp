@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -39,8 +41,7 @@ bool fail(QString *error, const QString &text)
 
 OutputFile::OutputFile(QString target)
     : m_target(QFileInfo(target).absoluteFilePath())
-{
-}
+{ }
 
 OutputFile::~OutputFile()
 {
@@ -55,15 +56,14 @@ QString OutputFile::refusal(const QString &target)
     // what the name leads to: a link is judged by the file it points at
     const QFileInfo fi(link.isSymLink() ? link.symLinkTarget() : target);
     if (programFileName(link) || programFileName(fi))
-        return QStringLiteral("%1 é um arquivo do sistema (banco de dados ou configuração) e não será substituído: "
-                              "informe outro arquivo para o PDF.")
-            .arg(shown);
+        return u"%1 é um arquivo do sistema (banco de dados ou configuração) e não será substituído: "
+               "informe outro arquivo para o PDF."_s.arg(shown);
     if (!fi.exists())
         return {};
     if (!fi.isFile())
-        return QStringLiteral("%1 não é um arquivo: informe outro arquivo para o PDF.").arg(shown);
+        return u"%1 não é um arquivo: informe outro arquivo para o PDF."_s.arg(shown);
     if (!isPdf(fi.absoluteFilePath()))
-        return QStringLiteral("O arquivo %1 já existe e não é um PDF: ele não será substituído.").arg(shown);
+        return u"O arquivo %1 já existe e não é um PDF: ele não será substituído."_s.arg(shown);
     return {};
 }
 
@@ -73,11 +73,12 @@ bool OutputFile::open(QString *error)
     if (!why.isEmpty())
         return fail(error, why);
     const QFileInfo fi(m_target);
-    QTemporaryFile temporary(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temporary(fi.absolutePath() + u"/."_s + fi.fileName() + u".XXXXXX"_s);
     temporary.setAutoRemove(false);
     if (!temporary.open())
-        return fail(error, QStringLiteral("Não foi possível gravar %1: %2")
-                               .arg(QDir::toNativeSeparators(m_target), temporary.errorString()));
+        return fail(
+            error,
+            u"Não foi possível gravar %1: %2"_s.arg(QDir::toNativeSeparators(m_target), temporary.errorString()));
     m_temporary = temporary.fileName();
     // readable as a PDF saved by any program would be (the temporary file is private)
     temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -88,14 +89,15 @@ bool OutputFile::open(QString *error)
 bool OutputFile::commit(QString *error)
 {
     if (m_temporary.isEmpty())
-        return fail(error, QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(m_target)));
+        return fail(error, u"Não foi possível gravar %1"_s.arg(QDir::toNativeSeparators(m_target)));
     // the target may have changed since open()
     const QString why = refusal(m_target);
     if (!why.isEmpty())
         return fail(error, why);
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
-        return fail(error, QStringLiteral("Não foi possível gravar %1: %2")
-                               .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(error,
+                    u"Não foi possível gravar %1: %2"_s.arg(QDir::toNativeSeparators(m_target),
+                                                            QString::fromLocal8Bit(std::strerror(errno))));
     m_temporary.clear();
     return true;
 }

@@ -17,16 +17,16 @@ struct PageItem
 {
     enum class Kind { Text, Memo, Line, Image };
     Kind kind = Kind::Text;
-    QRectF rect;           ///< Text/Memo/Image: the box; Line: from topLeft to bottomRight
-    QString text;          ///< Text/Memo
-    Font font;             ///< Text/Memo
+    QRectF rect;  ///< Text/Memo/Image: the box; Line: from topLeft to bottomRight
+    QString text; ///< Text/Memo
+    Font font;    ///< Text/Memo
     Align align = Align::Left;
-    bool rich = false;     ///< Memo: the text is rich text (HTML)
+    bool rich = false; ///< Memo: the text is rich text (HTML)
     LineStyle lineStyle = LineStyle::Solid;
-    double weight = 0;     ///< Line: points
+    double weight = 0; ///< Line: points
     ImageMode imageMode = ImageMode::Proportional;
     QImage image;
-    QString element;       ///< the layout element it came from
+    QString element; ///< the layout element it came from
 };
 
 struct Page
@@ -52,7 +52,7 @@ public:
     virtual ~PageSink() = default;
     virtual void begin(const PageSetup &setup) { Q_UNUSED(setup) }
     virtual void page(Page &&p) = 0;
-    virtual void end() {}
+    virtual void end() { }
 };
 
 /// Keeps every page (tests and the preview).

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 /// Paints one page at the preview's scale.
@@ -28,7 +30,7 @@ public:
     explicit PageView(QWidget *parent)
         : QWidget(parent)
     {
-        setObjectName(QStringLiteral("pageView"));
+        setObjectName(u"pageView"_s);
     }
     void show(const Page *page, double pixelsPerMm)
     {
@@ -82,28 +84,28 @@ PreviewWindow::PreviewWindow(PageList pages, const QString &title, QWidget *pare
     : QDialog(parent)
     , m_pages(std::move(pages))
 {
-    setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização de Impressão") : title);
+    setObjectName(u"PreviewWindow"_s);
+    setWindowTitle(title.isEmpty() ? u"Visualização de Impressão"_s : title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     auto *bar = new QHBoxLayout;
-    QToolButton *printButton = button(QStringLiteral("btnPrint"), QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"), this);
-    QToolButton *pdfButton = button(QStringLiteral("btnPdf"), QStringLiteral("&PDF"), QStringLiteral("Exportar para PDF"), this);
-    m_first = button(QStringLiteral("btnFirst"), QStringLiteral("|<"), QStringLiteral("Primeira página"), this);
-    m_prior = button(QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Página anterior"), this);
-    m_next = button(QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Próxima página"), this);
-    m_last = button(QStringLiteral("btnLast"), QStringLiteral(">|"), QStringLiteral("Última página"), this);
+    QToolButton *printButton = button(u"btnPrint"_s, u"&Imprimir"_s, u"Imprimir"_s, this);
+    QToolButton *pdfButton = button(u"btnPdf"_s, u"&PDF"_s, u"Exportar para PDF"_s, this);
+    m_first = button(u"btnFirst"_s, u"|<"_s, u"Primeira página"_s, this);
+    m_prior = button(u"btnPrior"_s, u"<"_s, u"Página anterior"_s, this);
+    m_next = button(u"btnNext"_s, u">"_s, u"Próxima página"_s, this);
+    m_last = button(u"btnLast"_s, u">|"_s, u"Última página"_s, this);
     m_pageBox = new QSpinBox(this);
-    m_pageBox->setObjectName(QStringLiteral("edtPage"));
-    m_pageBox->setAccessibleName(QStringLiteral("Página"));
+    m_pageBox->setObjectName(u"edtPage"_s);
+    m_pageBox->setAccessibleName(u"Página"_s);
     m_pageBox->setRange(1, std::max(1, pageCount()));
-    m_pagesLabel = new QLabel(QStringLiteral("de %1").arg(pageCount()), this);
-    m_pagesLabel->setObjectName(QStringLiteral("lblPages"));
+    m_pagesLabel = new QLabel(u"de %1"_s.arg(pageCount()), this);
+    m_pagesLabel->setObjectName(u"lblPages"_s);
     m_zoomBox = new QComboBox(this);
-    m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
-    m_zoomBox->setAccessibleName(QStringLiteral("Zoom"));
-    m_zoomBox->addItems({QStringLiteral("Largura da página"), QStringLiteral("Página inteira"), QStringLiteral("100%")});
-    QToolButton *closeButton = button(QStringLiteral("btnClose"), QStringLiteral("&Fechar"), QStringLiteral("Fechar"), this);
+    m_zoomBox->setObjectName(u"cbZoom"_s);
+    m_zoomBox->setAccessibleName(u"Zoom"_s);
+    m_zoomBox->addItems({u"Largura da página"_s, u"Página inteira"_s, u"100%"_s});
+    QToolButton *closeButton = button(u"btnClose"_s, u"&Fechar"_s, u"Fechar"_s, this);
     bar->addWidget(printButton);
     bar->addWidget(pdfButton);
     bar->addSpacing(12);
@@ -120,7 +122,7 @@ PreviewWindow::PreviewWindow(PageList pages, const QString &title, QWidget *pare
 
     m_view = new PageView(this);
     m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setObjectName(u"pageScroll"_s);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidget(m_view);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -166,8 +168,8 @@ double PreviewWindow::scale() const
     if (m_pages.empty())
         return 1.0;
     const QSizeF paper = m_pages[static_cast<size_t>(m_current - 1)].size;
-    const QSize area = m_scroll->maximumViewportSize() - QSize(2 * PageView::kMargin + m_scroll->verticalScrollBar()->sizeHint().width(),
-                                                               2 * PageView::kMargin);
+    const QSize area = m_scroll->maximumViewportSize()
+        - QSize(2 * PageView::kMargin + m_scroll->verticalScrollBar()->sizeHint().width(), 2 * PageView::kMargin);
     switch (m_zoom) {
     case Zoom::PageWidth:
         return std::max(0.5, area.width() / paper.width());
@@ -239,12 +241,12 @@ bool PreviewWindow::print()
 
 bool PreviewWindow::exportPdf()
 {
-    QString path = dialogs::DialogService::instance().saveFileName(this, QStringLiteral("Exportar para PDF"), QString(),
-                                                                   QStringLiteral("Arquivos PDF (*.pdf)"));
+    QString path = dialogs::DialogService::instance().saveFileName(this, u"Exportar para PDF"_s, QString(),
+                                                                   u"Arquivos PDF (*.pdf)"_s);
     if (path.isEmpty())
         return false;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
+    if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        path += u".pdf"_s;
     QString why;
     if (!writePdf(m_pages, path, &why)) {
         dialogs::error(why, this);

@@ -8,13 +8,15 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace report::PrinterFonts {
 
 namespace {
 
-const QStringList kMono{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
-const QStringList kSerif{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")};
-const QStringList kSans{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+const QStringList kMono{u"Courier New"_s, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s};
+const QStringList kSerif{u"Times New Roman"_s, u"Liberation Serif"_s, u"DejaVu Serif"_s};
+const QStringList kSans{u"Arial"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s};
 
 struct Row
 {
@@ -28,19 +30,19 @@ struct Row
 // "Roman" is its serif face and "Sans Serif" its sans face; 17 and 20
 // characters per inch are the printer's condensed pitches.
 const Row kTable[] = {
-    {"Draft 5cpi", &kSans, QFont::SemiCondensed},     {"Draft 6cpi", &kSans, QFont::SemiCondensed},
-    {"Draft 10cpi", &kSans, QFont::SemiCondensed},    {"Draft 12cpi", &kSans, QFont::SemiCondensed},
-    {"Draft 15cpi", &kSans, QFont::Condensed},        {"Draft 17cpi", &kSans, QFont::Condensed},
-    {"Draft 20cpi", &kSans, QFont::Condensed},        {"Roman 5cpi", &kSerif, QFont::Unstretched},
-    {"Roman 6cpi", &kSerif, QFont::Unstretched},      {"Roman 10cpi", &kSerif, QFont::Unstretched},
-    {"Roman 12cpi", &kSerif, QFont::Unstretched},     {"Roman 15cpi", &kSerif, QFont::SemiCondensed},
-    {"Roman 17cpi", &kSerif, QFont::SemiCondensed},   {"Roman 20cpi", &kSerif, QFont::SemiCondensed},
-    {"Roman PS", &kSerif, QFont::Unstretched},        {"Sans Serif 10cpi", &kSans, QFont::Unstretched},
-    {"Sans Serif 12cpi", &kSans, QFont::Unstretched}, {"Sans Serif 15cpi", &kSans, QFont::SemiCondensed},
+    {"Draft 5cpi", &kSans, QFont::SemiCondensed},       {"Draft 6cpi", &kSans, QFont::SemiCondensed},
+    {"Draft 10cpi", &kSans, QFont::SemiCondensed},      {"Draft 12cpi", &kSans, QFont::SemiCondensed},
+    {"Draft 15cpi", &kSans, QFont::Condensed},          {"Draft 17cpi", &kSans, QFont::Condensed},
+    {"Draft 20cpi", &kSans, QFont::Condensed},          {"Roman 5cpi", &kSerif, QFont::Unstretched},
+    {"Roman 6cpi", &kSerif, QFont::Unstretched},        {"Roman 10cpi", &kSerif, QFont::Unstretched},
+    {"Roman 12cpi", &kSerif, QFont::Unstretched},       {"Roman 15cpi", &kSerif, QFont::SemiCondensed},
+    {"Roman 17cpi", &kSerif, QFont::SemiCondensed},     {"Roman 20cpi", &kSerif, QFont::SemiCondensed},
+    {"Roman PS", &kSerif, QFont::Unstretched},          {"Sans Serif 10cpi", &kSans, QFont::Unstretched},
+    {"Sans Serif 12cpi", &kSans, QFont::Unstretched},   {"Sans Serif 15cpi", &kSans, QFont::SemiCondensed},
     {"Sans Serif 17cpi", &kSans, QFont::SemiCondensed}, {"Sans Serif 20cpi", &kSans, QFont::SemiCondensed},
-    {"Sans Serif PS", &kSans, QFont::Unstretched},    {"Courier 10cpi", &kMono, QFont::Unstretched},
-    {"Courier 12cpi", &kMono, QFont::Unstretched},    {"Arial", &kSans, QFont::Unstretched},
-    {"Times New Roman", &kSerif, QFont::Unstretched}, {"Courier New", &kMono, QFont::Unstretched},
+    {"Sans Serif PS", &kSans, QFont::Unstretched},      {"Courier 10cpi", &kMono, QFont::Unstretched},
+    {"Courier 12cpi", &kMono, QFont::Unstretched},      {"Arial", &kSans, QFont::Unstretched},
+    {"Times New Roman", &kSerif, QFont::Unstretched},   {"Courier New", &kMono, QFont::Unstretched},
 };
 
 const QSet<QString> &installed()

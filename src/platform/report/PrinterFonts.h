@@ -30,7 +30,7 @@ namespace PrinterFonts {
 
 struct Mapping
 {
-    QString family;                       ///< installed family chosen
+    QString family; ///< installed family chosen
     int stretch = QFont::Unstretched;
 };
 

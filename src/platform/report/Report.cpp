@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 class NullSink : public PageSink
 {
 public:
-    void page(Page &&) override {}
+    void page(Page &&) override { }
 };
 
 bool isNumber(const QVariant &v)
@@ -45,20 +47,19 @@ QString formatValue(const QVariant &value, const QString &format)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format);
+        return value.toDate().toString(format.isEmpty() ? u"dd/MM/yyyy"_s : format);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (!format.isEmpty())
             return dt.toString(format);
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dt.date().toString(u"dd/MM/yyyy"_s) : dt.toString(u"dd/MM/yyyy HH:mm:ss"_s);
     }
     case QMetaType::QTime:
-        return value.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
+        return value.toTime().toString(format.isEmpty() ? u"HH:mm:ss"_s : format);
     case QMetaType::QByteArray:
         return {};
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        return value.toBool() ? u"Sim"_s : u"Não"_s;
     default:
         break;
     }
@@ -66,7 +67,7 @@ QString formatValue(const QVariant &value, const QString &format)
         if (!format.isEmpty())
             return formats::formatFloat(value.toDouble(), format);
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return formats::formatFloat(value.toDouble(), QStringLiteral("0.##########"));
+            return formats::formatFloat(value.toDouble(), u"0.##########"_s);
         return value.toString();
     }
     // text (and decimals read as text): a number picture still applies when the text is a number
@@ -81,8 +82,7 @@ QString formatValue(const QVariant &value, const QString &format)
 
 Report::Report(Layout layout)
     : m_layout(std::move(layout))
-{
-}
+{ }
 
 Report::~Report() = default;
 

@@ -39,8 +39,7 @@ private:
         : m_engine(engine)
         , m_band(&band)
         , m_pass(pass)
-    {
-    }
+    { }
     const Engine &m_engine;
     Band *m_band;
     int m_pass;

@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace report {
 
 namespace {
@@ -41,7 +43,7 @@ QDoubleSpinBox *millimetres(const QString &name, QWidget *parent)
     s->setDecimals(1);
     s->setRange(0, 1000);
     s->setSingleStep(0.5);
-    s->setSuffix(QStringLiteral(" mm"));
+    s->setSuffix(u" mm"_s);
     s->setKeyboardTracking(false);
     return s;
 }
@@ -52,14 +54,14 @@ ReportDesigner::ReportDesigner(Layout layout, QWidget *parent)
     : QDialog(parent)
     , m_doc(new DesignDocument(std::move(layout), this))
 {
-    setObjectName(QStringLiteral("ReportDesigner"));
-    setWindowTitle(QStringLiteral("Desenho do Relatório - ") + m_doc->layout().name);
+    setObjectName(u"ReportDesigner"_s);
+    setWindowTitle(u"Desenho do Relatório - "_s + m_doc->layout().name);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(true);
 
     m_canvas = new DesignCanvas(*m_doc, this);
     auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("designScroll"));
+    scroll->setObjectName(u"designScroll"_s);
     scroll->setWidget(m_canvas);
     scroll->setWidgetResizable(false);
 
@@ -84,95 +86,95 @@ ReportDesigner::~ReportDesigner() = default;
 void ReportDesigner::buildMenus()
 {
     auto *bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("menuBar"));
+    bar->setObjectName(u"menuBar"_s);
     layout()->setMenuBar(bar);
 
-    m_file = bar->addMenu(QStringLiteral("&Arquivo"));
-    m_file->setObjectName(QStringLiteral("menuFile"));
-    m_save = m_file->addAction(QStringLiteral("&Salvar"), this, &ReportDesigner::save);
-    m_save->setObjectName(QStringLiteral("actSave"));
+    m_file = bar->addMenu(u"&Arquivo"_s);
+    m_file->setObjectName(u"menuFile"_s);
+    m_save = m_file->addAction(u"&Salvar"_s, this, &ReportDesigner::save);
+    m_save->setObjectName(u"actSave"_s);
     m_save->setShortcut(QKeySequence::Save);
     addAction(m_save); // the shortcut works with the menu hidden
     m_file->addSeparator();
-    m_file->addAction(QStringLiteral("&Fechar"), this, &ReportDesigner::reject)->setObjectName(QStringLiteral("actClose"));
+    m_file->addAction(u"&Fechar"_s, this, &ReportDesigner::reject)->setObjectName(u"actClose"_s);
 
-    m_edit = bar->addMenu(QStringLiteral("&Editar"));
-    m_edit->setObjectName(QStringLiteral("menuEdit"));
-    QAction *undo = m_doc->undoStack().createUndoAction(this, QStringLiteral("&Desfazer"));
-    undo->setObjectName(QStringLiteral("actUndo"));
+    m_edit = bar->addMenu(u"&Editar"_s);
+    m_edit->setObjectName(u"menuEdit"_s);
+    QAction *undo = m_doc->undoStack().createUndoAction(this, u"&Desfazer"_s);
+    undo->setObjectName(u"actUndo"_s);
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_doc->undoStack().createRedoAction(this, QStringLiteral("&Refazer"));
-    redo->setObjectName(QStringLiteral("actRedo"));
+    QAction *redo = m_doc->undoStack().createRedoAction(this, u"&Refazer"_s);
+    redo->setObjectName(u"actRedo"_s);
     redo->setShortcut(QKeySequence::Redo);
     m_edit->addAction(undo);
     m_edit->addAction(redo);
     addAction(undo);
     addAction(redo);
 
-    m_help = bar->addMenu(QStringLiteral("Aj&uda"));
-    m_help->setObjectName(QStringLiteral("menuHelp"));
-    m_help->addAction(QStringLiteral("&Como usar"), this, [this] {
-        dialogs::message(QStringLiteral("Clique num elemento para selecioná-lo; arraste-o para movê-lo ou arraste o "
-                                        "canto inferior direito para mudar seu tamanho. Fonte, tamanho, visibilidade "
-                                        "e papel ficam no painel à direita. O botão direito do mouse oferece a "
-                                        "opção Visível."),
-                         QStringLiteral("Desenho do Relatório"), dialogs::Icon::Information, QMessageBox::Ok,
-                         QMessageBox::NoButton, this);
+    m_help = bar->addMenu(u"Aj&uda"_s);
+    m_help->setObjectName(u"menuHelp"_s);
+    m_help->addAction(u"&Como usar"_s, this, [this] {
+        dialogs::message(u"Clique num elemento para selecioná-lo; arraste-o para movê-lo ou arraste o "
+                         "canto inferior direito para mudar seu tamanho. Fonte, tamanho, visibilidade "
+                         "e papel ficam no painel à direita. O botão direito do mouse oferece a "
+                         "opção Visível."_s,
+                         u"Desenho do Relatório"_s, dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton,
+                         this);
     });
 }
 
 QWidget *ReportDesigner::buildPanel()
 {
     auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("propertyPanel"));
+    panel->setObjectName(u"propertyPanel"_s);
     auto *box = new QVBoxLayout(panel);
 
-    auto *elementBox = new QGroupBox(QStringLiteral("Elemento"), panel);
+    auto *elementBox = new QGroupBox(u"Elemento"_s, panel);
     auto *form = new QFormLayout(elementBox);
     m_name = new QLabel(elementBox);
-    m_name->setObjectName(QStringLiteral("lblElement"));
-    form->addRow(QStringLiteral("Nome:"), m_name);
-    m_left = millimetres(QStringLiteral("edtLeft"), elementBox);
-    m_top = millimetres(QStringLiteral("edtTop"), elementBox);
-    m_width = millimetres(QStringLiteral("edtWidth"), elementBox);
-    m_height = millimetres(QStringLiteral("edtHeight"), elementBox);
-    form->addRow(QStringLiteral("&Esquerda:"), m_left);
-    form->addRow(QStringLiteral("&Topo:"), m_top);
-    form->addRow(QStringLiteral("&Largura:"), m_width);
-    form->addRow(QStringLiteral("&Altura:"), m_height);
+    m_name->setObjectName(u"lblElement"_s);
+    form->addRow(u"Nome:"_s, m_name);
+    m_left = millimetres(u"edtLeft"_s, elementBox);
+    m_top = millimetres(u"edtTop"_s, elementBox);
+    m_width = millimetres(u"edtWidth"_s, elementBox);
+    m_height = millimetres(u"edtHeight"_s, elementBox);
+    form->addRow(u"&Esquerda:"_s, m_left);
+    form->addRow(u"&Topo:"_s, m_top);
+    form->addRow(u"&Largura:"_s, m_width);
+    form->addRow(u"&Altura:"_s, m_height);
     m_fontName = new QComboBox(elementBox);
-    m_fontName->setObjectName(QStringLiteral("cbFontName"));
+    m_fontName->setObjectName(u"cbFontName"_s);
     m_fontName->setEditable(true);
     m_fontName->addItems(PrinterFonts::printerFontNames());
     m_fontName->addItems(QFontDatabase::families());
-    form->addRow(QStringLiteral("&Fonte:"), m_fontName);
+    form->addRow(u"&Fonte:"_s, m_fontName);
     m_fontSize = new QDoubleSpinBox(elementBox);
-    m_fontSize->setObjectName(QStringLiteral("edtFontSize"));
+    m_fontSize->setObjectName(u"edtFontSize"_s);
     m_fontSize->setRange(4, 72);
     m_fontSize->setDecimals(1);
     m_fontSize->setKeyboardTracking(false);
-    form->addRow(QStringLiteral("Ta&manho:"), m_fontSize);
-    m_bold = new QCheckBox(QStringLiteral("&Negrito"), elementBox);
-    m_bold->setObjectName(QStringLiteral("chkBold"));
-    m_italic = new QCheckBox(QStringLiteral("&Itálico"), elementBox);
-    m_italic->setObjectName(QStringLiteral("chkItalic"));
-    m_underline = new QCheckBox(QStringLiteral("&Sublinhado"), elementBox);
-    m_underline->setObjectName(QStringLiteral("chkUnderline"));
-    m_visible = new QCheckBox(QStringLiteral("&Visível"), elementBox);
-    m_visible->setObjectName(QStringLiteral("chkVisible"));
+    form->addRow(u"Ta&manho:"_s, m_fontSize);
+    m_bold = new QCheckBox(u"&Negrito"_s, elementBox);
+    m_bold->setObjectName(u"chkBold"_s);
+    m_italic = new QCheckBox(u"&Itálico"_s, elementBox);
+    m_italic->setObjectName(u"chkItalic"_s);
+    m_underline = new QCheckBox(u"&Sublinhado"_s, elementBox);
+    m_underline->setObjectName(u"chkUnderline"_s);
+    m_visible = new QCheckBox(u"&Visível"_s, elementBox);
+    m_visible->setObjectName(u"chkVisible"_s);
     for (QCheckBox *c : {m_bold, m_italic, m_underline, m_visible})
         form->addRow(QString(), c);
     box->addWidget(elementBox);
 
-    auto *pageBox = new QGroupBox(QStringLiteral("Papel"), panel);
+    auto *pageBox = new QGroupBox(u"Papel"_s, panel);
     auto *pageForm = new QFormLayout(pageBox);
     m_paper = new QComboBox(pageBox);
-    m_paper->setObjectName(QStringLiteral("cbPaper"));
+    m_paper->setObjectName(u"cbPaper"_s);
     for (const PaperChoice &c : kPapers)
         m_paper->addItem(QString::fromUtf8(c.caption), QString::fromLatin1(c.key));
-    pageForm->addRow(QStringLiteral("&Papel:"), m_paper);
-    m_landscape = new QCheckBox(QStringLiteral("&Paisagem"), pageBox);
-    m_landscape->setObjectName(QStringLiteral("chkLandscape"));
+    pageForm->addRow(u"&Papel:"_s, m_paper);
+    m_landscape = new QCheckBox(u"&Paisagem"_s, pageBox);
+    m_landscape->setObjectName(u"chkLandscape"_s);
     pageForm->addRow(QString(), m_landscape);
     box->addWidget(pageBox);
     box->addStretch();
@@ -194,7 +196,7 @@ void ReportDesigner::showSelection()
     m_updating = true;
     const Element *e = m_doc->element(m_canvas->selected());
     for (QWidget *w : std::initializer_list<QWidget *>{m_left, m_top, m_width, m_height, m_fontName, m_fontSize, m_bold,
-                                                        m_italic, m_underline, m_visible})
+                                                       m_italic, m_underline, m_visible})
         w->setEnabled(e != nullptr);
     if (e) {
         m_name->setText(e->name);
@@ -222,7 +224,8 @@ void ReportDesigner::applyGeometry()
 {
     if (m_updating)
         return;
-    m_doc->moveElement(m_canvas->selected(), QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
+    m_doc->moveElement(m_canvas->selected(),
+                       QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
 }
 
 void ReportDesigner::applyFont()
@@ -253,7 +256,7 @@ void ReportDesigner::applyPage()
         return;
     PageSetup p = m_doc->layout().page;
     const QString paper = m_paper->currentData().toString();
-    if (paper == QStringLiteral("Custom")) {
+    if (paper == u"Custom"_s) {
         if (p.landscape != m_landscape->isChecked()) {
             std::swap(p.width, p.height);
             p.landscape = m_landscape->isChecked();
@@ -274,11 +277,11 @@ void ReportDesigner::hideMenus(const QStringList &names)
 
 QMenu *ReportDesigner::menu(const QString &name) const
 {
-    if (name.compare(QStringLiteral("File"), Qt::CaseInsensitive) == 0)
+    if (name.compare(u"File"_s, Qt::CaseInsensitive) == 0)
         return m_file;
-    if (name.compare(QStringLiteral("Edit"), Qt::CaseInsensitive) == 0)
+    if (name.compare(u"Edit"_s, Qt::CaseInsensitive) == 0)
         return m_edit;
-    if (name.compare(QStringLiteral("Help"), Qt::CaseInsensitive) == 0)
+    if (name.compare(u"Help"_s, Qt::CaseInsensitive) == 0)
         return m_help;
     return nullptr;
 }
@@ -287,9 +290,7 @@ bool ReportDesigner::save()
 {
     QString why;
     if (!m_doc->save(&why)) {
-        dialogs::error(QStringLiteral("Não foi possível gravar o layout em ") + m_doc->fileName() + QStringLiteral(":\r")
-                           + why,
-                       this);
+        dialogs::error(u"Não foi possível gravar o layout em "_s + m_doc->fileName() + u":\r"_s + why, this);
         return false;
     }
     emit saved(m_doc->layout());
@@ -299,10 +300,9 @@ bool ReportDesigner::save()
 void ReportDesigner::reject()
 {
     if (m_doc->isModified()) {
-        const auto answer = dialogs::message(QStringLiteral("O layout foi alterado. Deseja salvar as alterações?"),
-                                             QStringLiteral("Desenho do Relatório"), dialogs::Icon::Question,
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
-                                             this);
+        const auto answer = dialogs::message(
+            u"O layout foi alterado. Deseja salvar as alterações?"_s, u"Desenho do Relatório"_s,
+            dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, this);
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save()))
             return;
     }

@@ -63,7 +63,8 @@ private:
     QLabel *m_name = nullptr;
     QDoubleSpinBox *m_left = nullptr, *m_top = nullptr, *m_width = nullptr, *m_height = nullptr, *m_fontSize = nullptr;
     QComboBox *m_fontName = nullptr, *m_paper = nullptr;
-    QCheckBox *m_bold = nullptr, *m_italic = nullptr, *m_underline = nullptr, *m_visible = nullptr, *m_landscape = nullptr;
+    QCheckBox *m_bold = nullptr, *m_italic = nullptr, *m_underline = nullptr, *m_visible = nullptr,
+              *m_landscape = nullptr;
     bool m_updating = false;
 };
 

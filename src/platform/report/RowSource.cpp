@@ -20,21 +20,17 @@ int RowSource::columnIndex(const QString &name) const
 MemoryRowSource::MemoryRowSource(QStringList columns, QList<QVariantList> rows)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))
-{
-}
+{ }
 
-GeneratedRowSource::GeneratedRowSource(QStringList columns, qint64 rowCount,
-                                       std::function<QVariant(qint64, int)> value)
+GeneratedRowSource::GeneratedRowSource(QStringList columns, qint64 rowCount, std::function<QVariant(qint64, int)> value)
     : m_columns(std::move(columns))
     , m_count(rowCount)
     , m_value(std::move(value))
-{
-}
+{ }
 
 QueryRowSource::QueryRowSource(db::Query &query)
     : m_query(query)
-{
-}
+{ }
 
 QStringList QueryRowSource::columns() const
 {
@@ -63,8 +59,7 @@ QVariant QueryRowSource::value(int column) const
 
 DataSetRowSource::DataSetRowSource(db::ClientDataSet &dataSet)
     : m_ds(dataSet)
-{
-}
+{ }
 
 QStringList DataSetRowSource::columns() const
 {

@@ -9,17 +9,19 @@
 #include <QSaveFile>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace report::Template {
 
 namespace {
 
-const QString kFormat = QStringLiteral("patrimonio-layout");
+const QString kFormat = u"patrimonio-layout"_s;
 
 /// Beyond these a file is damaged, not designed: no paper is metres long and
 /// no printed text is taller than a few centimetres.
-constexpr double kMaxPaper = 2000;     // millimetres
-constexpr double kMinFontSize = 1;     // points
-constexpr double kMaxFontSize = 200;   // points
+constexpr double kMaxPaper = 2000;   // millimetres
+constexpr double kMinFontSize = 1;   // points
+constexpr double kMaxFontSize = 200; // points
 
 /// A template that cannot be read; the text says why.
 struct Refused
@@ -27,36 +29,36 @@ struct Refused
     QString why;
 };
 
-template <typename E>
-struct Names
+template <typename E> struct Names
 {
     E value;
     const char *name;
 };
 
-const Names<ElementKind> kKinds[] = {{ElementKind::Label, "label"},   {ElementKind::Field, "field"},
-                                     {ElementKind::Memo, "memo"},     {ElementKind::Image, "image"},
-                                     {ElementKind::Line, "line"},     {ElementKind::SystemVariable, "system"},
-                                     {ElementKind::Calc, "calc"},     {ElementKind::Region, "region"}};
-const Names<Align> kAligns[] = {{Align::Left, "left"}, {Align::Center, "center"}, {Align::Right, "right"}, {Align::Justify, "justify"}};
-const Names<LineStyle> kLineStyles[] = {{LineStyle::Solid, "solid"}, {LineStyle::Dotted, "dotted"}, {LineStyle::Double, "double"}};
-const Names<ImageMode> kImageModes[] = {{ImageMode::Stretch, "stretch"}, {ImageMode::Proportional, "proportional"}, {ImageMode::Normal, "normal"}};
-const Names<SystemVariable> kVariables[] = {{SystemVariable::PageNumber, "pageNumber"},
-                                            {SystemVariable::PageCount, "pageCount"},
-                                            {SystemVariable::PageOfPages, "pageOfPages"},
-                                            {SystemVariable::GroupPageNumber, "groupPageNumber"},
-                                            {SystemVariable::PrintDate, "printDate"},
-                                            {SystemVariable::PrintTime, "printTime"},
-                                            {SystemVariable::PrintDateTime, "printDateTime"}};
+const Names<ElementKind> kKinds[] = {{ElementKind::Label, "label"}, {ElementKind::Field, "field"},
+                                     {ElementKind::Memo, "memo"},   {ElementKind::Image, "image"},
+                                     {ElementKind::Line, "line"},   {ElementKind::SystemVariable, "system"},
+                                     {ElementKind::Calc, "calc"},   {ElementKind::Region, "region"}};
+const Names<Align> kAligns[] = {
+    {Align::Left, "left"}, {Align::Center, "center"}, {Align::Right, "right"}, {Align::Justify, "justify"}};
+const Names<LineStyle> kLineStyles[] = {
+    {LineStyle::Solid, "solid"}, {LineStyle::Dotted, "dotted"}, {LineStyle::Double, "double"}};
+const Names<ImageMode> kImageModes[] = {
+    {ImageMode::Stretch, "stretch"}, {ImageMode::Proportional, "proportional"}, {ImageMode::Normal, "normal"}};
+const Names<SystemVariable> kVariables[] = {
+    {SystemVariable::PageNumber, "pageNumber"},      {SystemVariable::PageCount, "pageCount"},
+    {SystemVariable::PageOfPages, "pageOfPages"},    {SystemVariable::GroupPageNumber, "groupPageNumber"},
+    {SystemVariable::PrintDate, "printDate"},        {SystemVariable::PrintTime, "printTime"},
+    {SystemVariable::PrintDateTime, "printDateTime"}};
 const Names<CalcFunction> kFunctions[] = {{CalcFunction::Sum, "sum"},
                                           {CalcFunction::Count, "count"},
                                           {CalcFunction::Min, "min"},
                                           {CalcFunction::Max, "max"},
                                           {CalcFunction::Average, "average"}};
-const Names<CalcScope> kScopes[] = {{CalcScope::Group, "group"}, {CalcScope::Page, "page"}, {CalcScope::Report, "report"}};
+const Names<CalcScope> kScopes[] = {
+    {CalcScope::Group, "group"}, {CalcScope::Page, "page"}, {CalcScope::Report, "report"}};
 
-template <typename E, size_t N>
-QString nameOf(const Names<E> (&table)[N], E v)
+template <typename E, size_t N> QString nameOf(const Names<E> (&table)[N], E v)
 {
     for (const auto &n : table)
         if (n.value == v)
@@ -64,8 +66,7 @@ QString nameOf(const Names<E> (&table)[N], E v)
     return {};
 }
 
-template <typename E, size_t N>
-E valueOf(const Names<E> (&table)[N], const QJsonObject &o, const char *key, E fallback)
+template <typename E, size_t N> E valueOf(const Names<E> (&table)[N], const QJsonObject &o, const char *key, E fallback)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined())
@@ -74,7 +75,7 @@ E valueOf(const Names<E> (&table)[N], const QJsonObject &o, const char *key, E f
     for (const auto &n : table)
         if (s == QLatin1String(n.name))
             return n.value;
-    throw Refused{QStringLiteral("valor \"%1\" inválido em \"%2\"").arg(s, QLatin1String(key))};
+    throw Refused{u"valor \"%1\" inválido em \"%2\""_s.arg(s, QLatin1String(key))};
 }
 
 double number(const QJsonObject &o, const char *key, double fallback)
@@ -83,7 +84,7 @@ double number(const QJsonObject &o, const char *key, double fallback)
     if (v.isUndefined())
         return fallback;
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
-        throw Refused{QStringLiteral("número inválido em \"%1\"").arg(QLatin1String(key))};
+        throw Refused{u"número inválido em \"%1\""_s.arg(QLatin1String(key))};
     return v.toDouble();
 }
 
@@ -93,7 +94,7 @@ QString text(const QJsonObject &o, const char *key, const QString &fallback = {}
     if (v.isUndefined())
         return fallback;
     if (!v.isString())
-        throw Refused{QStringLiteral("texto inválido em \"%1\"").arg(QLatin1String(key))};
+        throw Refused{u"texto inválido em \"%1\""_s.arg(QLatin1String(key))};
     return v.toString();
 }
 
@@ -103,7 +104,7 @@ bool flag(const QJsonObject &o, const char *key, bool fallback)
     if (v.isUndefined())
         return fallback;
     if (!v.isBool())
-        throw Refused{QStringLiteral("valor lógico inválido em \"%1\"").arg(QLatin1String(key))};
+        throw Refused{u"valor lógico inválido em \"%1\""_s.arg(QLatin1String(key))};
     return v.toBool();
 }
 
@@ -113,7 +114,7 @@ QJsonObject object(const QJsonObject &o, const char *key)
     if (v.isUndefined())
         return {};
     if (!v.isObject())
-        throw Refused{QStringLiteral("\"%1\" não é um objeto").arg(QLatin1String(key))};
+        throw Refused{u"\"%1\" não é um objeto"_s.arg(QLatin1String(key))};
     return v.toObject();
 }
 
@@ -123,7 +124,7 @@ QJsonArray array(const QJsonObject &o, const char *key)
     if (v.isUndefined())
         return {};
     if (!v.isArray())
-        throw Refused{QStringLiteral("\"%1\" não é uma lista").arg(QLatin1String(key))};
+        throw Refused{u"\"%1\" não é uma lista"_s.arg(QLatin1String(key))};
     return v.toArray();
 }
 
@@ -131,70 +132,73 @@ QJsonArray array(const QJsonObject &o, const char *key)
 
 QJsonObject fontJson(const Font &f)
 {
-    QJsonObject o{{QStringLiteral("name"), f.name}, {QStringLiteral("size"), f.size}};
+    QJsonObject o{{u"name"_s, f.name}, {u"size"_s, f.size}};
     if (f.bold)
-        o.insert(QStringLiteral("bold"), true);
+        o.insert(u"bold"_s, true);
     if (f.italic)
-        o.insert(QStringLiteral("italic"), true);
+        o.insert(u"italic"_s, true);
     if (f.underline)
-        o.insert(QStringLiteral("underline"), true);
+        o.insert(u"underline"_s, true);
     return o;
 }
 
 QJsonObject elementJson(const Element &e)
 {
-    QJsonObject o{{QStringLiteral("type"), nameOf(kKinds, e.kind)}, {QStringLiteral("name"), e.name},
-                  {QStringLiteral("left"), e.left},                 {QStringLiteral("top"), e.top},
-                  {QStringLiteral("width"), e.width},               {QStringLiteral("height"), e.height}};
+    QJsonObject o{{u"type"_s, nameOf(kKinds, e.kind)},
+                  {u"name"_s, e.name},
+                  {u"left"_s, e.left},
+                  {u"top"_s, e.top},
+                  {u"width"_s, e.width},
+                  {u"height"_s, e.height}};
     if (!e.visible)
-        o.insert(QStringLiteral("visible"), false);
+        o.insert(u"visible"_s, false);
     if (!e.parent.isEmpty())
-        o.insert(QStringLiteral("parent"), e.parent);
+        o.insert(u"parent"_s, e.parent);
     const bool textual = e.kind == ElementKind::Label || e.kind == ElementKind::Field || e.kind == ElementKind::Memo
         || e.kind == ElementKind::SystemVariable || e.kind == ElementKind::Calc;
     if (textual) {
         if (!e.text.isEmpty())
-            o.insert(QStringLiteral("text"), e.text);
+            o.insert(u"text"_s, e.text);
         if (!e.format.isEmpty())
-            o.insert(QStringLiteral("format"), e.format);
-        o.insert(QStringLiteral("font"), fontJson(e.font));
-        o.insert(QStringLiteral("align"), nameOf(kAligns, e.align));
+            o.insert(u"format"_s, e.format);
+        o.insert(u"font"_s, fontJson(e.font));
+        o.insert(u"align"_s, nameOf(kAligns, e.align));
     }
     if (!e.field.isEmpty())
-        o.insert(QStringLiteral("field"), e.field);
+        o.insert(u"field"_s, e.field);
     switch (e.kind) {
     case ElementKind::Field:
-        o.insert(QStringLiteral("clip"), e.clip);
+        o.insert(u"clip"_s, e.clip);
         break;
     case ElementKind::Memo:
-        o.insert(QStringLiteral("stretch"), e.stretch);
+        o.insert(u"stretch"_s, e.stretch);
         if (e.richText)
-            o.insert(QStringLiteral("richText"), true);
+            o.insert(u"richText"_s, true);
         break;
     case ElementKind::Line:
-        o.insert(QStringLiteral("vertical"), e.vertical);
-        o.insert(QStringLiteral("style"), nameOf(kLineStyles, e.lineStyle));
-        o.insert(QStringLiteral("weight"), e.weight);
+        o.insert(u"vertical"_s, e.vertical);
+        o.insert(u"style"_s, nameOf(kLineStyles, e.lineStyle));
+        o.insert(u"weight"_s, e.weight);
         break;
     case ElementKind::Image:
-        o.insert(QStringLiteral("mode"), nameOf(kImageModes, e.imageMode));
+        o.insert(u"mode"_s, nameOf(kImageModes, e.imageMode));
         if (!e.file.isEmpty())
-            o.insert(QStringLiteral("file"), e.file);
+            o.insert(u"file"_s, e.file);
         break;
     case ElementKind::SystemVariable:
-        o.insert(QStringLiteral("variable"), nameOf(kVariables, e.variable));
+        o.insert(u"variable"_s, nameOf(kVariables, e.variable));
         if (e.digits)
-            o.insert(QStringLiteral("digits"), e.digits);
+            o.insert(u"digits"_s, e.digits);
         if (!e.group.isEmpty())
-            o.insert(QStringLiteral("group"), e.group);
+            o.insert(u"group"_s, e.group);
         break;
     case ElementKind::Calc:
-        o.insert(QStringLiteral("function"), nameOf(kFunctions, e.function));
-        o.insert(QStringLiteral("scope"), nameOf(kScopes, e.scope));
+        o.insert(u"function"_s, nameOf(kFunctions, e.function));
+        o.insert(u"scope"_s, nameOf(kScopes, e.scope));
         if (!e.group.isEmpty())
-            o.insert(QStringLiteral("group"), e.group);
+            o.insert(u"group"_s, e.group);
         if (e.lookAhead)
-            o.insert(QStringLiteral("lookAhead"), true);
+            o.insert(u"lookAhead"_s, true);
         break;
     case ElementKind::Label:
     case ElementKind::Region:
@@ -208,11 +212,11 @@ QJsonObject bandJson(const Band &b)
     QJsonArray elements;
     for (const Element &e : b.elements)
         elements.append(elementJson(e));
-    QJsonObject o{{QStringLiteral("name"), b.name}, {QStringLiteral("height"), b.height}, {QStringLiteral("elements"), elements}};
+    QJsonObject o{{u"name"_s, b.name}, {u"height"_s, b.height}, {u"elements"_s, elements}};
     if (!b.visible)
-        o.insert(QStringLiteral("visible"), false);
+        o.insert(u"visible"_s, false);
     if (b.growing)
-        o.insert(QStringLiteral("growing"), true);
+        o.insert(u"growing"_s, true);
     return o;
 }
 
@@ -226,7 +230,7 @@ Font readFont(const QJsonObject &o, const Font &fallback)
     f.name = text(o, "name", fallback.name);
     f.size = number(o, "size", fallback.size);
     if (!(f.size >= kMinFontSize && f.size <= kMaxFontSize))
-        throw Refused{QStringLiteral("tamanho de fonte inválido (%1)").arg(f.size)};
+        throw Refused{u"tamanho de fonte inválido (%1)"_s.arg(f.size)};
     f.bold = flag(o, "bold", false);
     f.italic = flag(o, "italic", false);
     f.underline = flag(o, "underline", false);
@@ -236,8 +240,8 @@ Font readFont(const QJsonObject &o, const Font &fallback)
 Element readElement(const QJsonObject &o)
 {
     Element e;
-    if (!o.contains(QStringLiteral("type")))
-        throw Refused{QStringLiteral("elemento sem tipo")};
+    if (!o.contains(u"type"_s))
+        throw Refused{u"elemento sem tipo"_s};
     e.kind = valueOf(kKinds, o, "type", ElementKind::Label);
     e.name = text(o, "name");
     e.left = number(o, "left", 0);
@@ -245,7 +249,7 @@ Element readElement(const QJsonObject &o)
     e.width = number(o, "width", e.width);
     e.height = number(o, "height", e.height);
     if (e.width < 0 || e.height < 0)
-        throw Refused{QStringLiteral("tamanho negativo no elemento \"%1\"").arg(e.name)};
+        throw Refused{u"tamanho negativo no elemento \"%1\""_s.arg(e.name)};
     e.visible = flag(o, "visible", true);
     e.parent = text(o, "parent");
     e.text = text(o, "text");
@@ -277,24 +281,24 @@ void readBand(const QJsonObject &o, Band &b)
     b.name = text(o, "name", b.name);
     b.height = number(o, "height", 0);
     if (b.height < 0)
-        throw Refused{QStringLiteral("altura negativa na banda \"%1\"").arg(b.name)};
+        throw Refused{u"altura negativa na banda \"%1\""_s.arg(b.name)};
     b.visible = flag(o, "visible", true);
     b.growing = flag(o, "growing", false);
     for (const QJsonValue &v : array(o, "elements")) {
         if (!v.isObject())
-            throw Refused{QStringLiteral("elemento inválido na banda \"%1\"").arg(b.name)};
+            throw Refused{u"elemento inválido na banda \"%1\""_s.arg(b.name)};
         b.elements.push_back(readElement(v.toObject()));
     }
 }
 
 Layout readLayout(const QJsonObject &root)
 {
-    if (root.value(QStringLiteral("format")).toString() != kFormat)
-        throw Refused{QStringLiteral("não é um layout de relatório")};
-    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (root.value(u"format"_s).toString() != kFormat)
+        throw Refused{u"não é um layout de relatório"_s};
+    const QJsonValue version = root.value(u"version"_s);
     if (!version.isDouble() || version.toDouble() != kVersion)
-        throw Refused{QStringLiteral("versão de layout desconhecida (%1)")
-                          .arg(version.isDouble() ? QString::number(version.toDouble()) : QStringLiteral("?"))};
+        throw Refused{u"versão de layout desconhecida (%1)"_s.arg(
+            version.isDouble() ? QString::number(version.toDouble()) : u"?"_s)};
     Layout l;
     l.name = text(root, "name");
     const QJsonObject page = object(root, "page");
@@ -307,10 +311,10 @@ Layout readLayout(const QJsonObject &root)
     l.page.marginRight = number(page, "marginRight", l.page.marginRight);
     l.page.marginBottom = number(page, "marginBottom", l.page.marginBottom);
     if (l.page.width <= 0 || l.page.height <= 0 || l.page.width > kMaxPaper || l.page.height > kMaxPaper)
-        throw Refused{QStringLiteral("tamanho de papel inválido")};
+        throw Refused{u"tamanho de papel inválido"_s};
     if (l.page.marginLeft < 0 || l.page.marginTop < 0 || l.page.marginRight < 0 || l.page.marginBottom < 0
         || l.page.printableWidth() <= 0 || l.page.printableHeight() <= 0)
-        throw Refused{QStringLiteral("margens inválidas")};
+        throw Refused{u"margens inválidas"_s};
     const QJsonObject bands = object(root, "bands");
     readBand(object(bands, "title"), l.title);
     readBand(object(bands, "pageHeader"), l.pageHeader);
@@ -319,7 +323,7 @@ Layout readLayout(const QJsonObject &root)
     readBand(object(bands, "pageFooter"), l.pageFooter);
     for (const QJsonValue &v : array(root, "groups")) {
         if (!v.isObject())
-            throw Refused{QStringLiteral("grupo inválido")};
+            throw Refused{u"grupo inválido"_s};
         const QJsonObject g = v.toObject();
         Group group;
         group.name = text(g, "name");
@@ -327,8 +331,8 @@ Layout readLayout(const QJsonObject &root)
         group.newPage = flag(g, "newPage", false);
         group.keepTogether = flag(g, "keepTogether", false);
         group.reprintHeader = flag(g, "reprintHeader", false);
-        group.header = Band{BandKind::GroupHeader, group.name + QStringLiteral("Header")};
-        group.footer = Band{BandKind::GroupFooter, group.name + QStringLiteral("Footer")};
+        group.header = Band{BandKind::GroupHeader, group.name + u"Header"_s};
+        group.footer = Band{BandKind::GroupFooter, group.name + u"Footer"_s};
         readBand(object(g, "header"), group.header);
         readBand(object(g, "footer"), group.footer);
         l.groups.push_back(std::move(group));
@@ -336,7 +340,7 @@ Layout readLayout(const QJsonObject &root)
     // a band that cannot fit on a page would never print (or print forever)
     for (const Band *b : std::as_const(l).bands())
         if (b->height > l.page.printableHeight())
-            throw Refused{QStringLiteral("a banda \"%1\" é mais alta que a página").arg(b->name)};
+            throw Refused{u"a banda \"%1\" é mais alta que a página"_s.arg(b->name)};
     return l;
 }
 
@@ -344,28 +348,30 @@ Layout readLayout(const QJsonObject &root)
 
 QByteArray toJson(const Layout &l)
 {
-    QJsonObject page{{QStringLiteral("paper"), l.page.paper},           {QStringLiteral("width"), l.page.width},
-                     {QStringLiteral("height"), l.page.height},         {QStringLiteral("landscape"), l.page.landscape},
-                     {QStringLiteral("marginLeft"), l.page.marginLeft}, {QStringLiteral("marginTop"), l.page.marginTop},
-                     {QStringLiteral("marginRight"), l.page.marginRight},
-                     {QStringLiteral("marginBottom"), l.page.marginBottom}};
-    QJsonObject bands{{QStringLiteral("title"), bandJson(l.title)},
-                      {QStringLiteral("pageHeader"), bandJson(l.pageHeader)},
-                      {QStringLiteral("detail"), bandJson(l.detail)},
-                      {QStringLiteral("summary"), bandJson(l.summary)},
-                      {QStringLiteral("pageFooter"), bandJson(l.pageFooter)}};
+    QJsonObject page{{u"paper"_s, l.page.paper},
+                     {u"width"_s, l.page.width},
+                     {u"height"_s, l.page.height},
+                     {u"landscape"_s, l.page.landscape},
+                     {u"marginLeft"_s, l.page.marginLeft},
+                     {u"marginTop"_s, l.page.marginTop},
+                     {u"marginRight"_s, l.page.marginRight},
+                     {u"marginBottom"_s, l.page.marginBottom}};
+    QJsonObject bands{{u"title"_s, bandJson(l.title)},
+                      {u"pageHeader"_s, bandJson(l.pageHeader)},
+                      {u"detail"_s, bandJson(l.detail)},
+                      {u"summary"_s, bandJson(l.summary)},
+                      {u"pageFooter"_s, bandJson(l.pageFooter)}};
     QJsonArray groups;
     for (const Group &g : l.groups)
-        groups.append(QJsonObject{{QStringLiteral("name"), g.name},
-                                  {QStringLiteral("field"), g.field},
-                                  {QStringLiteral("newPage"), g.newPage},
-                                  {QStringLiteral("keepTogether"), g.keepTogether},
-                                  {QStringLiteral("reprintHeader"), g.reprintHeader},
-                                  {QStringLiteral("header"), bandJson(g.header)},
-                                  {QStringLiteral("footer"), bandJson(g.footer)}});
-    QJsonObject root{{QStringLiteral("format"), kFormat}, {QStringLiteral("version"), kVersion},
-                     {QStringLiteral("name"), l.name},    {QStringLiteral("page"), page},
-                     {QStringLiteral("bands"), bands},    {QStringLiteral("groups"), groups}};
+        groups.append(QJsonObject{{u"name"_s, g.name},
+                                  {u"field"_s, g.field},
+                                  {u"newPage"_s, g.newPage},
+                                  {u"keepTogether"_s, g.keepTogether},
+                                  {u"reprintHeader"_s, g.reprintHeader},
+                                  {u"header"_s, bandJson(g.header)},
+                                  {u"footer"_s, bandJson(g.footer)}});
+    QJsonObject root{{u"format"_s, kFormat}, {u"version"_s, kVersion}, {u"name"_s, l.name},
+                     {u"page"_s, page},      {u"bands"_s, bands},      {u"groups"_s, groups}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -375,7 +381,7 @@ std::optional<Layout> fromJson(const QByteArray &json, QString *error)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     try {
         if (parse.error != QJsonParseError::NoError || !doc.isObject())
-            throw Refused{QStringLiteral("conteúdo danificado")};
+            throw Refused{u"conteúdo danificado"_s};
         return readLayout(doc.object());
     } catch (const Refused &r) {
         if (error)
@@ -402,7 +408,7 @@ bool save(const Layout &layout, const QString &path, QString *error)
     QString why;
     if (!fromJson(json, &why)) {
         if (error)
-            *error = QStringLiteral("layout inválido (%1)").arg(why);
+            *error = u"layout inválido (%1)"_s.arg(why);
         return false;
     }
     QSaveFile f(path);

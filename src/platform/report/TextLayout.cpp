@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace report::TextLayout {
 
 namespace {
@@ -34,7 +36,7 @@ Qt::Alignment qtAlign(Align a)
 QString paragraphs(const QString &text)
 {
     QString t = text;
-    t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    t.replace(u"\r\n"_s, QString(QChar::LineSeparator));
     t.replace(u'\n', QChar::LineSeparator);
     t.replace(u'\r', QChar::LineSeparator);
     return t;

@@ -10,6 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Wide = __int128;
@@ -59,7 +61,7 @@ QString digitsOf(Wide v)
 {
     v = absWide(v);
     if (v == 0)
-        return QStringLiteral("0");
+        return u"0"_s;
     QString s;
     while (v > 0) {
         s.prepend(QChar(u'0' + static_cast<int>(v % 10)));
@@ -205,8 +207,8 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
 
 std::optional<Decimal> Decimal::parse(const QString &text, Convention convention)
 {
-    static const QRegularExpression program(QStringLiteral("^([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d+))?$"));
-    static const QRegularExpression log(QStringLiteral("^([-+]?)(\\d+)?(?:\\.(\\d+))?$"));
+    static const QRegularExpression program(u"^([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d+))?$"_s);
+    static const QRegularExpression log(u"^([-+]?)(\\d+)?(?:\\.(\\d+))?$"_s);
     const QRegularExpressionMatch m = (convention == Convention::Program ? program : log).match(text.trimmed());
     if (!m.hasMatch() || (m.capturedView(2).isEmpty() && m.capturedView(3).isEmpty()))
         return std::nullopt;
@@ -262,7 +264,7 @@ QString Decimal::toString(Convention convention, int places, bool group) const
     if (program && group)
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
             whole.insert(i, u'.');
-    QString out = v.m_units < 0 ? QStringLiteral("-") : QString();
+    QString out = v.m_units < 0 ? u"-"_s : QString();
     out += whole;
     if (!fraction.isEmpty())
         out += (program ? u',' : u'.') + fraction;

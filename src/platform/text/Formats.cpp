@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace formats {
 
 namespace {
@@ -17,11 +19,11 @@ struct Section
 {
     QString prefix;
     QString suffix;
-    int minInt = 0;    ///< integer digits always shown
+    int minInt = 0; ///< integer digits always shown
     bool group = false;
     int minDec = 0;
     int maxDec = 0;
-    bool empty = true; ///< the section was written empty
+    bool empty = true;   ///< the section was written empty
     bool number = false; ///< it has digit placeholders
 };
 
@@ -150,7 +152,7 @@ void roundedDigits(double value, int maxDec, QString &intPart, QString &fracPart
             intPart.append(QString(pos - intPart.size(), u'0'));
         fracPart = digits.mid(pos);
     } else {
-        intPart = QStringLiteral("0");
+        intPart = u"0"_s;
         fracPart = QString(-pos, u'0') + digits;
     }
     if (fracPart.size() > maxDec) {
@@ -184,7 +186,7 @@ QString formatSection(double value, const Section &sec, bool *isZero)
     if (intPart.size() < sec.minInt)
         intPart.prepend(QString(sec.minInt - intPart.size(), u'0'));
     if (intPart.isEmpty() && fracPart.isEmpty())
-        intPart = QStringLiteral("0");
+        intPart = u"0"_s;
     if (sec.group) {
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
             intPart.insert(i, u'.');
@@ -234,7 +236,7 @@ QString formatFloat(double value, const QString &pattern)
 
 QString editNumber(double value)
 {
-    return formatFloat(value, QStringLiteral("0.##############"));
+    return formatFloat(value, u"0.##############"_s);
 }
 
 std::optional<double> parseMoney(const QString &text, bool *ok)
@@ -291,7 +293,7 @@ std::optional<QDate> parseDate(const QString &text, bool *ok)
 
 QString formatDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : QString();
 }
 
 // ---- EditMask --------------------------------------------------------------
@@ -375,7 +377,7 @@ QString EditMask::inputMask() const
 {
     if (m_slots.isEmpty())
         return {};
-    static const QString meta = QStringLiteral("AaNnXx90Dd#HhBb<>!\\[]{};");
+    static const QString meta = u"AaNnXx90Dd#HhBb<>!\\[]{};"_s;
     QString out;
     QChar caseMode = u'!';
     for (const Slot &s : m_slots) {
@@ -390,15 +392,33 @@ QString EditMask::inputMask() const
             continue;
         }
         switch (s.ch.unicode()) {
-        case '0': out += u'9'; break;
-        case '9': out += u'0'; break;
-        case '#': out += u'#'; break;
-        case 'L': out += u'A'; break;
-        case 'l': out += u'a'; break;
-        case 'A': out += u'N'; break;
-        case 'a': out += u'n'; break;
-        case 'C': out += u'X'; break;
-        default: out += u'x'; break;
+        case '0':
+            out += u'9';
+            break;
+        case '9':
+            out += u'0';
+            break;
+        case '#':
+            out += u'#';
+            break;
+        case 'L':
+            out += u'A';
+            break;
+        case 'l':
+            out += u'a';
+            break;
+        case 'A':
+            out += u'N';
+            break;
+        case 'a':
+            out += u'n';
+            break;
+        case 'C':
+            out += u'X';
+            break;
+        default:
+            out += u'x';
+            break;
         }
     }
     return out + u';' + m_blank;

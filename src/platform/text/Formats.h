@@ -81,10 +81,10 @@ public:
 private:
     struct Slot
     {
-        QChar ch;          ///< the literal, or the mask character
+        QChar ch; ///< the literal, or the mask character
         bool literal = false;
         bool required = false;
-        QChar caseMode;    ///< '>', '<' or '!' (none) before this slot
+        QChar caseMode; ///< '>', '<' or '!' (none) before this slot
     };
     QList<Slot> m_slots;
     bool m_saveLiterals = true;

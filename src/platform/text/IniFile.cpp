@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {
@@ -16,7 +18,7 @@ IniFile::IniFile(QString path)
     m_exists = true;
     QByteArray bytes = f.readAll();
     QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Win1252::decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     QString section;
     const QStringList lines = text.split(u'\n');

@@ -8,6 +8,8 @@
 
 namespace widgets {
 
+using namespace Qt::StringLiterals;
+
 /// A check box bound to a field holding one value when checked and another
 /// when not ("S" and "N" unless set). Any other value shows it unchecked.
 class BoundCheckBox : public QCheckBox, public BoundControl
@@ -23,8 +25,8 @@ public:
 private:
     void clickedByUser(bool checked);
 
-    QVariant m_checked = QStringLiteral("S");
-    QVariant m_unchecked = QStringLiteral("N");
+    QVariant m_checked = u"S"_s;
+    QVariant m_unchecked = u"N"_s;
 };
 
 } // namespace widgets

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace widgets {
 
 // ---- FieldLink -------------------------------------------------------------
@@ -18,8 +20,7 @@ FieldLink::FieldLink(QWidget *control, std::function<void()> changed)
     : QObject(control)
     , m_control(control)
     , m_changed(std::move(changed))
-{
-}
+{ }
 
 void FieldLink::setDataSource(db::DataSource *source)
 {
@@ -80,8 +81,8 @@ bool FieldLink::write(const QVariant &value)
         dataSet()->setValue(m_fieldName, value);
         return true;
     } catch (const db::FieldError &e) {
-        dialogs::message(e.text(), QStringLiteral("Atenção"), dialogs::Icon::Warning, QMessageBox::Ok,
-                         QMessageBox::NoButton, m_control);
+        dialogs::message(e.text(), u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                         m_control);
         return false;
     }
 }
@@ -98,8 +99,7 @@ void FieldLink::detach()
 
 BoundControl::BoundControl(QWidget *self)
     : m_link(new FieldLink(self, [this] { refresh(); }))
-{
-}
+{ }
 
 BoundControl::~BoundControl()
 {

@@ -77,8 +77,7 @@ void BoundImage::resizeEvent(QResizeEvent *event)
 BoundLabel::BoundLabel(QWidget *parent)
     : QLabel(parent)
     , BoundControl(this)
-{
-}
+{ }
 
 void BoundLabel::refresh()
 {

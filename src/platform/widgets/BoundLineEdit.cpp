@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace widgets {
 
 BoundLineEdit::BoundLineEdit(QWidget *parent)
@@ -141,7 +143,8 @@ void BoundLineEdit::focusOutEvent(QFocusEvent *event)
     const bool told = std::exchange(m_toldOnExit, false);
     if (told || !commit()) {
         m_toldOnExit = false;
-        QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }
     if (!m_dirty)
@@ -165,8 +168,8 @@ void BoundLineEdit::keyPressEvent(QKeyEvent *event)
         }
     }
     if (event->text() == u"." && isMoney()) {
-        QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","),
-                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), u","_s, event->isAutoRepeat(),
+                        static_cast<ushort>(event->count()));
         QLineEdit::keyPressEvent(&comma);
         event->setAccepted(comma.isAccepted());
         return;

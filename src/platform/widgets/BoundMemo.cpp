@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QTextCursor>
 
+using namespace Qt::StringLiterals;
+
 namespace widgets {
 
 BoundMemo::BoundMemo(QWidget *parent)
@@ -18,7 +20,7 @@ void BoundMemo::refresh()
 {
     const QVariant v = link().value();
     QString text = v.isNull() ? QString() : v.toString();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     m_shown = text;
     if (toPlainText() != text)
         setPlainText(text);
@@ -61,7 +63,7 @@ bool BoundMemo::commit()
         return true;
     }
     QString stored = text;
-    stored.replace(u'\n', QStringLiteral("\r\n"));
+    stored.replace(u'\n', u"\r\n"_s);
     return link().write(stored.isEmpty() ? QVariant() : QVariant(stored));
 }
 
@@ -71,7 +73,8 @@ void BoundMemo::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (!commit())
-        QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 } // namespace widgets

@@ -55,9 +55,9 @@ void DataSetModel::reset()
             for (const Column &c : m_requested) {
                 const db::Field *f = m_dataSet->findField(c.field);
                 m_fieldIndex.append(f ? f->index : -1);
-                m_titles.append(!c.title.isEmpty() ? c.title
-                                : f && !f->displayLabel.isEmpty() ? f->displayLabel
-                                                                  : c.field);
+                m_titles.append(!c.title.isEmpty()                    ? c.title
+                                    : f && !f->displayLabel.isEmpty() ? f->displayLabel
+                                                                      : c.field);
             }
         }
     } else {

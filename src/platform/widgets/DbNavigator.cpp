@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace widgets {
 
 DbNavigator::DbNavigator(QWidget *parent)
@@ -15,14 +17,10 @@ DbNavigator::DbNavigator(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    addButton(QStringLiteral("nbFirst"), QStringLiteral("Primeiro"), QStyle::SP_MediaSkipBackward,
-              &db::ClientDataSet::first);
-    addButton(QStringLiteral("nbPrior"), QStringLiteral("Anterior"), QStyle::SP_MediaSeekBackward,
-              &db::ClientDataSet::prior);
-    addButton(QStringLiteral("nbNext"), QStringLiteral("Próximo"), QStyle::SP_MediaSeekForward,
-              &db::ClientDataSet::next);
-    addButton(QStringLiteral("nbLast"), QStringLiteral("Último"), QStyle::SP_MediaSkipForward,
-              &db::ClientDataSet::last);
+    addButton(u"nbFirst"_s, u"Primeiro"_s, QStyle::SP_MediaSkipBackward, &db::ClientDataSet::first);
+    addButton(u"nbPrior"_s, u"Anterior"_s, QStyle::SP_MediaSeekBackward, &db::ClientDataSet::prior);
+    addButton(u"nbNext"_s, u"Próximo"_s, QStyle::SP_MediaSeekForward, &db::ClientDataSet::next);
+    addButton(u"nbLast"_s, u"Último"_s, QStyle::SP_MediaSkipForward, &db::ClientDataSet::last);
     refresh();
 }
 
@@ -49,10 +47,10 @@ void DbNavigator::refresh()
     const int row = browsing ? ds->recNo() : -1;
     const bool back = browsing && row > 0;
     const bool ahead = browsing && row >= 0 && (row + 1 < ds->recordCount() || ds->canFetchMore());
-    findChild<QToolButton *>(QStringLiteral("nbFirst"))->setEnabled(back);
-    findChild<QToolButton *>(QStringLiteral("nbPrior"))->setEnabled(back);
-    findChild<QToolButton *>(QStringLiteral("nbNext"))->setEnabled(ahead);
-    findChild<QToolButton *>(QStringLiteral("nbLast"))->setEnabled(ahead);
+    findChild<QToolButton *>(u"nbFirst"_s)->setEnabled(back);
+    findChild<QToolButton *>(u"nbPrior"_s)->setEnabled(back);
+    findChild<QToolButton *>(u"nbNext"_s)->setEnabled(ahead);
+    findChild<QToolButton *>(u"nbLast"_s)->setEnabled(ahead);
 }
 
 } // namespace widgets

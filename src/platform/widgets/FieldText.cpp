@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+using namespace Qt::StringLiterals;
+
 namespace widgets {
 
 namespace {
@@ -17,7 +19,7 @@ QString dateText(const db::Field &field, const QVariant &value, bool withTime)
     const QDateTime dt = value.toDateTime();
     QString text = formats::formatDate(dt.date());
     if (withTime && dt.time() != QTime(0, 0))
-        text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+        text += dt.time().toString(u" HH:mm:ss"_s);
     return text;
 }
 
@@ -45,11 +47,11 @@ QString displayText(const db::Field &field, const QVariant &value)
     case db::FieldType::DateTime:
         return dateText(field, value, true);
     case db::FieldType::Time:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return value.toTime().toString(u"HH:mm:ss"_s);
     case db::FieldType::Boolean:
-        return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        return value.toBool() ? u"Sim"_s : u"Não"_s;
     case db::FieldType::Blob:
-        return QStringLiteral("(BLOB)");
+        return u"(BLOB)"_s;
     case db::FieldType::String:
     case db::FieldType::Memo:
         break;

@@ -103,8 +103,7 @@ void StripedGrid::followDataSet(int row)
 void StripedGrid::moveDataSet(const QModelIndex &current)
 {
     db::ClientDataSet *ds = m_dataModel ? m_dataModel->dataSet() : nullptr;
-    if (m_syncing || !current.isValid() || !ds || !ds->isActive() || ds->isEditing()
-        || ds->recNo() == current.row())
+    if (m_syncing || !current.isValid() || !ds || !ds->isActive() || ds->isEditing() || ds->recNo() == current.row())
         return;
     m_syncing = true;
     ds->moveTo(current.row());
