@@ -3,6 +3,7 @@
 // The year database as the program creates it: demo data, the rules that keep
 // each asset in step with its movements, the transfer procedure, the start-up
 // upgrade, the maintenance lock, the keys, and the admin command that creates it.
+#include "CommandRun.h"
 #include "AppError.h"
 #include "Schema.h"
 #include "TestEnv.h"
@@ -156,29 +157,11 @@ qlonglong count(Connection &c, const QString &table)
 const QString kLockText = u"Operação não permitida, banco de dados bloqueado!"_s;
 
 /// Runs the admin command; returns exit code (-1 when it did not end normally) and its outputs.
-struct AdminRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using AdminRun = CommandRun;
 
 AdminRun runAdmin(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ADMIN_PATH), args);
-    AdminRun r;
-    if (!p.waitForStarted() || !p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = u"did not run: "_s + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.code = p.exitCode();
-    return r;
+    return runCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
 /// Text that only the engine writes: a message of it reached the user raw.

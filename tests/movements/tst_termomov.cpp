@@ -3,6 +3,7 @@
 // The transfer term: its page list for a transfer, the layout file of the
 // "RTM" folder replacing the built-in layout on the movement form, restoring
 // it with the form left open, and "patrimonio-admin print transfer-term".
+#include "CommandRun.h"
 #include "../registers/RegisterFixture.h"
 #include "FichaCadastral.h"
 #include "MovBens.h"
@@ -24,32 +25,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = CommandRun;
 
 Run admin(const QStringList &args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"QT_QPA_PLATFORM"_s);
     env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ADMIN_PATH), args);
-    Run r;
-    if (!p.waitForStarted() || !p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = u"did not run: "_s + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.code = p.exitCode();
-    return r;
+    return runCommand(QStringLiteral(ADMIN_PATH), args, env);
 }
 
 QStringList allTexts(const report::PageList &pages)

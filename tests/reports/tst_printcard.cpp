@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 // "patrimonio-admin print card": the registration card of a range straight to
 // a PDF file, run as its own process with no display.
+#include "CommandRun.h"
 #include "PdfFacts.h"
 #include "TestEnv.h"
 #include "UserLayout.h"
@@ -17,34 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = CommandRun;
 
 Run admin(const QStringList &args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"QT_QPA_PLATFORM"_s); // no display and no platform chosen for it
     env.remove(u"DISPLAY"_s);
     env.remove(u"WAYLAND_DISPLAY"_s);
     env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ADMIN_PATH), args);
-    Run r;
-    if (!p.waitForStarted() || !p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = u"did not run: "_s + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.code = p.exitCode();
-    return r;
+    return runCommand(QStringLiteral(ADMIN_PATH), args, env);
 }
 
 } // namespace

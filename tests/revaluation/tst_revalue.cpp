@@ -3,6 +3,7 @@
 // "patrimonio-admin revalue" and "print revaluation", run as processes of
 // their own over the program folder of a test year: the posted run, its
 // refusals, the printed list, and a run stopped by a signal halfway.
+#include "CommandRun.h"
 #include "PdfFacts.h"
 #include "RevaluationFixture.h"
 #include "db/Query.h"
@@ -16,11 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = CommandRun;
 
 QProcess *startAdmin(const QStringList &args)
 {
@@ -36,18 +33,7 @@ QProcess *startAdmin(const QStringList &args)
 Run finish(QProcess *p)
 {
     std::unique_ptr<QProcess> owned(p);
-    Run r;
-    if (!p->waitForFinished(300000)) {
-        p->kill();
-        p->waitForFinished();
-        r.err = u"did not finish"_s;
-        return r;
-    }
-    r.out = QString::fromUtf8(p->readAllStandardOutput());
-    r.err = QString::fromUtf8(p->readAllStandardError());
-    if (p->exitStatus() == QProcess::NormalExit)
-        r.code = p->exitCode();
-    return r;
+    return finishCommand(*p);
 }
 
 Run admin(const QStringList &args)
