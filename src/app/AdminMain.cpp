@@ -16,6 +16,7 @@
 #include "TrataErros.h"
 #include "TermoMov.h"
 #include "UserLayout.h"
+#include "YearUpdate.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
@@ -90,6 +91,14 @@ const char *const kHelp =
     "               [--description TEXTO]\n"
     "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
+    "  year-update --config DIR --user NOME\n"
+    "      Atualiza os cadastros com o exercício anterior: inclui nas tabelas do ano\n"
+    "      os registros do ano anterior que elas não têm, sem alterar nem excluir\n"
+    "      nada, registrado no LOG do ano em nome de NOME. Mostra por tabela\n"
+    "      \"TABELA: N incluídos, M rejeitados\"; as linhas rejeitadas e seus motivos\n"
+    "      vão para a saída de erros. Saída 0 sem rejeitadas, 3 com rejeitadas (as\n"
+    "      demais gravadas), 1 quando nada foi gravado. SIGINT ou SIGTERM cancela\n"
+    "      sem gravar nada.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -388,6 +397,35 @@ public:
     bool cancelRequested() override { return stopRequested != 0; }
 };
 
+/// Prepares the year's audit log for a command that writes; says why on
+/// standard error when it cannot.
+bool prepareLog(TdmLog &log, db::Connection &main)
+{
+    const KedoConfig config = KedoConfig::read();
+    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        err() << "Problemas ao criar Banco de Dados de Log.\n";
+        return false;
+    }
+    log.useForKeyLookups(main);
+    return true;
+}
+
+/// Reads "--name value" pairs of @p args into @p options; the usage's exit
+/// code on an unknown option, 0 otherwise.
+int readOptions(const QStringList &args, const QList<QPair<QString, QString *>> &options)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        QString *target = nullptr;
+        for (const auto &[name, field] : options)
+            if (args[i] == name)
+                target = field;
+        if (!target || i + 1 >= args.size())
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+        *target = args[++i];
+    }
+    return 0;
+}
+
 /// The options of revalue and print revaluation: the answers to the window's
 /// questions and its filters.
 struct RevaluationOptions
@@ -416,15 +454,8 @@ int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOpt
         {u"--date"_s, posting ? &o.date : nullptr},
         {u"--document"_s, posting ? &o.document : nullptr},
     };
-    for (int i = 0; i < args.size(); ++i) {
-        QString *target = nullptr;
-        for (const auto &[name, field] : options)
-            if (args[i] == name)
-                target = field;
-        if (!target || i + 1 >= args.size())
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-        *target = args[++i];
-    }
+    if (const int code = readOptions(args, options))
+        return code;
     if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
         || (!posting && o.pdf.isEmpty()))
         return usage(posting ? u"revalue precisa de --config, --user, --date e --percent."_s
@@ -484,12 +515,8 @@ int revaluationCommand(const QStringList &args, bool posting)
         return output->commit(*printed) ? 0 : 1;
 
     TdmLog log;
-    const KedoConfig config = KedoConfig::read();
-    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
-        err() << "Problemas ao criar Banco de Dados de Log.\n";
+    if (!prepareLog(log, main))
         return 1;
-    }
-    log.useForKeyLookups(main);
     SignalProgress::catchSignals(); // the stop is ours, not the database client's
     PostResult result;
     try {
@@ -520,6 +547,48 @@ int revaluationCommand(const QStringList &args, bool posting)
           << "Lançamentos efetuados com sucesso !!!\n";
     out().flush();
     return !output || output->commit(*printed) ? 0 : 1;
+}
+
+// ---- the year turn -----------------------------------------------------------------
+
+int yearUpdate(const QStringList &args)
+{
+    QString config, user;
+    if (const int code = readOptions(args, {{u"--config"_s, &config}, {u"--user"_s, &user}}))
+        return code;
+    if (config.isEmpty() || user.isEmpty())
+        return usage(u"year-update precisa de --config e --user."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    Session::setArguments({u"ok"_s, QString(), user});
+    SignalProgress progress;
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    SignalProgress::catchSignals();
+    const yearend::UpdateResult r =
+        yearend::updateRegisters(folder.data.Conexao, folder.data.ConexaoAnt, log, user, &progress);
+    switch (r.outcome) {
+    case yearend::UpdateResult::Outcome::Done:
+        break;
+    case yearend::UpdateResult::Outcome::Cancelled:
+        err() << "Operação Cancelada !!!\n";
+        return 1;
+    case yearend::UpdateResult::Outcome::Locked:
+        err() << QString(r.lockMessage).replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    for (const yearend::RejectedRow &row : r.rejected)
+        err() << yearend::rejectedLines(row).join(u'\n') << "\n";
+    err().flush();
+    for (const yearend::TableCount &t : r.tables)
+        out() << t.table << ": " << t.copied << " incluídos, " << t.rejected << " rejeitados\n";
+    out() << "Atualização finalizada com sucesso!!!\n";
+    out().flush();
+    return r.rejected.isEmpty() ? 0 : 3;
 }
 
 } // namespace
@@ -554,6 +623,8 @@ int main(int argc, char **argv)
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);
+        if (command == u"year-update"_s)
+            return yearUpdate(args);
         return usage(u"Comando desconhecido: %1"_s.arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";

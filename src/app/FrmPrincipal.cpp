@@ -4,7 +4,10 @@
 
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
+#include "AppError.h"
+#include "AtuCad.h"
 #include "CadBens.h"
+#include "Dados_Log.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "CadIndices.h"
@@ -210,7 +213,6 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"numeros"_s, modal},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {u"corfoco"_s, modal},
-        {u"atucad"_s, modal},
         {u"acertar"_s, modal},
     };
 }
@@ -463,7 +465,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                 subMenu(
                     u"Utilitrios1", u"Utilitários",
                     {
-                        taskItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", u"atucad"),
+                        commandItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", &W::AtuCadClick),
                         separator(),
                         taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
                                  u"acertar"),
@@ -592,6 +594,13 @@ void TFrmPrincipal_Patrimonio::Visualizarem800x6001Click()
     showNormal();
     resize(800, 600);
     QCoreApplication::processEvents();
+}
+
+void TFrmPrincipal_Patrimonio::AtuCadClick()
+{
+    if (!dmLog)
+        throw AppError(u"O banco de dados de LOG não está disponível."_s);
+    yearend::AtuCad(m_dm.Conexao, m_dm.ConexaoAnt, *dmLog, Session::userName(), this);
 }
 
 void TFrmPrincipal_Patrimonio::Sair()
