@@ -16,6 +16,7 @@
 #include "TrataErros.h"
 #include "TermoMov.h"
 #include "UserLayout.h"
+#include "YearAdjust.h"
 #include "YearUpdate.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -99,6 +100,13 @@ const char *const kHelp =
     "      vão para a saída de erros. Saída 0 sem rejeitadas, 3 com rejeitadas (as\n"
     "      demais gravadas), 1 quando nada foi gravado. SIGINT ou SIGTERM cancela\n"
     "      sem gravar nada.\n"
+    "  year-diff --config DIR [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--asset GGG/CCCCCC]\n"
+    "      Lista, na ordem da tela de acerto, os bens cujo valor de aquisição ou\n"
+    "      atual difere do exercício anterior (\"Proc. Diferênça\").\n"
+    "  year-adjust --config DIR --user NOME --asset GGG/CCCCCC --record|--values\n"
+    "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
+    "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
+    "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -591,6 +599,89 @@ int yearUpdate(const QStringList &args)
     return r.rejected.isEmpty() ? 0 : 3;
 }
 
+/// The refusal of @p e on standard error, in the program's words.
+int refused(const AppError &e)
+{
+    err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
+    return 1;
+}
+
+int yearDiff(const QStringList &args)
+{
+    QString config;
+    yearend::AssetFilter filter;
+    if (const int code = readOptions(args,
+                                     {{u"--config"_s, &config},
+                                      {u"--from"_s, &filter.from},
+                                      {u"--to"_s, &filter.to},
+                                      {u"--asset"_s, &filter.plate}}))
+        return code;
+    if (config.isEmpty())
+        return usage(u"year-diff precisa de --config."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    QList<yearend::AssetRow> current, previous;
+    try {
+        current = yearend::listAssets(folder.data.Conexao, filter);
+        previous = yearend::listAssets(folder.data.ConexaoAnt, filter);
+    } catch (const yearend::AdjustRefused &e) {
+        return refused(e);
+    }
+    const QHash<QString, qsizetype> index = yearend::indexByKey(previous);
+    for (auto at = yearend::nextDifference(current, index, previous, 0); at;
+         at = yearend::nextDifference(current, index, previous, *at + 1))
+        out() << current[*at].key() << "\n";
+    out().flush();
+    return 0;
+}
+
+int yearAdjust(const QStringList &args)
+{
+    QString config, user, asset;
+    bool record = false, values = false;
+    QStringList rest;
+    for (const QString &a : args) {
+        if (a == u"--record"_s)
+            record = true;
+        else if (a == u"--values"_s)
+            values = true;
+        else
+            rest << a;
+    }
+    if (const int code = readOptions(rest, {{u"--config"_s, &config}, {u"--user"_s, &user}, {u"--asset"_s, &asset}}))
+        return code;
+    if (config.isEmpty() || user.isEmpty() || asset.isEmpty() || record == values)
+        return usage(u"year-adjust precisa de --config, --user, --asset e --record ou --values."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    Session::setArguments({u"ok"_s, QString(), user});
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    try {
+        const QList<yearend::AssetRow> previous = yearend::listAssets(folder.data.ConexaoAnt, {asset, {}, {}});
+        if (previous.isEmpty())
+            throw yearend::AdjustRefused(yearend::noCounterpartText());
+        if (record)
+            yearend::updateRecord(folder.data.Conexao, log, user, previous.first());
+        else
+            yearend::updateValues(folder.data.Conexao, log, user, previous.first());
+    } catch (const yearend::AdjustRefused &e) {
+        return refused(e);
+    } catch (const db::DbError &e) {
+        err() << errorMessages(e.text()).join(u'\n').replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    out() << "Registro Atualizado Com Sucesso!\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -625,6 +716,10 @@ int main(int argc, char **argv)
             return revaluationCommand(args, true);
         if (command == u"year-update"_s)
             return yearUpdate(args);
+        if (command == u"year-diff"_s)
+            return yearDiff(args);
+        if (command == u"year-adjust"_s)
+            return yearAdjust(args);
         return usage(u"Comando desconhecido: %1"_s.arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";
