@@ -10,6 +10,7 @@
 #include "Dados_Log.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
+#include "UAtualizaAnt.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -213,7 +214,11 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"numeros"_s, modal},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {u"corfoco"_s, modal},
-        {u"acertar"_s, modal},
+        {u"acertar"_s,
+         Task{QString(), K::Modal,
+              [this](QWidget *parent) -> QWidget * {
+                  return new yearend::TFAtualizaAnt(m_dm.Conexao, m_dm.ConexaoAnt, dmLog, parent);
+              }}},
     };
 }
 
