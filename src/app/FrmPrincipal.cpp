@@ -7,6 +7,7 @@
 #include "AppError.h"
 #include "AtuCad.h"
 #include "CadBens.h"
+#include "CorFoco.h"
 #include "Dados_Log.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
@@ -164,6 +165,9 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
     buildPopup();
 
     m_focusColour = new FocusColour(this);
+    // the colour chosen in an earlier run
+    if (const std::optional<int> stored = FocusColourSetting::stored())
+        m_focusColour->setColour(FocusColour::fromBgr(*stored));
     new TaskMnemonics([this] { return m_task.data(); }, this);
     Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
     setNavigationEnabled(Navigation::enabled());
@@ -213,7 +217,9 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"histchapa"_s, modal},
         {u"numeros"_s, modal},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
-        {u"corfoco"_s, modal},
+        {u"corfoco"_s,
+         Task{QString(), K::Modal,
+              [this](QWidget *parent) -> QWidget * { return new Tfrmcor(*m_focusColour, parent); }}},
         {u"acertar"_s,
          Task{QString(), K::Modal,
               [this](QWidget *parent) -> QWidget * {
