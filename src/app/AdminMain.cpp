@@ -56,11 +56,13 @@ const char *const kHelp =
     "Uso: patrimonio-admin COMANDO [opções]\n"
     "\n"
     "Comandos:\n"
-    "  create-year DIR ANO [--demo] [--assets N] [--servidor HOST]\n"
+    "  create-year DIR ANO [--demo] [--assets N] [--previous] [--servidor HOST]\n"
     "      Cria DIR/ARQ<ANO>/KEDO<ANO>.FDB, o banco de dados principal do ano,\n"
     "      com todas as tabelas, chaves, gatilhos e procedimentos do módulo.\n"
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
+    "      --previous   com --demo: o exercício anterior da demonstração, com registros\n"
+    "                   que o atual não tem e bens que diferem dele\n"
     "      --servidor HOST  cria o banco através do servidor de banco de dados HOST (ou\n"
     "                   HOST/PORTA); DIR é a pasta como o servidor a vê e\n"
     "                   DIR/ARQ<ANO> deve existir nele. O banco é criado pelo\n"
@@ -139,12 +141,16 @@ int createYear(const QStringList &args)
                 return usage(u"Quantidade de bens inválida: %1"_s.arg(args[i]));
             content.demo = true;
             content.assets = n;
+        } else if (args[i] == u"--previous"_s) {
+            content.previousYear = true;
         } else if (args[i] == u"--servidor"_s && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
             servidor = args[++i].trimmed();
         } else {
             return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
         }
     }
+    if (content.previousYear && !content.demo)
+        return usage(u"--previous precisa de --demo ou --assets."_s);
     Schema::Location where;
     if (servidor.isEmpty()) {
         const QString folder = QDir(dir).absoluteFilePath(u"ARQ%1"_s.arg(year));

@@ -219,6 +219,25 @@ private slots:
         }
     }
 
+    void demoYears()
+    {
+        // the demo's two years as scripts/run makes them
+        TestEnv demo(2026);
+        demo.createYear(2025, {true, 40, true});
+        demo.createYear(2026, {true, 40});
+        auto current = demo.connect(2026);
+        auto previous = demo.connect(2025);
+        const UpdateResult r = yearend::updateRegisters(*current, *previous, *m_f.log, u"patr01"_s);
+        QStringList counts;
+        for (const yearend::TableCount &t : r.tables)
+            if (t.copied || t.rejected)
+                counts << u"%1 %2 %3"_s.arg(t.table).arg(t.copied).arg(t.rejected);
+        QCOMPARE(counts,
+                 QStringList({u"CADTIP 1 0"_s, u"CADPATD 1 0"_s, u"CADPATS 1 0"_s, u"DESFOR 1 1"_s, u"CADPAT 2 1"_s}));
+        QCOMPARE(current->scalar(u"SELECT VATO1 FROM CADPAT WHERE NATUR = '001' AND CHAPA = '900002'"_s).toDouble(),
+                 1234.5678);
+    }
+
     void missingPreviousYearFailsAndLeavesNothing()
     {
         m_f.seed();
