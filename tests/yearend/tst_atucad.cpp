@@ -99,6 +99,33 @@ private slots:
         QCOMPARE(m_f.snapshot(), before);
     }
 
+    void twoWorkstationsAtOnce()
+    {
+        // both copy the same rows: each row and its audit entry land once, nothing more is rejected
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PATRIMONIO_DIR"_s);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString &user : {u"ana"_s, u"bia"_s}) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(env);
+            p->start(QStringLiteral(ADMIN_PATH),
+                     {u"year-update"_s, u"--config"_s, m_f.env->folder(), u"--user"_s, user});
+            runs.push_back(std::move(p));
+        }
+        int copied = 0;
+        for (auto &p : runs) {
+            const CommandRun r = finishCommand(*p);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err.count(QRegularExpression(u"^\\d+ - INSERT"_s, QRegularExpression::MultilineOption)), 2);
+            for (const QString &line : r.out.split(u'\n'))
+                copied += line.section(u": "_s, 1).section(u' ', 0, 0).toInt();
+        }
+        QCOMPARE(copied, 8);
+        QCOMPARE(m_f.log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s).toInt(), 8);
+        QCOMPARE(m_f.current().scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt(), 2);
+        QCOMPARE(m_f.current().scalar(u"SELECT COUNT(*) FROM CADTIP"_s).toInt(), 3);
+    }
+
     void commandLine()
     {
         const CommandRun first = yearUpdate();
