@@ -66,28 +66,30 @@ TotalsStatement annualTotalsStatement(const TotalsCriteria &c)
         conditions << u" extract(year from %1)<= :ANO2"_s.arg(column);
         s.params.append({u"ANO2"_s, *to});
     }
-    const QString total = u"Sum("_s + centsSql(u"cadpat.vato3"_s) + u")"_s;
+    // Each asset's value is taken to cents and summed per account and origin
+    // (or write-off type) in one pass over CADPAT; the accounts' titles and
+    // the types' names are joined to those few sums afterwards.
+    QString where;
+    for (qsizetype i = 0; i < conditions.size(); ++i)
+        where += (i == 0 ? u" WHERE "_s : u" AND "_s) + conditions[i];
+    const QString total = u"Sum("_s + centsSql(u"cadpat.vato3"_s) + u") TOTAL"_s;
     if (c.kind == TotalsKind::Acquired) {
-        QString joined;
-        for (const QString &cond : conditions)
-            joined += u" AND "_s + cond;
-        s.sql = u"select cadpat.balco, conpla.titco,CAST('COMPRA' AS VARCHAR(30)) TIPO, "_s + total
-            + u" TOTAL from cadpat left join conpla on cadpat.balco=conpla.balco "
-              "WHERE (CADPAT.ORIG='C' OR CADPAT.ORIG IS NULL OR CADPAT.ORIG='') "_s
-            + joined + u" group by cadpat.balco, conpla.titco "_s + u" union all "_s
-            + u"select cadpat.balco, conpla.titco,CAST('DOAÇÃO' AS VARCHAR(30)), "_s + total + u" "_s
-            + u"from cadpat "_s + u"left join conpla on cadpat.balco=conpla.balco "_s + u"WHERE CADPAT.ORIG='D' "_s
-            + joined + u" group by cadpat.balco, conpla.titco "_s + kStructure;
+        // no origin and an empty one count as purchases; any other origin is in neither line
+        s.sql = u"select t.balco, conpla.titco, "
+                "CAST(CASE WHEN t.orig = 'D' THEN 'DOAÇÃO' ELSE 'COMPRA' END AS VARCHAR(30)) TIPO, "
+                "Sum(t.total) TOTAL from (select cadpat.balco, cadpat.orig, "_s
+            + total + u" from cadpat"_s + where
+            + u" group by cadpat.balco, cadpat.orig) t "
+              "left join conpla on t.balco=conpla.balco "
+              "WHERE (t.ORIG='C' OR t.ORIG='D' OR t.ORIG IS NULL OR t.ORIG='') "
+              "group by t.balco, conpla.titco, 3 "_s
+            + kStructure;
     } else {
-        QString joined;
-        for (qsizetype i = 0; i < conditions.size(); ++i)
-            joined += (i == 0 ? u" WHERE "_s : u" AND "_s) + conditions[i];
-        s.sql = u"select cadpat.balco, conpla.titco,CAST(Cadpat.baixa AS VARCHAR(30)) TIPO1,"
-                "CAST(cadbai.descricao AS VARCHAR(50)) TIPO, "_s
-            + total
-            + u" TOTAL from cadpat left join conpla on cadpat.balco=conpla.balco "
-              "left join cadbai on cadbai.codigo=cadpat.baixa  "_s
-            + joined + u" "_s + u" group by cadpat.balco, conpla.titco, Cadpat.baixa,cadbai.descricao "_s
+        s.sql = u"select t.balco, conpla.titco, CAST(t.baixa AS VARCHAR(30)) TIPO1, "
+                "CAST(cadbai.descricao AS VARCHAR(50)) TIPO, t.total TOTAL from (select cadpat.balco, cadpat.baixa, "_s
+            + total + u" from cadpat"_s + where
+            + u" group by cadpat.balco, cadpat.baixa) t "
+              "left join conpla on t.balco=conpla.balco left join cadbai on cadbai.codigo=t.baixa "_s
             + kWrittenOffStructure;
     }
     return s;
