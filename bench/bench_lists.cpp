@@ -23,6 +23,7 @@
 #include "report/PrinterFonts.h"
 #include "report/Report.h"
 
+#include "BenchClock.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,22 +39,6 @@ using namespace Qt::StringLiterals;
 using namespace reports;
 
 namespace {
-
-double cpuSeconds()
-{
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-long peakKb()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 /// The data module on the program folder @p dir.
 std::unique_ptr<Tdm> open(const QString &dir)

@@ -410,6 +410,18 @@ int choice(const QMap<QString, QString> &values, const QString &option, const QS
     return i;
 }
 
+/// The usage's exit code when --config or --pdf is missing (@p missing says
+/// so) or the program folder does not exist; 0 otherwise.
+int requireFolderAndPdf(const QMap<QString, QString> &values, const QString &missing)
+{
+    const QString config = values.value(u"--config"_s);
+    if (config.isEmpty() || values.value(u"--pdf"_s).isEmpty())
+        return usage(missing);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    return 0;
+}
+
 /// Prints the caller's refusal of a criterion on standard error.
 int refused(const AppError &e)
 {
@@ -430,11 +442,9 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
     QStringList flags;
     if (const int code = readOptions(args, o, known, {u"--totals-only"_s}, &flags))
         return code;
+    if (const int code = requireFolderAndPdf(o, u"print list e print inventory precisam de --config e --pdf."_s))
+        return code;
     const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
-    if (config.isEmpty() || pdf.isEmpty())
-        return usage(u"print list e print inventory precisam de --config e --pdf."_s);
-    if (!QFileInfo(config).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
     AssetListCriteria c;
     const int period = choice(o, u"--period"_s, {u"acquisition"_s, u"revaluation"_s, u"writeoff"_s}, 0);
     const int condition = choice(o, u"--condition"_s,
@@ -490,11 +500,9 @@ int printTotals(const QStringList &args)
     if (const int code =
             readOptions(args, o, {u"--config"_s, u"--pdf"_s, u"--from-year"_s, u"--to-year"_s, u"--kind"_s}, {}))
         return code;
+    if (const int code = requireFolderAndPdf(o, u"print totals precisa de --config e --pdf."_s))
+        return code;
     const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
-    if (config.isEmpty() || pdf.isEmpty())
-        return usage(u"print totals precisa de --config e --pdf."_s);
-    if (!QFileInfo(config).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
     const int kind = choice(o, u"--kind"_s, {u"acquired"_s, u"written-off"_s}, 0);
     if (kind < 0)
         return 2;
@@ -520,11 +528,9 @@ int printTerm(const QStringList &args)
                                       u"--plates-from"_s, u"--plates-to"_s, u"--values"_s},
                                      {}))
         return code;
+    if (const int code = requireFolderAndPdf(o, u"print term precisa de --config e --pdf."_s))
+        return code;
     const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
-    if (config.isEmpty() || pdf.isEmpty())
-        return usage(u"print term precisa de --config e --pdf."_s);
-    if (!QFileInfo(config).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
     const int values = choice(o, u"--values"_s, {u"show"_s, u"hide"_s}, 0);
     if (values < 0)
         return 2;

@@ -148,12 +148,7 @@ std::unique_ptr<report::Report> AnnualTotals::report(const report::Layout &layou
 {
     auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-    }
-    EntityLayout::setLogo(l, m_main);
+    EntityLayout::setHeading(l, m_main);
     const bool acquired = m_criteria.kind == TotalsKind::Acquired;
     EntityLayout::setText(l, u"lblTitulo"_s,
                           acquired ? u"Totalização Anual dos Bens Patrimoniais"_s : u"Totalização Anual das Baixas"_s);

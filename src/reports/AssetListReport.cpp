@@ -48,12 +48,7 @@ std::unique_ptr<report::Report> AssetListReport::report(ListKind kind, const rep
 {
     auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-    }
-    EntityLayout::setLogo(l, m_main);
+    EntityLayout::setHeading(l, m_main);
     EntityLayout::setText(l, kind == ListKind::List ? u"MemoFiltros"_s : u"MemoFiltros2"_s, lines.join(u'\n'));
 
     if (kind == ListKind::List) {

@@ -171,14 +171,9 @@ std::unique_ptr<report::Report> ResponsibilityTerm::report(const report::Layout 
 {
     auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-        EntityLayout::setText(l, u"ender"_s, entity.address);
+    const EntityHeading entity = EntityLayout::setHeading(l, m_main);
+    if (entity.found)
         EntityLayout::setText(l, u"cid"_s, entity.city + u", "_s + FichaCadastral::longDate(QDate::currentDate()));
-    }
-    EntityLayout::setLogo(l, m_main);
     EntityLayout::setText(l, u"MemoTermo"_s, TermText::forPrinting().join(u'\n'));
     for (const char16_t *name : {u"lblCapValor", u"txtVato3", u"calcTotSetor"})
         if (report::Element *e = l.findElement(QString::fromUtf16(name)))

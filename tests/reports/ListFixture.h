@@ -5,9 +5,12 @@
 // A small register for the listings: assets inserted straight into CADPAT
 // with the values each test needs, and helpers to read a page list.
 #include "db/Connection.h"
+#include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
 #include "report/PageList.h"
 
 #include <QStringList>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,4 +71,18 @@ inline QString lastOnLastPage(const report::PageList &pages, const QString &elem
         if (i.element == element)
             found = i.text;
     return found;
+}
+
+/// Runs @p print (a click that opens the preview) with the next modal window
+/// answered by @p script; the preview's pages (none when no preview opened).
+inline report::PageList previewOf(dialogs::ScriptedDialogs &script, const std::function<void()> &print)
+{
+    report::PageList got;
+    script.onExec([&got](QDialog *d) {
+        if (auto *preview = qobject_cast<report::PreviewWindow *>(d))
+            got = preview->pages();
+        return int(QDialog::Accepted);
+    });
+    print();
+    return got;
 }

@@ -85,14 +85,8 @@ class TestRelacaoBens : public QObject
     /// Prints through the screen; the preview's pages (none when no preview opened).
     report::PageList printFromScreen(TFrmRelacaoBens &w, dialogs::ScriptedDialogs &script)
     {
-        report::PageList got;
-        script.onExec([&got](QDialog *d) {
-            if (auto *preview = qobject_cast<report::PreviewWindow *>(d))
-                got = preview->pages();
-            return int(QDialog::Accepted);
-        });
-        QTest::mouseClick(w.findChild<QPushButton *>(u"BtnImprimir"_s), Qt::LeftButton);
-        return got;
+        return previewOf(script,
+                         [&w] { QTest::mouseClick(w.findChild<QPushButton *>(u"BtnImprimir"_s), Qt::LeftButton); });
     }
 
 private slots:

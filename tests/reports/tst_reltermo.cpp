@@ -222,14 +222,8 @@ private slots:
         QVERIFY(report::Template::save(
             user, QDir(UserLayout::folder(LayoutMembers::responsa())).filePath(u"RESPONSA.RTM"_s)));
         w.findChild<QLineEdit *>(u"Edit1"_s)->setText(u""_s);
-        report::PageList got;
-        script.onExec([&got](QDialog *d) {
-            if (auto *preview = qobject_cast<report::PreviewWindow *>(d))
-                got = preview->pages();
-            return int(QDialog::Accepted);
-        });
         w.findChild<QRadioButton *>(u"cheq2"_s)->setChecked(true);
-        w.BitBtn1Click();
+        const report::PageList got = previewOf(script, [&w] { w.BitBtn1Click(); });
         QCOMPARE(printed(got, u"lblTitulo"_s), QStringList({u"TERMO DA PREFEITURA"_s}));
         QCOMPARE(printed(got, u"txtChapa"_s), QStringList({u"000012"_s}));
         QVERIFY(printed(got, u"txtVato3"_s).isEmpty());

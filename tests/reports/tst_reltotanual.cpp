@@ -155,13 +155,8 @@ private slots:
         w.findChild<QLineEdit *>(u"MaskEdit1"_s)->setText(u"2007"_s);
         w.findChild<QLineEdit *>(u"MaskEdit2"_s)->setText(u"2007"_s);
         w.findChild<widgets::RadioGroup *>(u"tipo"_s)->button(1)->click();
-        report::PageList got;
-        script.onExec([&got](QDialog *d) {
-            if (auto *preview = qobject_cast<report::PreviewWindow *>(d))
-                got = preview->pages();
-            return int(QDialog::Accepted);
-        });
-        QTest::mouseClick(w.findChild<QPushButton *>(u"BitBtn1"_s), Qt::LeftButton);
+        const report::PageList got =
+            previewOf(script, [&w] { QTest::mouseClick(w.findChild<QPushButton *>(u"BitBtn1"_s), Qt::LeftButton); });
         QCOMPARE(printed(got, u"lblTitulo"_s), QStringList({u"Totalização Anual das Baixas"_s}));
         QCOMPARE(printed(got, u"lblExercicio"_s), QStringList({u"Exercício: 2007 à 2007"_s}));
         QCOMPARE(printed(got, u"calcTotalGeral"_s), QStringList({u"1.000,00"_s}));
