@@ -386,7 +386,7 @@ void TFrmRelacaoBens::BtnImprimirClick()
     MemoAux->setPlainText(statement.lines.join(u'\n'));
     const bool inventory = RgTipoRelatorio->itemIndex() == 1;
     const reports::ListKind kind = inventory ? reports::ListKind::Inventory : reports::ListKind::List;
-    const bool totalsOnly = inventory && RgImprimir->isVisible() && RgImprimir->itemIndex() == 1;
+    const bool totalsOnly = inventory && !RgImprimir->isHidden() && RgImprimir->itemIndex() == 1;
     m_list.open(statement);
     std::unique_ptr<report::Report> r = m_list.report(kind, layoutInUse(kind), statement.lines, c.grouping, totalsOnly);
     report::PreviewWindow preview(r->pages(), windowTitle(), this);
