@@ -8,6 +8,7 @@
 #include "CommandRun.h"
 #include "ModuleFixture.h"
 #include "PdfFacts.h"
+#include "PdfText.h"
 #include "ResponsibilityTerm.h"
 #include "report/Report.h"
 
@@ -92,9 +93,13 @@ private slots:
         QVERIFY(facts.valid);
         QCOMPARE(facts.pages, int(pages.size()));
         QVERIFY(r.out.contains(u"Impresso: "_s));
+        // the PDF shows what the page list holds
+        const QString text = PdfText::squeezed(PdfText::read(pdf));
+        for (const QString &shown : pages.front().texts())
+            QVERIFY2(text.contains(PdfText::squeezed(shown)), qPrintable(shown));
+        QVERIFY(text.contains(u"PREFEITURAMUNICIPALDESANTAAURORA"_s));
         if (options.contains(u"--group"_s)) // the code was padded and named as on the screen
-            QVERIFY(pages.front().texts().contains(u"Grupo: 001 - Móveis e Utensílios\nAgrupado por: GRUPO \n"
-                                                   "Ordenado por: GRUPO / CHAPA "_s));
+            QVERIFY(text.contains(u"Grupo:001-MóveiseUtensílios"_s));
     }
 
     void totalsAndTerm()
@@ -105,13 +110,21 @@ private slots:
         AnnualTotals t(m_module.data->Conexao);
         t.open({u""_s, u""_s, TotalsKind::WrittenOff});
         QCOMPARE(PdfFacts::read(totals).pages, int(t.report(AnnualTotals::builtIn())->pages().size()));
+        QVERIFY(PdfText::squeezed(PdfText::read(totals)).contains(u"TotalizaçãoAnualdasBaixas"_s));
+        QVERIFY(PdfText::squeezed(PdfText::read(totals)).contains(u"TOTALGERAL"_s));
 
         const QString term = m_out.filePath(u"term.pdf"_s);
         r = print(u"term"_s, {u"--unit"_s, u"020000"_s, u"--values"_s, u"hide"_s}, term);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         ResponsibilityTerm rt(m_module.data->Conexao);
         QVERIFY(rt.open({u"020000"_s, u""_s, u""_s, u""_s, u""_s, false}));
-        QCOMPARE(PdfFacts::read(term).pages, int(rt.report(ResponsibilityTerm::builtIn())->pages().size()));
+        const report::PageList termPages = rt.report(ResponsibilityTerm::builtIn())->pages();
+        QCOMPARE(PdfFacts::read(term).pages, int(termPages.size()));
+        const QString termText = PdfText::squeezed(PdfText::read(term));
+        QVERIFY(termText.contains(u"TERMODERESPONSABILIDADE"_s));
+        for (const report::Page &p : termPages) // each sector's responsible person signs
+            QVERIFY(termText.contains(PdfText::squeezed(p.byElement(u"txtResponsa"_s)->text)));
+        QVERIFY(!termText.contains(u"VALOR$"_s));
     }
 
     void refusalsLeaveNoFile_data()
