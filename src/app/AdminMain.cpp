@@ -7,6 +7,7 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
+#include "FreeNumbers.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QTextStream>
 #include <csignal>
 #include <functional>
@@ -90,6 +92,10 @@ const char *const kHelp =
     "               [--description TEXTO]\n"
     "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
+    "  print free-numbers --config DIR --group G --first N --last N --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a relação dos números de chapa livres do grupo G\n"
+    "      entre N e N (0 a 999999), sem tela. No modo de chave \"C\" um número\n"
+    "      usado em qualquer grupo não está livre.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -357,6 +363,46 @@ int printTransferTerm(const QStringList &args)
     });
 }
 
+/// Reads "--name value" options into @p values (names without "--"); false
+/// with the usage's message on an unknown option or a missing value.
+bool readOptions(const QStringList &args, QMap<QString, QString> &values, QString *problem)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString name = args[i].startsWith(u"--"_s) ? args[i].mid(2) : QString();
+        if (!values.contains(name) || i + 1 >= args.size()) {
+            *problem = u"Opção desconhecida: %1"_s.arg(args[i]);
+            return false;
+        }
+        values[name] = args[++i];
+    }
+    return true;
+}
+
+int printFreeNumbers(const QStringList &args)
+{
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"group"_s, {}}, {u"first"_s, {}}, {u"last"_s, {}}, {u"pdf"_s, {}}};
+    QString problem;
+    if (!readOptions(args, o, &problem))
+        return usage(problem);
+    for (const QString &name : o.keys())
+        if (o[name].isEmpty())
+            return usage(u"print free-numbers precisa de --config, --group, --first, --last e --pdf."_s);
+    if (!QFileInfo(o[u"config"_s]).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        using namespace assets;
+        FreeNumbers::Range range;
+        QString why;
+        if (!FreeNumbers::read(data.Conexao, {o[u"group"_s], o[u"first"_s], o[u"last"_s]}, &range, &why)) {
+            err() << why << "\n";
+            return 1;
+        }
+        FreeNumbers::Document document(range.group, FreeNumbers::list(data.Conexao, range));
+        std::unique_ptr<report::Report> r = document.report();
+        return write(*r);
+    });
+}
+
 // ---- the general revaluation ------------------------------------------------------
 
 /// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
@@ -550,6 +596,8 @@ int main(int argc, char **argv)
                 return printTransferTerm(args.mid(1));
             if (document == u"revaluation"_s)
                 return revaluationCommand(args.mid(1), false);
+            if (document == u"free-numbers"_s)
+                return printFreeNumbers(args.mid(1));
             return usage(u"print precisa do documento: card, transfer-term ou revaluation"_s);
         }
         if (command == u"revalue"_s)

@@ -7,6 +7,7 @@
 #include "CadBens.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
+#include "UNumber.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -207,7 +208,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"histmov"_s, modal},
         {u"histreaval"_s, modal},
         {u"histchapa"_s, modal},
-        {u"numeros"_s, modal},
+        {u"numeros"_s, Task{QString(), K::Modal, makeWindow<assets::TFNumber>}},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {u"corfoco"_s, modal},
         {u"atucad"_s, modal},

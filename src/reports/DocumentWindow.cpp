@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "DocumentWindow.h"
+
+#include "DocumentInput.h"
+#include "EntryKeys.h"
+#include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
+#include "report/Report.h"
+#include "text/Formats.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace DocumentWindow {
+
+void setUp(QDialog *window, const QString &name, const QString &caption)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(caption);
+    window->setModal(true);
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(digits);
+    e->setFixedWidth(digits * 11 + 16);
+    e->setAccessibleName(fieldName);
+    forms::installEntryKeys(e);
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e, digits, fieldName] {
+        QString padded, why;
+        if (DocumentInput::code(e->text(), digits, fieldName, &padded, &why)) {
+            if (padded != e->text())
+                e->setText(padded);
+            return;
+        }
+        QPointer<QLineEdit> guard(e);
+        refuse(e->window(), why, e);
+        if (guard)
+            guard->selectAll();
+    });
+    return e;
+}
+
+QLineEdit *dateEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setInputMask(formats::EditMask::parse(u"!99/99/0000;1;_"_s).inputMask());
+    e->setFixedWidth(100);
+    forms::installEntryKeys(e);
+    return e;
+}
+
+QString dateText(const QLineEdit *edit)
+{
+    return edit->text();
+}
+
+void refuse(QWidget *parent, const QString &text, QWidget *field)
+{
+    dialogs::message(text, u"Atenção"_s, dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, parent);
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void preview(report::Report &r, const QString &title, QWidget *parent)
+{
+    report::PreviewWindow window(r.pages(), title, parent);
+    window.setWindowState(Qt::WindowMaximized);
+    dialogs::DialogService::instance().exec(&window);
+}
+
+} // namespace DocumentWindow

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+class QDialog;
+namespace report {
+class Report;
+}
+
+/// The parts the document windows share: their coded and date fields, their
+/// refusals and their preview.
+namespace DocumentWindow {
+
+using namespace Qt::StringLiterals;
+
+/// Centred, modal, without the caption bar's buttons.
+void setUp(QDialog *window, const QString &name, const QString &caption);
+/// A coded field of @p digits characters; leaving it zero-pads what was typed
+/// (letters get "O campo [fieldName] aceita somente números !!!").
+QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName);
+/// A date field with the mask "!99/99/0000;1;_".
+QLineEdit *dateEdit(QWidget *parent, const QString &name);
+/// The typed value of a date field ("" when blank).
+QString dateText(const QLineEdit *edit);
+/// Shows @p text ("Atenção", information) and puts the focus on @p field.
+void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
+/// Shows @p r in the preview, maximised.
+void preview(report::Report &r, const QString &title, QWidget *parent);
+
+} // namespace DocumentWindow
