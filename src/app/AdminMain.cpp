@@ -8,6 +8,8 @@
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "FreeNumbers.h"
+#include "DocumentInput.h"
+#include "Histories.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
@@ -96,6 +98,14 @@ const char *const kHelp =
     "      Imprime em ARQUIVO (PDF) a relação dos números de chapa livres do grupo G\n"
     "      entre N e N (0 a 999999), sem tela. No modo de chave \"C\" um número\n"
     "      usado em qualquer grupo não está livre.\n"
+    "  print history|revaluations --config DIR [--asset GGG/CCCCCC] [--start DD/MM/AAAA]\n"
+    "        [--end DD/MM/AAAA] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o histórico de movimentação (history) ou de\n"
+    "      reavaliações (revaluations) de um bem ou de todos; o período só vale\n"
+    "      com as duas datas, e a data final inclui o dia todo.\n"
+    "  print plate-changes --config DIR [--asset GGG/CCCCCC] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o histórico de alterações de chapa; --asset é\n"
+    "      o grupo e a chapa originais do bem.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -403,6 +413,47 @@ int printFreeNumbers(const QStringList &args)
     });
 }
 
+int printHistory(const QStringList &args, History::Kind kind)
+{
+    const bool period = kind != History::Kind::PlateChanges;
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"asset"_s, {}}, {u"pdf"_s, {}}};
+    if (period) {
+        o.insert(u"start"_s, {});
+        o.insert(u"end"_s, {});
+    }
+    QString problem;
+    if (!readOptions(args, o, &problem))
+        return usage(problem);
+    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
+        return usage(u"print precisa de --config e --pdf."_s);
+    if (!QFileInfo(o[u"config"_s]).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    QString natur, chapa, why;
+    if (!o[u"asset"_s].isEmpty() && !DocumentInput::assetKey(o[u"asset"_s], &natur, &chapa, &why)) {
+        err() << why << "\n";
+        return 1;
+    }
+    AssetPeriod criteria;
+    AssetPeriod::Field field;
+    if (!AssetPeriod::read(natur, chapa, o.value(u"start"_s), o.value(u"end"_s), &criteria, &why, &field)) {
+        err() << why << "\n";
+        return 1;
+    }
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        History history(data.Conexao, kind);
+        QString refusal;
+        if (history.refuses(criteria, &refusal)) {
+            err() << refusal << "\n";
+            return 1;
+        }
+        history.open(criteria);
+        std::unique_ptr<report::Report> r = history.report();
+        const int result = write(*r);
+        history.close();
+        return result;
+    });
+}
+
 // ---- the general revaluation ------------------------------------------------------
 
 /// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
@@ -598,6 +649,12 @@ int main(int argc, char **argv)
                 return revaluationCommand(args.mid(1), false);
             if (document == u"free-numbers"_s)
                 return printFreeNumbers(args.mid(1));
+            if (document == u"history"_s)
+                return printHistory(args.mid(1), History::Kind::Movements);
+            if (document == u"revaluations"_s)
+                return printHistory(args.mid(1), History::Kind::Revaluations);
+            if (document == u"plate-changes"_s)
+                return printHistory(args.mid(1), History::Kind::PlateChanges);
             return usage(u"print precisa do documento: card, transfer-term ou revaluation"_s);
         }
         if (command == u"revalue"_s)

@@ -8,6 +8,8 @@
 #include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "UNumber.h"
+#include "AssetHistoryWindow.h"
+#include "DocumentSearches.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -163,6 +165,7 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
     m_focusColour = new FocusColour(this);
     new TaskMnemonics([this] { return m_task.data(); }, this);
     Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
+    movements::registerDocumentSearches();
     setNavigationEnabled(Navigation::enabled());
 
     FrmPrincipal_Patrimonio = this;
@@ -205,9 +208,9 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"requisicoes"_s, modal},
         {u"totalanual"_s, modal},
         {u"termo"_s, modal},
-        {u"histmov"_s, modal},
-        {u"histreaval"_s, modal},
-        {u"histchapa"_s, modal},
+        {u"histmov"_s, Task{QString(), K::Modal, makeWindow<TFrmHistBens>}},
+        {u"histreaval"_s, Task{QString(), K::Modal, makeWindow<TFHisReaval>}},
+        {u"histchapa"_s, Task{QString(), K::Modal, makeWindow<TFRelChapaOrig>}},
         {u"numeros"_s, Task{QString(), K::Modal, makeWindow<assets::TFNumber>}},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {u"corfoco"_s, modal},
