@@ -10,6 +10,7 @@
 #include "FreeNumbers.h"
 #include "DocumentInput.h"
 #include "Histories.h"
+#include "MovementDocuments.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
@@ -106,6 +107,14 @@ const char *const kHelp =
     "  print plate-changes --config DIR [--asset GGG/CCCCCC] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) o histórico de alterações de chapa; --asset é\n"
     "      o grupo e a chapa originais do bem.\n"
+    "  print movements --config DIR [--asset GGG/CCCCCC] [--start DD/MM/AAAA] [--end DD/MM/AAAA]\n"
+    "        [--type all|B|T|R] [--reason N] [--order group|description|plate] [--new-page] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a relação da movimentação dos bens, com o layout\n"
+    "      salvo (MovBens) quando existir. --reason: o tipo de baixa (com --type B).\n"
+    "  print transfer-terms --config DIR --start DD/MM/AAAA --end DD/MM/AAAA --unit U --sector S\n"
+    "        [--origin-unit U --origin-sector S] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) os termos de transferência das transferências\n"
+    "      para a unidade e o setor no período, um termo por unidade e setor de origem.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -454,6 +463,84 @@ int printHistory(const QStringList &args, History::Kind kind)
     });
 }
 
+int printMovements(QStringList args)
+{
+    const bool newPage = args.removeAll(u"--new-page"_s) > 0;
+    QMap<QString, QString> o{{u"config"_s, {}},     {u"asset"_s, {}},  {u"start"_s, {}},         {u"end"_s, {}},
+                             {u"type"_s, u"all"_s}, {u"reason"_s, {}}, {u"order"_s, u"group"_s}, {u"pdf"_s, {}}};
+    QString problem;
+    if (!readOptions(args, o, &problem))
+        return usage(problem);
+    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
+        return usage(u"print movements precisa de --config e --pdf."_s);
+    if (!QFileInfo(o[u"config"_s]).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    static const QMap<QString, MovementCriteria::Type> types{{u"all"_s, MovementCriteria::Type::All},
+                                                             {u"B"_s, MovementCriteria::Type::WriteOff},
+                                                             {u"T"_s, MovementCriteria::Type::Transfer},
+                                                             {u"R"_s, MovementCriteria::Type::Revaluation}};
+    static const QMap<QString, MovementCriteria::Order> orders{{u"group"_s, MovementCriteria::Order::GroupPlate},
+                                                               {u"description"_s, MovementCriteria::Order::Description},
+                                                               {u"plate"_s, MovementCriteria::Order::Plate}};
+    if (!types.contains(o[u"type"_s]))
+        return usage(u"Tipo inválido: %1 (all, B, T ou R)"_s.arg(o[u"type"_s]));
+    if (!orders.contains(o[u"order"_s]))
+        return usage(u"Ordem inválida: %1 (group, description ou plate)"_s.arg(o[u"order"_s]));
+    MovementCriteria c;
+    c.type = types[o[u"type"_s]];
+    c.order = orders[o[u"order"_s]];
+    c.newPage = newPage;
+    QString why, reason;
+    const bool ok = (o[u"asset"_s].isEmpty() || DocumentInput::assetKey(o[u"asset"_s], &c.natur, &c.chapa, &why))
+        && DocumentInput::date(o[u"start"_s], &c.start, &why) && DocumentInput::date(o[u"end"_s], &c.end, &why)
+        && DocumentInput::code(o[u"reason"_s], 0, u"Tipo de Baixa"_s, &reason, &why);
+    if (!ok) {
+        err() << why << "\n";
+        return 1;
+    }
+    if (!reason.isEmpty() && c.type != MovementCriteria::Type::WriteOff)
+        return usage(u"--reason vale só com --type B."_s);
+    c.reason = reason.toInt();
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        MovementReport movements(data.Conexao);
+        movements.open(c);
+        const report::Layout layout = UserLayout::forPrinting(LayoutMembers::repMovBens(), MovementReport::builtIn());
+        std::unique_ptr<report::Report> r = movements.report(layout);
+        const int result = write(*r);
+        movements.close();
+        return result;
+    });
+}
+
+int printTransferTerms(const QStringList &args)
+{
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"start"_s, {}},       {u"end"_s, {}},           {u"unit"_s, {}},
+                             {u"sector"_s, {}}, {u"origin-unit"_s, {}}, {u"origin-sector"_s, {}}, {u"pdf"_s, {}}};
+    QString problem;
+    if (!readOptions(args, o, &problem))
+        return usage(problem);
+    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
+        return usage(u"print transfer-terms precisa de --config, --start, --end, --unit, --sector e --pdf."_s);
+    if (!QFileInfo(o[u"config"_s]).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        TransferCriteria c;
+        QString why;
+        TransferCriteria::Field field;
+        if (!TransferCriteria::read(data.Conexao, o[u"start"_s], o[u"end"_s], o[u"unit"_s], o[u"sector"_s],
+                                    o[u"origin-unit"_s], o[u"origin-sector"_s], &c, &why, &field)) {
+            err() << why << "\n";
+            return 1;
+        }
+        TransferTermList terms(data.Conexao);
+        terms.open(c);
+        std::unique_ptr<report::Report> r = terms.report();
+        const int result = write(*r);
+        terms.close();
+        return result;
+    });
+}
+
 // ---- the general revaluation ------------------------------------------------------
 
 /// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
@@ -649,13 +736,18 @@ int main(int argc, char **argv)
                 return revaluationCommand(args.mid(1), false);
             if (document == u"free-numbers"_s)
                 return printFreeNumbers(args.mid(1));
+            if (document == u"movements"_s)
+                return printMovements(args.mid(1));
+            if (document == u"transfer-terms"_s)
+                return printTransferTerms(args.mid(1));
             if (document == u"history"_s)
                 return printHistory(args.mid(1), History::Kind::Movements);
             if (document == u"revaluations"_s)
                 return printHistory(args.mid(1), History::Kind::Revaluations);
             if (document == u"plate-changes"_s)
                 return printHistory(args.mid(1), History::Kind::PlateChanges);
-            return usage(u"print precisa do documento: card, transfer-term ou revaluation"_s);
+            return usage(
+                u"print precisa do documento: card, transfer-term, revaluation, movements, transfer-terms, history, revaluations, plate-changes ou free-numbers"_s);
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);
