@@ -397,17 +397,28 @@ bool readOptions(const QStringList &args, QMap<QString, QString> &values, QStrin
     return true;
 }
 
-int printFreeNumbers(const QStringList &args)
+/// Reads the options of a print command into @p o, the values given in it
+/// being the defaults; @p required must all be given and "config" must be a
+/// folder. The usage's exit code on a problem, 0 otherwise.
+int readPrintOptions(const QStringList &args, QMap<QString, QString> &o, const QStringList &required,
+                     const QString &command)
 {
-    QMap<QString, QString> o{{u"config"_s, {}}, {u"group"_s, {}}, {u"first"_s, {}}, {u"last"_s, {}}, {u"pdf"_s, {}}};
     QString problem;
     if (!readOptions(args, o, &problem))
         return usage(problem);
-    for (const QString &name : o.keys())
-        if (o[name].isEmpty())
-            return usage(u"print free-numbers precisa de --config, --group, --first, --last e --pdf."_s);
+    for (const QString &name : required)
+        if (o.value(name).isEmpty())
+            return usage(u"print %1 precisa de --%2."_s.arg(command, required.join(u", --"_s)));
     if (!QFileInfo(o[u"config"_s]).isDir())
         return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    return 0;
+}
+
+int printFreeNumbers(const QStringList &args)
+{
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"group"_s, {}}, {u"first"_s, {}}, {u"last"_s, {}}, {u"pdf"_s, {}}};
+    if (const int code = readPrintOptions(args, o, o.keys(), u"free-numbers"_s))
+        return code;
     return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
         using namespace assets;
         FreeNumbers::Range range;
@@ -430,13 +441,8 @@ int printHistory(const QStringList &args, History::Kind kind)
         o.insert(u"start"_s, {});
         o.insert(u"end"_s, {});
     }
-    QString problem;
-    if (!readOptions(args, o, &problem))
-        return usage(problem);
-    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
-        return usage(u"print precisa de --config e --pdf."_s);
-    if (!QFileInfo(o[u"config"_s]).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, period ? u"history"_s : u"plate-changes"_s))
+        return code;
     QString natur, chapa, why;
     if (!o[u"asset"_s].isEmpty() && !DocumentInput::assetKey(o[u"asset"_s], &natur, &chapa, &why)) {
         err() << why << "\n";
@@ -468,13 +474,8 @@ int printMovements(QStringList args)
     const bool newPage = args.removeAll(u"--new-page"_s) > 0;
     QMap<QString, QString> o{{u"config"_s, {}},     {u"asset"_s, {}},  {u"start"_s, {}},         {u"end"_s, {}},
                              {u"type"_s, u"all"_s}, {u"reason"_s, {}}, {u"order"_s, u"group"_s}, {u"pdf"_s, {}}};
-    QString problem;
-    if (!readOptions(args, o, &problem))
-        return usage(problem);
-    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
-        return usage(u"print movements precisa de --config e --pdf."_s);
-    if (!QFileInfo(o[u"config"_s]).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"movements"_s))
+        return code;
     static const QMap<QString, MovementCriteria::Type> types{{u"all"_s, MovementCriteria::Type::All},
                                                              {u"B"_s, MovementCriteria::Type::WriteOff},
                                                              {u"T"_s, MovementCriteria::Type::Transfer},
@@ -516,13 +517,9 @@ int printTransferTerms(const QStringList &args)
 {
     QMap<QString, QString> o{{u"config"_s, {}}, {u"start"_s, {}},       {u"end"_s, {}},           {u"unit"_s, {}},
                              {u"sector"_s, {}}, {u"origin-unit"_s, {}}, {u"origin-sector"_s, {}}, {u"pdf"_s, {}}};
-    QString problem;
-    if (!readOptions(args, o, &problem))
-        return usage(problem);
-    if (o[u"config"_s].isEmpty() || o[u"pdf"_s].isEmpty())
-        return usage(u"print transfer-terms precisa de --config, --start, --end, --unit, --sector e --pdf."_s);
-    if (!QFileInfo(o[u"config"_s]).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    // the dates and the destination are checked as the window checks them
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"transfer-terms"_s))
+        return code;
     return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
         TransferCriteria c;
         QString why;

@@ -29,10 +29,8 @@ TFNumber::TFNumber(QWidget *parent)
 
     auto *groupBox = new QGroupBox(u"Grupo: "_s, this);
     Edit1 = DocumentWindow::codeEdit(groupBox, u"Edit1"_s, 3, u"Grupo"_s);
-    SpeedButton2 = new QToolButton(groupBox);
-    SpeedButton2->setObjectName(u"SpeedButton2"_s);
-    SpeedButton2->setText(u"..."_s);
-    SpeedButton2->setToolTip(u"Consulta Setores / Subunidades"_s);
+    // the hint is the one the clerks know, though the button searches the groups
+    SpeedButton2 = DocumentWindow::searchButton(groupBox, u"SpeedButton2"_s, u"Consulta Setores / Subunidades"_s);
     SpeedButton2->setAccessibleName(u"Consulta Grupos"_s);
     auto *groupRow = new QHBoxLayout(groupBox);
     groupRow->addWidget(Edit1);
@@ -42,34 +40,18 @@ TFNumber::TFNumber(QWidget *parent)
     auto *plateBox = new QGroupBox(u"Chapa: "_s, this);
     edChapaIni = DocumentWindow::codeEdit(plateBox, u"edChapaIni"_s, 6, u"Chapa"_s);
     edChapaFim = DocumentWindow::codeEdit(plateBox, u"edChapaFim"_s, 6, u"Chapa"_s);
-    auto *de = new QLabel(u"de"_s, plateBox);
-    de->setBuddy(edChapaIni);
-    auto *ate = new QLabel(u"até"_s, plateBox);
-    ate->setBuddy(edChapaFim);
-    auto *plateRow = new QHBoxLayout(plateBox);
-    plateRow->addWidget(de);
-    plateRow->addWidget(edChapaIni);
-    plateRow->addWidget(ate);
-    plateRow->addWidget(edChapaFim);
+    plateBox->setLayout(DocumentWindow::rangeRow(plateBox, u"de"_s, edChapaIni, u"até"_s, edChapaFim));
 
-    BitBtn1 = new QPushButton(u"OK"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn2 = new QPushButton(u"Cancela"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    BitBtn1 = DocumentWindow::button(this, u"BitBtn1"_s, u"OK"_s);
+    BitBtn2 = DocumentWindow::button(this, u"BitBtn2"_s, u"Cancela"_s);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setValue(0);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto *box = new QVBoxLayout(this);
     box->addWidget(groupBox);
     box->addWidget(plateBox);
-    box->addLayout(buttons);
+    box->addLayout(DocumentWindow::buttonRow({}, {BitBtn1, BitBtn2}));
     box->addWidget(ProgressBar1);
 
     connect(SpeedButton2, &QToolButton::clicked, this, &TFNumber::SpeedButton2Click);

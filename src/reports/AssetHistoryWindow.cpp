@@ -35,11 +35,7 @@ AssetHistoryWindow::AssetHistoryWindow(const Config &config, QWidget *parent)
     auto *grid = new QGridLayout;
     MaskEdit1 = DocumentWindow::codeEdit(this, u"MaskEdit1"_s, 3, u"Grupo"_s);
     MaskEdit2 = DocumentWindow::codeEdit(this, u"MaskEdit2"_s, 6, u"Chapa"_s);
-    SpeedButton8 = new QToolButton(this);
-    SpeedButton8->setObjectName(u"SpeedButton8"_s);
-    SpeedButton8->setText(u"..."_s);
-    SpeedButton8->setToolTip(u"Consulta Bens"_s);
-    SpeedButton8->setAccessibleName(u"Consulta Bens"_s);
+    SpeedButton8 = DocumentWindow::searchButton(this, u"SpeedButton8"_s, u"Consulta Bens"_s);
     auto *assetLabel = new QLabel(config.assetCaption, this);
     assetLabel->setBuddy(MaskEdit1);
     grid->addWidget(assetLabel, 0, 0);
@@ -58,32 +54,14 @@ AssetHistoryWindow::AssetHistoryWindow(const Config &config, QWidget *parent)
         MaskEdit3 = DocumentWindow::dateEdit(this, u"MaskEdit3"_s);
         MaskEdit4 = DocumentWindow::dateEdit(this, u"MaskEdit4"_s);
         auto *periodLabel = new QLabel(config.kind == History::Kind::Movements ? u"Períodos"_s : u"Período:"_s, this);
-        auto *de = new QLabel(u"De"_s, this);
-        de->setBuddy(MaskEdit3);
-        auto *ate = new QLabel(u"Até"_s, this);
-        ate->setBuddy(MaskEdit4);
         grid->addWidget(periodLabel, 1, 0);
-        auto *periodRow = new QHBoxLayout;
-        periodRow->addWidget(de);
-        periodRow->addWidget(MaskEdit3);
-        periodRow->addWidget(ate);
-        periodRow->addWidget(MaskEdit4);
-        periodRow->addStretch();
-        grid->addLayout(periodRow, 1, 1);
+        grid->addLayout(DocumentWindow::rangeRow(this, u"De"_s, MaskEdit3, u"Até"_s, MaskEdit4), 1, 1);
     }
     box->addLayout(grid);
 
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnCancela = new QPushButton(u"Cancela"_s, this);
-    btnCancela->setObjectName(u"btnCancela"_s);
-    for (QPushButton *b : {btnOK, btnCancela})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancela);
-    box->addLayout(buttons);
+    btnOK = DocumentWindow::button(this, u"btnOK"_s, u"OK"_s);
+    btnCancela = DocumentWindow::button(this, u"btnCancela"_s, u"Cancela"_s);
+    box->addLayout(DocumentWindow::buttonRow({}, {btnOK, btnCancela}));
 
     connect(SpeedButton8, &QToolButton::clicked, this, &AssetHistoryWindow::SpeedButton8Click);
     connect(btnOK, &QPushButton::clicked, this, &AssetHistoryWindow::btnOKClick);

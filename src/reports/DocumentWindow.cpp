@@ -10,6 +10,10 @@
 #include "text/Formats.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -59,6 +63,51 @@ QLineEdit *dateEdit(QWidget *parent, const QString &name)
 QString dateText(const QLineEdit *edit)
 {
     return edit->text();
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton *searchButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(u"..."_s);
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    return b;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : left)
+        row->addWidget(w);
+    row->addStretch();
+    for (QWidget *w : right)
+        row->addWidget(w);
+    return row;
+}
+
+QHBoxLayout *rangeRow(QWidget *parent, const QString &firstCaption, QLineEdit *first, const QString &secondCaption,
+                      QLineEdit *second)
+{
+    auto *row = new QHBoxLayout;
+    for (const auto &[caption, field] : {std::pair{firstCaption, first}, std::pair{secondCaption, second}}) {
+        if (!caption.isEmpty()) {
+            auto *label = new QLabel(caption, parent);
+            label->setBuddy(field);
+            row->addWidget(label);
+        }
+        row->addWidget(field);
+    }
+    row->addStretch();
+    return row;
 }
 
 void refuse(QWidget *parent, const QString &text, QWidget *field)

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QToolButton;
 class QWidget;
 class QDialog;
 namespace report {
@@ -26,6 +30,15 @@ QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QStr
 QLineEdit *dateEdit(QWidget *parent, const QString &name);
 /// The typed value of a date field ("" when blank).
 QString dateText(const QLineEdit *edit);
+/// A button that Enter in a field never presses.
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption);
+/// A search button "..." with its hint.
+QToolButton *searchButton(QWidget *parent, const QString &name, const QString &hint);
+/// The window's buttons: @p left at the left, @p right at the right.
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right);
+/// "caption1 [first] caption2 [second]" (an empty caption is left out), each caption the buddy of its field.
+QHBoxLayout *rangeRow(QWidget *parent, const QString &firstCaption, QLineEdit *first, const QString &secondCaption,
+                      QLineEdit *second);
 /// Shows @p text ("Atenção", information) and puts the focus on @p field.
 void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
 /// Shows @p r in the preview, maximised.

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "EntityHeading.h"
 
+#include "ListReport.h"
+
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "report/Layout.h"
@@ -44,6 +46,18 @@ void setLogo(report::Layout &layout, db::Connection &main, const QString &name)
     logo->imageData = row ? q.value(u"LOGO"_s).toByteArray() : QByteArray();
     if (row)
         q.close();
+}
+
+void setHeading(report::Layout &layout, db::Connection &main)
+{
+    const EntityHeading entity = EntityHeading::read(main);
+    if (entity.found) {
+        setText(layout, u"cli"_s, entity.name);
+        setText(layout, u"cgc"_s, entity.cnpj);
+        setText(layout, u"ender"_s, entity.address);
+    }
+    setLogo(layout, main);
+    setText(layout, u"lblRodape"_s, forms::makerLine());
 }
 
 } // namespace EntityLayout

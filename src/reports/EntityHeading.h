@@ -32,4 +32,8 @@ using namespace Qt::StringLiterals;
 void setText(report::Layout &layout, const QString &name, const QString &text);
 /// The logo element @p name shows LOGO's picture when LOGO.MOSTRA is "S" and is hidden otherwise.
 void setLogo(report::Layout &layout, db::Connection &main, const QString &name = u"imgLogo"_s);
+/// The heading of a document: the entity's name, tax number and address in
+/// "cli", "cgc" and "ender", the logo in "imgLogo", and the maker line in the
+/// footer's "lblRodape" (each when the layout has it).
+void setHeading(report::Layout &layout, db::Connection &main);
 } // namespace EntityLayout

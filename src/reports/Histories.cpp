@@ -4,7 +4,6 @@
 
 #include "DocumentInput.h"
 #include "EntityHeading.h"
-#include "ListReport.h"
 #include "UserLayout.h"
 #include "db/Connection.h"
 #include "report/Report.h"
@@ -149,15 +148,7 @@ report::Layout History::builtIn(Kind kind)
 std::unique_ptr<report::Report> History::report()
 {
     auto r = std::make_unique<report::Report>(builtIn(m_kind));
-    report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-        EntityLayout::setText(l, u"ender"_s, entity.address);
-    }
-    EntityLayout::setLogo(l, m_main);
-    EntityLayout::setText(l, u"lblRodape"_s, forms::makerLine());
+    EntityLayout::setHeading(r->layout(), m_main);
     if (m_kind == Kind::Movements) {
         r->beforeElement(u"txtTipo"_s, [](report::Element &e, report::PrintContext &p) {
             const QString tipo = p.text(u"tipo"_s).trimmed();

@@ -4,7 +4,6 @@
 
 #include "DocumentInput.h"
 #include "EntityHeading.h"
-#include "ListReport.h"
 #include "UserLayout.h"
 #include "report/Report.h"
 
@@ -20,18 +19,6 @@ const QString kMovementsSql =
     "AS FORNECEDOR, (SELECT xx.NOSET FROM CADPATS xx WHERE xx.CODLO = x.CODLO AND xx.DESDO = x.DESDO) AS ORIGEM, "
     "(SELECT xz.NOSET FROM CADPATS xz WHERE xz.CODLO = x.CODLO_ATUAL AND xz.DESDO = x.DESDO_ATUAL) AS DESTINO FROM "
     "CADPAT x INNER JOIN MOVBEM xxx ON xxx.NATUR = x.NATUR AND xxx.BEM = x.CHAPA "_s;
-
-void setHeading(report::Layout &l, db::Connection &main)
-{
-    const EntityHeading entity = EntityHeading::read(main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-        EntityLayout::setText(l, u"ender"_s, entity.address);
-    }
-    EntityLayout::setLogo(l, main);
-    EntityLayout::setText(l, u"lblRodape"_s, forms::makerLine());
-}
 
 } // namespace
 
@@ -101,7 +88,7 @@ std::unique_ptr<report::Report> MovementReport::report(const report::Layout &lay
     // the asset's group follows the new-page choice (a user's layout may have renamed it)
     if (!l.groups.empty())
         l.groups.front().newPage = m_newPage;
-    setHeading(l, m_main);
+    EntityLayout::setHeading(l, m_main);
     r->setSource(&m_rows);
     return r;
 }
@@ -183,7 +170,7 @@ report::Layout TransferTermList::builtIn()
 std::unique_ptr<report::Report> TransferTermList::report()
 {
     auto r = std::make_unique<report::Report>(builtIn());
-    setHeading(r->layout(), m_main);
+    EntityLayout::setHeading(r->layout(), m_main);
     r->setSource(&m_rows);
     return r;
 }

@@ -46,13 +46,7 @@ TFRelMovBens::TFRelMovBens(QWidget *parent, const QString &natur, const QString 
     MaskEdit4 = DocumentWindow::dateEdit(period, u"MaskEdit4"_s);
     MaskEdit3->setAccessibleName(u"Período inicial"_s);
     MaskEdit4->setAccessibleName(u"Período final"_s);
-    auto *a = new QLabel(u"à"_s, period);
-    a->setBuddy(MaskEdit4);
-    auto *periodRow = new QHBoxLayout(period);
-    periodRow->addWidget(MaskEdit3);
-    periodRow->addWidget(a);
-    periodRow->addWidget(MaskEdit4);
-    periodRow->addStretch();
+    period->setLayout(DocumentWindow::rangeRow(period, QString(), MaskEdit3, u"à"_s, MaskEdit4));
 
     lblTBaixa = new QLabel(u"Tipo de Baixa"_s, this);
     lblTBaixa->setObjectName(u"lblTBaixa"_s);
@@ -64,14 +58,9 @@ TFRelMovBens::TFRelMovBens(QWidget *parent, const QString &natur, const QString 
     pula = new QCheckBox(u"Quando mudar o bem pular p/ nova pagina."_s, this);
     pula->setObjectName(u"pula"_s);
 
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnLayout = new QPushButton(u"Layout"_s, this);
-    btnLayout->setObjectName(u"btnLayout"_s);
-    btnCancela = new QPushButton(u"Cancela"_s, this);
-    btnCancela->setObjectName(u"btnCancela"_s);
-    for (QPushButton *b : {btnOK, btnLayout, btnCancela})
-        b->setAutoDefault(false);
+    btnOK = DocumentWindow::button(this, u"btnOK"_s, u"OK"_s);
+    btnLayout = DocumentWindow::button(this, u"btnLayout"_s, u"Layout"_s);
+    btnCancela = DocumentWindow::button(this, u"btnCancela"_s, u"Cancela"_s);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     QAction *alter =
@@ -86,17 +75,12 @@ TFRelMovBens::TFRelMovBens(QWidget *parent, const QString &natur, const QString 
     auto *reasonRow = new QHBoxLayout;
     reasonRow->addWidget(lblTBaixa);
     reasonRow->addWidget(dblTBaixa, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnLayout);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancela);
     auto *box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(period);
     box->addLayout(reasonRow);
     box->addWidget(pula);
-    box->addLayout(buttons);
+    box->addLayout(DocumentWindow::buttonRow({btnLayout}, {btnOK, btnCancela}));
 
     connect(RadioGroup5, &widgets::RadioGroup::itemClicked, this, [this] { guarded([this] { RadioGroup5Click(); }); });
     connect(btnOK, &QPushButton::clicked, this, &TFRelMovBens::btnOKClick);

@@ -25,16 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QToolButton *searchButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(u"..."_s);
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-    return b;
-}
-
 QLabel *nameLabel(QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(parent);
@@ -85,37 +75,20 @@ TFRelTrans::TFRelTrans(QWidget *parent)
     Label2 = nameLabel(this, u"Label2"_s);
     Label7 = nameLabel(this, u"Label7"_s);
     Label9 = nameLabel(this, u"Label9"_s);
-    btnconsulta = searchButton(this, u"btnconsulta"_s, u"Consulta Unidades"_s);
-    SpeedButton1 = searchButton(this, u"SpeedButton1"_s, u"Consulta Setores / Subunidades"_s);
-    SpeedButton2 = searchButton(this, u"SpeedButton2"_s, u"Consulta Unidades"_s);
-    SpeedButton3 = searchButton(this, u"SpeedButton3"_s, u"Consulta Setores / Subunidades"_s);
+    btnconsulta = DocumentWindow::searchButton(this, u"btnconsulta"_s, u"Consulta Unidades"_s);
+    SpeedButton1 = DocumentWindow::searchButton(this, u"SpeedButton1"_s, u"Consulta Setores / Subunidades"_s);
+    SpeedButton2 = DocumentWindow::searchButton(this, u"SpeedButton2"_s, u"Consulta Unidades"_s);
+    SpeedButton3 = DocumentWindow::searchButton(this, u"SpeedButton3"_s, u"Consulta Setores / Subunidades"_s);
     SpeedButton1->setProperty("Tag", 5);
     SpeedButton3->setProperty("Tag", 6);
 
     EditDataIni = DocumentWindow::dateEdit(this, u"EditDataIni"_s);
     EditDataFim = DocumentWindow::dateEdit(this, u"EditDataFim"_s);
     auto *period = new QGroupBox(u"Periodo de Movimentação"_s, this);
-    auto *de = new QLabel(u"De:"_s, period);
-    de->setBuddy(EditDataIni);
-    auto *ate = new QLabel(u"Até:"_s, period);
-    ate->setBuddy(EditDataFim);
-    auto *periodRow = new QHBoxLayout(period);
-    periodRow->addWidget(de);
-    periodRow->addWidget(EditDataIni);
-    periodRow->addWidget(ate);
-    periodRow->addWidget(EditDataFim);
-    periodRow->addStretch();
+    period->setLayout(DocumentWindow::rangeRow(period, u"De:"_s, EditDataIni, u"Até:"_s, EditDataFim));
 
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnCancela = new QPushButton(u"Cancela"_s, this);
-    btnCancela->setObjectName(u"btnCancela"_s);
-    for (QPushButton *b : {btnOK, btnCancela})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancela);
+    btnOK = DocumentWindow::button(this, u"btnOK"_s, u"OK"_s);
+    btnCancela = DocumentWindow::button(this, u"btnCancela"_s, u"Cancela"_s);
 
     auto *box = new QVBoxLayout(this);
     box->addWidget(locationBox(this, u" :: - PARA A UNIDADE / SETOR - ::"_s, editunidade, btnconsulta, editnome,
@@ -123,7 +96,7 @@ TFRelTrans::TFRelTrans(QWidget *parent)
     box->addWidget(period);
     box->addWidget(
         locationBox(this, u":: - DA UNIDADE / SETOR - ::"_s, Edit1, SpeedButton2, Label7, Edit2, SpeedButton3, Label9));
-    box->addLayout(buttons);
+    box->addLayout(DocumentWindow::buttonRow({}, {btnOK, btnCancela}));
     setTabOrder(editunidade, editdesdo);
     setTabOrder(editdesdo, EditDataIni);
     setTabOrder(EditDataIni, EditDataFim);
