@@ -10,10 +10,11 @@
 #include "Session.h"
 #include "Tdm.h"
 #include "TestEnv.h"
+#include "Timing.h"
 #include "db/Query.h"
+#include "report/Report.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -23,33 +24,30 @@
 
 using namespace Qt::StringLiterals;
 using namespace assets;
+using bench::best;
+using bench::timed;
 
 namespace {
-constexpr int kRuns = 3;
 constexpr int kProbed = 2000;     ///< numbers probed one by one per group ("GC")
 constexpr int kProbedAlone = 100; ///< in mode "C" each count reads every plate of the register
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double best(const std::function<void()> &f)
-{
-    double b = 1e18;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, timed(f));
-    return b;
-}
 
 void setMode(const QString &ind)
 {
     QFile ini(Session::programFile(u"corfoco.ini"_s));
     if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         ini.write("[indice]\r\nind=" + ind.toLatin1() + "\r\n");
+}
+
+/// The process's resident memory now, in MB.
+double residentMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 /// Reads every row of @p sql raw, as the engine gives it.
@@ -126,5 +124,17 @@ int main(int argc, char **argv)
     std::printf("print free-numbers 1..999999 to PDF: %.1f s, %s, peak memory %.0f MB, %lld bytes\n", printed / 1000,
                 qPrintable(QString::fromUtf8(p.readAllStandardOutput()).trimmed()), usage.ru_maxrss / 1024.0,
                 QFile(pdf).size());
+
+    // the window's preview holds every page it shows
+    FreeNumbers::Range range;
+    QString why;
+    FreeNumbers::read(main, {group, u"1"_s, u"999999"_s}, &range, &why);
+    FreeNumbers::Document document(range.group, FreeNumbers::list(main, range));
+    std::unique_ptr<report::Report> r = document.report();
+    const double before = residentMb();
+    report::PageList held;
+    const double laidOut = timed([&] { held = r->pages(); });
+    std::printf("page list of the preview, 1..999999: %zu pages in %.1f s, %.0f MB more while held\n", held.size(),
+                laidOut / 1000, residentMb() - before);
     return p.exitCode();
 }

@@ -10,6 +10,7 @@
 #include "text/Formats.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,12 +28,12 @@ void setUp(QDialog *window, const QString &name, const QString &caption)
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName)
+QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName, int maxLength)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(digits);
-    e->setFixedWidth(digits * 11 + 16);
+    e->setMaxLength(std::max(digits, maxLength));
+    e->setFixedWidth(e->maxLength() * 11 + 16);
     e->setAccessibleName(fieldName);
     forms::installEntryKeys(e);
     QObject::connect(e, &QLineEdit::editingFinished, e, [e, digits, fieldName] {

@@ -23,9 +23,10 @@ using namespace Qt::StringLiterals;
 
 /// Centred, modal, without the caption bar's buttons.
 void setUp(QDialog *window, const QString &name, const QString &caption);
-/// A coded field of @p digits characters; leaving it zero-pads what was typed
-/// (letters get "O campo [fieldName] aceita somente números !!!").
-QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName);
+/// A coded field of @p digits characters (@p maxLength typed, when more);
+/// leaving it zero-pads what was typed (letters get "O campo [fieldName]
+/// aceita somente números !!!").
+QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QString &fieldName, int maxLength = 0);
 /// A date field with the mask "!99/99/0000;1;_".
 QLineEdit *dateEdit(QWidget *parent, const QString &name);
 /// The typed value of a date field ("" when blank).

@@ -61,16 +61,10 @@ TFRelTrans::TFRelTrans(QWidget *parent)
 {
     DocumentWindow::setUp(this, u"FRelTrans"_s, u"Lista de Termo de Trânsferencia"_s);
     editunidade = DocumentWindow::codeEdit(this, u"editunidade"_s, 6, u"Unidade"_s);
-    editdesdo = DocumentWindow::codeEdit(this, u"editdesdo"_s, 6, u"Setor/SubUnidade"_s);
+    // sectors are numbered in three digits within their unit (the field takes six characters)
+    editdesdo = DocumentWindow::codeEdit(this, u"editdesdo"_s, 3, u"Setor/SubUnidade"_s, 6);
     Edit1 = DocumentWindow::codeEdit(this, u"Edit1"_s, 6, u"Unidade"_s);
-    Edit2 = DocumentWindow::codeEdit(this, u"Edit2"_s, 6, u"Setor/SubUnidade"_s);
-    // sectors are numbered in three digits within their unit
-    for (QLineEdit *sector : {editdesdo, Edit2})
-        connect(sector, &QLineEdit::editingFinished, sector, [sector] {
-            const QString t = sector->text().trimmed();
-            if (t.size() > 3 && t.startsWith(QString(t.size() - 3, u'0')))
-                sector->setText(t.right(3));
-        });
+    Edit2 = DocumentWindow::codeEdit(this, u"Edit2"_s, 3, u"Setor/SubUnidade"_s, 6);
     editnome = nameLabel(this, u"editnome"_s);
     Label2 = nameLabel(this, u"Label2"_s);
     Label7 = nameLabel(this, u"Label7"_s);
