@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,13 +96,17 @@ void AssetHistoryWindow::SpeedButton8Click()
 
 void AssetHistoryWindow::MaskEdit2Exit()
 {
-    if (m_searching || MaskEdit2->text().trimmed().isEmpty() || MaskEdit1->text().trimmed().isEmpty())
+    if (m_searching || MaskEdit2->text().trimmed().isEmpty())
         return;
+    m_searching = true; // the box and the search take the focus: no second check meanwhile
+    const auto done = qScopeGuard([this] { m_searching = false; });
     guarded([this] {
         if (assetRegistered(dm->Conexao, MaskEdit1->text().trimmed(), MaskEdit2->text().trimmed()))
             return;
         DocumentWindow::refuse(this, u"Bem não Cadastrado !!!"_s);
+        m_searching = false;
         SpeedButton8Click();
+        m_searching = true;
         MaskEdit1->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -37,6 +37,9 @@ QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QStr
     e->setAccessibleName(fieldName);
     forms::installEntryKeys(e);
     QObject::connect(e, &QLineEdit::editingFinished, e, [e, digits, fieldName] {
+        // the refusal's box takes the focus: leaving the field again then checks nothing
+        if (e->property("refusing").toBool())
+            return;
         QString padded, why;
         if (DocumentInput::code(e->text(), digits, fieldName, &padded, &why)) {
             if (padded != e->text())
@@ -44,9 +47,12 @@ QLineEdit *codeEdit(QWidget *parent, const QString &name, int digits, const QStr
             return;
         }
         QPointer<QLineEdit> guard(e);
+        e->setProperty("refusing", true);
         refuse(e->window(), why, e);
-        if (guard)
+        if (guard) {
+            guard->setProperty("refusing", false);
             guard->selectAll();
+        }
     });
     return e;
 }
