@@ -14,7 +14,7 @@
 #include "db/Query.h"
 #include "report/Report.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -66,8 +66,13 @@ qint64 bareScan(db::Connection &main, const QString &sql, const db::Params &para
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // the preview's pages lay text out: fonts, never a display
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const int assets = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
+    // "preview" after the count: only the preview's page list is measured
+    const bool previewOnly = argc > 2 && qstrcmp(argv[2], "preview") == 0;
     TestEnv env(2026);
     std::printf("generating %d assets...\n", assets);
     std::fflush(stdout);
@@ -83,7 +88,7 @@ int main(int argc, char **argv)
         main.scalar(u"SELECT COUNT(*) FROM CADPAT WHERE NATUR = :N"_s, {{u"N"_s, group}}).toLongLong();
     std::printf("group %s: %lld plates\n\n", qPrintable(group), inGroup);
 
-    for (const QString &mode : {u"GC"_s, u"C"_s}) {
+    for (const QString &mode : previewOnly ? QStringList{} : QStringList{u"GC"_s, u"C"_s}) {
         setMode(mode);
         FreeNumbers::Range range;
         QString why;
@@ -110,20 +115,24 @@ int main(int argc, char **argv)
     }
 
     setMode(u"GC"_s);
-    const QString pdf = env.folder() + u"livres.pdf"_s;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double printed = timed([&] {
-        p.start(QStringLiteral(ADMIN_PATH),
-                {u"print"_s, u"free-numbers"_s, u"--config"_s, env.folder(), u"--group"_s, group, u"--first"_s, u"1"_s,
-                 u"--last"_s, u"999999"_s, u"--pdf"_s, pdf});
-        p.waitForFinished(-1);
-    });
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("print free-numbers 1..999999 to PDF: %.1f s, %s, peak memory %.0f MB, %lld bytes\n", printed / 1000,
-                qPrintable(QString::fromUtf8(p.readAllStandardOutput()).trimmed()), usage.ru_maxrss / 1024.0,
-                QFile(pdf).size());
+    int exitCode = 0;
+    if (!previewOnly) {
+        const QString pdf = env.folder() + u"livres.pdf"_s;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const double printed = timed([&] {
+            p.start(QStringLiteral(ADMIN_PATH),
+                    {u"print"_s, u"free-numbers"_s, u"--config"_s, env.folder(), u"--group"_s, group, u"--first"_s,
+                     u"1"_s, u"--last"_s, u"999999"_s, u"--pdf"_s, pdf});
+            p.waitForFinished(-1);
+        });
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        std::printf("print free-numbers 1..999999 to PDF: %.1f s, %s, peak memory %.0f MB, %lld bytes\n",
+                    printed / 1000, qPrintable(QString::fromUtf8(p.readAllStandardOutput()).trimmed()),
+                    usage.ru_maxrss / 1024.0, QFile(pdf).size());
+        exitCode = p.exitCode();
+    }
 
     // the window's preview holds every page it shows
     FreeNumbers::Range range;
@@ -136,5 +145,5 @@ int main(int argc, char **argv)
     const double laidOut = timed([&] { held = r->pages(); });
     std::printf("page list of the preview, 1..999999: %zu pages in %.1f s, %.0f MB more while held\n", held.size(),
                 laidOut / 1000, residentMb() - before);
-    return p.exitCode();
+    return exitCode;
 }
