@@ -9,6 +9,10 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
+#include "FreeNumbers.h"
+#include "DocumentInput.h"
+#include "Histories.h"
+#include "MovementDocuments.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "ResponsibilityTerm.h"
@@ -33,9 +37,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QTextStream>
 #include <csignal>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -97,6 +103,26 @@ const char *const kHelp =
     "               [--description TEXTO]\n"
     "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
+    "  print free-numbers --config DIR --group G --first N --last N --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a relação dos números de chapa livres do grupo G\n"
+    "      entre N e N (0 a 999999), sem tela. No modo de chave \"C\" um número\n"
+    "      usado em qualquer grupo não está livre.\n"
+    "  print history|revaluations --config DIR [--asset GGG/CCCCCC] [--start DD/MM/AAAA]\n"
+    "        [--end DD/MM/AAAA] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o histórico de movimentação (history) ou de\n"
+    "      reavaliações (revaluations) de um bem ou de todos; o período só vale\n"
+    "      com as duas datas, e a data final inclui o dia todo.\n"
+    "  print plate-changes --config DIR [--asset GGG/CCCCCC] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o histórico de alterações de chapa; --asset é\n"
+    "      o grupo e a chapa originais do bem.\n"
+    "  print movements --config DIR [--asset GGG/CCCCCC] [--start DD/MM/AAAA] [--end DD/MM/AAAA]\n"
+    "        [--type all|B|T|R] [--reason N] [--order group|description|plate] [--new-page] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a relação da movimentação dos bens, com o layout\n"
+    "      salvo (MovBens) quando existir. --reason: o tipo de baixa (com --type B).\n"
+    "  print transfer-terms --config DIR --start DD/MM/AAAA --end DD/MM/AAAA --unit U --sector S\n"
+    "        [--origin-unit U --origin-sector S] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) os termos de transferência das transferências\n"
+    "      para a unidade e o setor no período, um termo por unidade e setor de origem.\n"
     "  year-update --config DIR --user NOME\n"
     "      Atualiza os cadastros com o exercício anterior: inclui nas tabelas do ano\n"
     "      os registros do ano anterior que elas não têm, sem alterar nem excluir\n"
@@ -573,6 +599,163 @@ int printTerm(const QStringList &args)
         const report::Layout layout = UserLayout::forPrinting(LayoutMembers::responsa(), ResponsibilityTerm::builtIn());
         std::unique_ptr<report::Report> r = term.report(layout);
         return write(*r);
+        return write(*r);
+    });
+}
+
+/// Reads "--name value" options into @p values (names without "--"); false
+/// with the usage's message on an unknown option or a missing value.
+bool readOptions(const QStringList &args, QMap<QString, QString> &values, QString *problem)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString name = args[i].startsWith(u"--"_s) ? args[i].mid(2) : QString();
+        if (!values.contains(name) || i + 1 >= args.size()) {
+            *problem = u"Opção desconhecida: %1"_s.arg(args[i]);
+            return false;
+        }
+        values[name] = args[++i];
+    }
+    return true;
+}
+
+/// Reads the options of a print command into @p o, the values given in it
+/// being the defaults; @p required must all be given and "config" must be a
+/// folder. The usage's exit code on a problem, 0 otherwise.
+int readPrintOptions(const QStringList &args, QMap<QString, QString> &o, const QStringList &required,
+                     const QString &command)
+{
+    QString problem;
+    if (!readOptions(args, o, &problem))
+        return usage(problem);
+    for (const QString &name : required)
+        if (o.value(name).isEmpty())
+            return usage(u"print %1 precisa de --%2."_s.arg(command, required.join(u", --"_s)));
+    if (!QFileInfo(o[u"config"_s]).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(o[u"config"_s]));
+    return 0;
+}
+
+int printFreeNumbers(const QStringList &args)
+{
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"group"_s, {}}, {u"first"_s, {}}, {u"last"_s, {}}, {u"pdf"_s, {}}};
+    if (const int code = readPrintOptions(args, o, o.keys(), u"free-numbers"_s))
+        return code;
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        using namespace assets;
+        FreeNumbers::Range range;
+        QString why;
+        if (!FreeNumbers::read(data.Conexao, {o[u"group"_s], o[u"first"_s], o[u"last"_s]}, &range, &why)) {
+            err() << why << "\n";
+            return 1;
+        }
+        FreeNumbers::Document document(range.group, FreeNumbers::list(data.Conexao, range));
+        std::unique_ptr<report::Report> r = document.report();
+        return write(*r);
+    });
+}
+
+int printHistory(const QStringList &args, History::Kind kind)
+{
+    const bool period = kind != History::Kind::PlateChanges;
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"asset"_s, {}}, {u"pdf"_s, {}}};
+    if (period) {
+        o.insert(u"start"_s, {});
+        o.insert(u"end"_s, {});
+    }
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, period ? u"history"_s : u"plate-changes"_s))
+        return code;
+    QString natur, chapa, why;
+    if (!o[u"asset"_s].isEmpty() && !DocumentInput::assetKey(o[u"asset"_s], &natur, &chapa, &why)) {
+        err() << why << "\n";
+        return 1;
+    }
+    AssetPeriod criteria;
+    AssetPeriod::Field field;
+    if (!AssetPeriod::read(natur, chapa, o.value(u"start"_s), o.value(u"end"_s), &criteria, &why, &field)) {
+        err() << why << "\n";
+        return 1;
+    }
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        History history(data.Conexao, kind);
+        QString refusal;
+        if (history.refuses(criteria, &refusal)) {
+            err() << refusal << "\n";
+            return 1;
+        }
+        history.open(criteria);
+        std::unique_ptr<report::Report> r = history.report();
+        const int result = write(*r);
+        history.close();
+        return result;
+    });
+}
+
+int printMovements(QStringList args)
+{
+    const bool newPage = args.removeAll(u"--new-page"_s) > 0;
+    QMap<QString, QString> o{{u"config"_s, {}},     {u"asset"_s, {}},  {u"start"_s, {}},         {u"end"_s, {}},
+                             {u"type"_s, u"all"_s}, {u"reason"_s, {}}, {u"order"_s, u"group"_s}, {u"pdf"_s, {}}};
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"movements"_s))
+        return code;
+    static const QMap<QString, MovementCriteria::Type> types{{u"all"_s, MovementCriteria::Type::All},
+                                                             {u"B"_s, MovementCriteria::Type::WriteOff},
+                                                             {u"T"_s, MovementCriteria::Type::Transfer},
+                                                             {u"R"_s, MovementCriteria::Type::Revaluation}};
+    static const QMap<QString, MovementCriteria::Order> orders{{u"group"_s, MovementCriteria::Order::GroupPlate},
+                                                               {u"description"_s, MovementCriteria::Order::Description},
+                                                               {u"plate"_s, MovementCriteria::Order::Plate}};
+    if (!types.contains(o[u"type"_s]))
+        return usage(u"Tipo inválido: %1 (all, B, T ou R)"_s.arg(o[u"type"_s]));
+    if (!orders.contains(o[u"order"_s]))
+        return usage(u"Ordem inválida: %1 (group, description ou plate)"_s.arg(o[u"order"_s]));
+    MovementCriteria c;
+    c.type = types[o[u"type"_s]];
+    c.order = orders[o[u"order"_s]];
+    c.newPage = newPage;
+    QString why, reason;
+    const bool ok = (o[u"asset"_s].isEmpty() || DocumentInput::assetKey(o[u"asset"_s], &c.natur, &c.chapa, &why))
+        && DocumentInput::date(o[u"start"_s], &c.start, &why) && DocumentInput::date(o[u"end"_s], &c.end, &why)
+        && DocumentInput::code(o[u"reason"_s], 0, u"Tipo de Baixa"_s, &reason, &why);
+    if (!ok) {
+        err() << why << "\n";
+        return 1;
+    }
+    if (!reason.isEmpty() && c.type != MovementCriteria::Type::WriteOff)
+        return usage(u"--reason vale só com --type B."_s);
+    c.reason = reason.toInt();
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        MovementReport movements(data.Conexao);
+        movements.open(c);
+        const report::Layout layout = UserLayout::forPrinting(LayoutMembers::repMovBens(), MovementReport::builtIn());
+        std::unique_ptr<report::Report> r = movements.report(layout);
+        const int result = write(*r);
+        movements.close();
+        return result;
+    });
+}
+
+int printTransferTerms(const QStringList &args)
+{
+    QMap<QString, QString> o{{u"config"_s, {}}, {u"start"_s, {}},       {u"end"_s, {}},           {u"unit"_s, {}},
+                             {u"sector"_s, {}}, {u"origin-unit"_s, {}}, {u"origin-sector"_s, {}}, {u"pdf"_s, {}}};
+    // the dates and the destination are checked as the window checks them
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"transfer-terms"_s))
+        return code;
+    return printDocument(o[u"config"_s], o[u"pdf"_s], [&](Tdm &data, const PdfWriter &write) {
+        TransferCriteria c;
+        QString why;
+        TransferCriteria::Field field;
+        if (!TransferCriteria::read(data.Conexao, o[u"start"_s], o[u"end"_s], o[u"unit"_s], o[u"sector"_s],
+                                    o[u"origin-unit"_s], o[u"origin-sector"_s], &c, &why, &field)) {
+            err() << why << "\n";
+            return 1;
+        }
+        TransferTermList terms(data.Conexao);
+        terms.open(c);
+        std::unique_ptr<report::Report> r = terms.report();
+        const int result = write(*r);
+        terms.close();
+        return result;
     });
 }
 
@@ -898,23 +1081,31 @@ int main(int argc, char **argv)
         if (command == u"create-year"_s)
             return createYear(args);
         if (command == u"print"_s) {
+            // the documents of "print", each with the reader of its own options
+            using Print = std::function<int(const QStringList &)>;
+            const std::vector<std::pair<QString, Print>> documents{
+                {u"card"_s, printCard},
+                {u"transfer-term"_s, printTransferTerm},
+                {u"revaluation"_s, [](const QStringList &a) { return revaluationCommand(a, false); }},
+                {u"list"_s, [](const QStringList &a) { return printAssetList(a, reports::ListKind::List); }},
+                {u"inventory"_s, [](const QStringList &a) { return printAssetList(a, reports::ListKind::Inventory); }},
+                {u"totals"_s, printTotals},
+                {u"term"_s, printTerm},
+                {u"movements"_s, printMovements},
+                {u"transfer-terms"_s, printTransferTerms},
+                {u"history"_s, [](const QStringList &a) { return printHistory(a, History::Kind::Movements); }},
+                {u"revaluations"_s, [](const QStringList &a) { return printHistory(a, History::Kind::Revaluations); }},
+                {u"plate-changes"_s, [](const QStringList &a) { return printHistory(a, History::Kind::PlateChanges); }},
+                {u"free-numbers"_s, printFreeNumbers},
+            };
             const QString document = args.isEmpty() ? QString() : args.first();
-            if (document == u"card"_s)
-                return printCard(args.mid(1));
-            if (document == u"transfer-term"_s)
-                return printTransferTerm(args.mid(1));
-            if (document == u"revaluation"_s)
-                return revaluationCommand(args.mid(1), false);
-            if (document == u"list"_s)
-                return printAssetList(args.mid(1), reports::ListKind::List);
-            if (document == u"inventory"_s)
-                return printAssetList(args.mid(1), reports::ListKind::Inventory);
-            if (document == u"totals"_s)
-                return printTotals(args.mid(1));
-            if (document == u"term"_s)
-                return printTerm(args.mid(1));
-            return usage(
-                u"print precisa do documento: card, transfer-term, revaluation, list, inventory, totals ou term"_s);
+            QStringList names;
+            for (const auto &[name, print] : documents) {
+                if (name == document)
+                    return print(args.mid(1));
+                names << name;
+            }
+            return usage(u"print precisa do documento: %1"_s.arg(names.join(u", "_s)));
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);

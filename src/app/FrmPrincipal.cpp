@@ -11,6 +11,9 @@
 #include "Dados_Log.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
+#include "UNumber.h"
+#include "AssetHistoryWindow.h"
+#include "DocumentSearches.h"
 #include "UAtualizaAnt.h"
 #include "uRelacaoBens.h"
 #include "CadIndices.h"
@@ -173,6 +176,7 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
         m_focusColour->setColour(FocusColour::fromBgr(*stored));
     new TaskMnemonics([this] { return m_task.data(); }, this);
     Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
+    movements::registerDocumentSearches();
     setNavigationEnabled(Navigation::enabled());
 
     FrmPrincipal_Patrimonio = this;
@@ -215,10 +219,10 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"requisicoes"_s, modal},
         {u"totalanual"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTotAnual>}},
         {u"termo"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTermo>}},
-        {u"histmov"_s, modal},
-        {u"histreaval"_s, modal},
-        {u"histchapa"_s, modal},
-        {u"numeros"_s, modal},
+        {u"histmov"_s, Task{QString(), K::Modal, makeWindow<TFrmHistBens>}},
+        {u"histreaval"_s, Task{QString(), K::Modal, makeWindow<TFHisReaval>}},
+        {u"histchapa"_s, Task{QString(), K::Modal, makeWindow<TFRelChapaOrig>}},
+        {u"numeros"_s, Task{QString(), K::Modal, makeWindow<assets::TFNumber>}},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
         {u"corfoco"_s,
          Task{QString(), K::Modal,

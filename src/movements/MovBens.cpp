@@ -15,6 +15,8 @@
 #include "PesqUnidade.h"
 #include "Switches.h"
 #include "TermoMov.h"
+#include "URelMovBens.h"
+#include "URelTrans.h"
 #include "UserLayout.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
@@ -126,12 +128,8 @@ void TFrmMovBens::wireUi()
     menuItem(ui.RelTermoResp, &TFrmMovBens::RelTermoRespClick);
     menuItem(ui.AlterarLayoutdoTermodeTransferncia1, &TFrmMovBens::AlterarLayoutdoTermodeTransferncia1Click);
     menuItem(ui.N4RestaurarLayoutPadro1, &TFrmMovBens::N4RestaurarLayoutPadro1Click);
-    // the transfer-term list and the movement report come with their own
-    // windows; until then their entries stay disabled
-    for (QAction *later : {ui.N2TermodeTransfernciaemLista1, ui.RelMovBens}) {
-        later->setEnabled(false);
-        later->setToolTip(u"Disponível em uma próxima versão."_s);
-    }
+    menuItem(ui.N2TermodeTransfernciaemLista1, &TFrmMovBens::N2TermodeTransfernciaemLista1Click);
+    menuItem(ui.RelMovBens, &TFrmMovBens::RelMovBensClick);
     connect(ui.pop1, &QMenu::aboutToShow, this, [this] { ui.RelTermoResp->setEnabled(savedTransferShown()); });
     connect(ui.DBGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { guarded([this, i] { DBGrid1CellClick(i.row()); }); });
@@ -628,6 +626,26 @@ void TFrmMovBens::RelTermoRespClick()
     termo.close();
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     dialogs::DialogService::instance().exec(&preview);
+}
+
+void TFrmMovBens::N2TermodeTransfernciaemLista1Click()
+{
+    TFRelTrans window(this);
+    if (movementShown()) {
+        // the movement's date and destination; the origin is where the asset was before it
+        const bool before = m_localAtual.isActive() && !m_localAtual.isEmpty();
+        window.prefill(mov().value(u"DATA"_s).toDateTime().date(), field("CODLO"), field("DESDO"),
+                       before ? m_localAtual.text(u"CODLO_ATUAL"_s) : QString(),
+                       before ? m_localAtual.text(u"DESDO_ATUAL"_s) : QString());
+    }
+    dialogs::DialogService::instance().exec(&window);
+}
+
+void TFrmMovBens::RelMovBensClick()
+{
+    const bool shown = movementShown();
+    TFRelMovBens window(this, shown ? field("NATUR") : QString(), shown ? field("BEM") : QString());
+    dialogs::DialogService::instance().exec(&window);
 }
 
 void TFrmMovBens::AlterarLayoutdoTermodeTransferncia1Click()

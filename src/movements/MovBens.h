@@ -58,6 +58,8 @@ public:
     void RelTermoRespClick(); ///< the transfer term of the movement shown
     void AlterarLayoutdoTermodeTransferncia1Click();
     void N4RestaurarLayoutPadro1Click();
+    void N2TermodeTransfernciaemLista1Click(); ///< the transfer terms of the movement's destination
+    void RelMovBensClick();                    ///< the movement report (of the movement's asset)
 
     /// Whether a saved transfer is shown (the term can be printed).
     bool savedTransferShown() const;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "EntityHeading.h"
 
+#include "ListReport.h"
+
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "report/Layout.h"
@@ -41,6 +43,7 @@ EntityHeading setHeading(report::Layout &layout, db::Connection &main)
         setText(layout, u"ender"_s, entity.address);
     }
     setLogo(layout, main);
+    setText(layout, u"lblRodape"_s, forms::makerLine());
     return entity;
 }
 

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(m_dialogs.texts().last(), u"Layout Padrão Restaurado!"_s);
         QVERIFY(w.isVisible());
         QVERIFY(printFromForm(&w).contains(u"TERMO DE TRANSFERÊNCIA DE BENS PATRIMONIAIS"_s));
-        QVERIFY(!child<QAction>(&w, u"RelMovBens"_s)->isEnabled());
+        QVERIFY(child<QAction>(&w, u"RelMovBens"_s)->isEnabled());
     }
 
     void command()
