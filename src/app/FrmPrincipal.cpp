@@ -8,6 +8,7 @@
 #include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "CadIndices.h"
+#include "CadRequi.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
 #include "CadTipoBai.h"
@@ -201,7 +202,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"fornecedores"_s, framed(u"Cadastro de Fornecedores"_s, makeWindow<registers::TFrmCadFornecedor>)},
         {u"tiposbaixa"_s, framed(u"Cadastro de Tipos de Baixa"_s, makeWindow<registers::TFrmCadTipoBai>)},
         {u"ficha"_s, Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
-        {u"requisicoes"_s, modal},
+        {u"requisicoes"_s, Task{QString(), K::Modal, makeWindow<assets::TFrmCadRequi>}},
         {u"totalanual"_s, modal},
         {u"termo"_s, modal},
         {u"histmov"_s, modal},
