@@ -19,11 +19,52 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace assets {
+
+namespace {
+
+/// The code cell's editor: the typed code and its ellipsis button, which
+/// opens the audit court's chart instead.
+class CodeCellDelegate : public QStyledItemDelegate
+{
+public:
+    CodeCellDelegate(std::function<void()> ellipsis, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_ellipsis(std::move(ellipsis))
+    { }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *button = new QToolButton(editor);
+        button->setObjectName(u"EditButton"_s);
+        button->setText(u"..."_s);
+        button->setCursor(Qt::ArrowCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QToolButton::clicked, editor, [this, editor] {
+            editor->hide(); // the typed text is abandoned for the chosen code
+            QMetaObject::invokeMethod(this->parent(), m_ellipsis, Qt::QueuedConnection);
+        });
+        return editor;
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+        if (auto *button = editor->findChild<QToolButton *>(u"EditButton"_s))
+            button->setGeometry(option.rect.width() - option.rect.height(), 0, option.rect.height(),
+                                option.rect.height());
+    }
+
+private:
+    std::function<void()> m_ellipsis;
+};
+
+} // namespace
 
 TfrmGridPat::TfrmGridPat(QWidget *parent)
     : DataEntryWindow(parent)
@@ -56,6 +97,9 @@ TfrmGridPat::TfrmGridPat(QWidget *parent)
             return taken;
         };
         DBGrid1->setModel(m_model);
+        DBGrid1->setItemDelegateForColumn(int(gridtce::columns().indexOf(u"BALCO_TCE"_s)),
+                                          new CodeCellDelegate(
+                                              [this] { guarded([this] { DBGrid1EditButtonClick(); }); }, this));
     }
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,

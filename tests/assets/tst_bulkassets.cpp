@@ -454,6 +454,28 @@ private slots:
                  (QStringList{u"000001"_s, u"000002"_s, u"000003"_s}));
     }
 
+    /// The grid fetches as it scrolls: a row written meanwhile does not cut the rows still to come.
+    void writingWhileFetching()
+    {
+        m_f.main().execute(u"DELETE FROM CADPAT"_s);
+        db::Query insert(m_f.main(), u"INSERT INTO CADPAT (NATUR, CHAPA, BALCO) VALUES ('006', :c, '331105')"_s);
+        for (int i = 1; i <= 450; ++i) {
+            insert.bind(u"c"_s, QString::number(i).rightJustified(6, u'0'));
+            insert.execute();
+        }
+        gridtce::TceRows grid(m_f.main(), *m_f.log, u"ana"_s);
+        grid.open();
+        db::ClientDataSet &rows = grid.rows();
+        QCOMPARE(rows.recordCount(), gridtce::kPacketRows);
+        rows.edit();
+        rows.setValue(u"BALCO_TCE"_s, u"142110400"_s);
+        rows.post();
+        QCOMPARE(int(grid.writePending().kind), int(BulkOutcome::Kind::Written));
+        rows.fetchAll();
+        QCOMPARE(rows.recordCount(), 450);
+        QCOMPARE(m_f.entries(u"ALTEROU"_s), 1);
+    }
+
     void rejectedGridRowComesBack()
     {
         gridtce::TceRows grid(m_f.main(), *m_f.log, u"ana"_s);

@@ -7,6 +7,7 @@
 #include "CadRequi.h"
 #include "DupBens.h"
 #include "Gestures.h"
+#include "FrmPesq.h"
 #include "GridTce.h"
 #include "UGridPat.h"
 #include "dialogs/DialogService.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace assets;
 
@@ -188,6 +190,27 @@ private slots:
         QCOMPARE(m_f.main().scalar(u"SELECT BALCO_TCE FROM CADPAT WHERE CHAPA = '000001'"_s).toString(), u"142110100"_s);
         QCOMPARE(m_f.entries(u"ALTEROU"_s), 1);
 
+        // the cell's ellipsis picks the code from the audit court's chart
+        m_dialogs.onExec([](QDialog *d) {
+            auto *search = qobject_cast<forms::TFrmPesq *>(d);
+            if (!search)
+                return int(QDialog::Rejected);
+            search->show();
+            search->showSaved(u"142110100"_s);
+            return int(QDialog::Accepted);
+        });
+        w.grid()->setCurrentIndex(model->index(2, tce));
+        w.grid()->edit(model->index(2, tce));
+        auto *ellipsis = w.grid()->findChild<QToolButton *>(u"EditButton"_s);
+        QVERIFY(ellipsis);
+        QTest::mouseClick(ellipsis, Qt::LeftButton);
+        QTRY_COMPARE(m_f.main().scalar(u"SELECT BALCO_TCE FROM CADPAT WHERE CHAPA = '000002'"_s).toString(),
+                     u"142110100"_s);
+        QCOMPARE(m_f.entries(u"ALTEROU"_s), 2);
+        m_f.main().execute(u"UPDATE CADPAT SET BALCO_TCE = NULL WHERE CHAPA = '000002'"_s);
+        w.DBGrid1TitleClick(0); // the rows as stored, from the first
+        w.grid()->setCurrentIndex(model->index(1, tce));
+
         m_dialogs.clear();
         m_dialogs.answer(QMessageBox::Yes);
         w.ReplicarCdigo1Click();
@@ -195,7 +218,7 @@ private slots:
                                                 "para todos os items abaixo com o mesmo BALCO?"_s});
         QCOMPARE(m_dialogs.messages().first().defaultButton, QMessageBox::No);
         QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM CADPAT WHERE BALCO_TCE = '142110100'"_s), 5);
-        QCOMPARE(m_f.entries(u"ALTEROU"_s), 5);
+        QCOMPARE(m_f.entries(u"ALTEROU"_s), 6);
         QCOMPARE(w.rows()->rows().text(u"CHAPA"_s), u"000001"_s);
     }
 };
