@@ -145,8 +145,9 @@ int main(int argc, char **argv)
         c.execute(u"INSERT INTO REQUI (REQUI, DATAE, DESTINO, CODIF, DOCUM) VALUES ('BENCH', '01.02.2026', "
                   "'020000', 1, '7788')"_s);
         db::TransactionGuard g(c);
-        db::Query item(c, u"INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, QUAN1, VATO1) VALUES ('BENCH', :i, "
-                          "'001.001.001', 1, 599.9)"_s);
+        db::Query item(c,
+                       u"INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, QUAN1, VATO1) VALUES ('BENCH', :i, "
+                       "'001.001.001', 1, 599.9)"_s);
         for (int i = 1; i <= items; ++i) {
             item.bind(u"i"_s, i);
             item.execute();
@@ -198,8 +199,7 @@ int main(int argc, char **argv)
     grid.open();
     before = residentKb();
     BulkOutcome replicated;
-    const double repCore =
-        timed([&] { replicated = grid.replicate(model, u"331101"_s, kCode, nullptr); });
+    const double repCore = timed([&] { replicated = grid.replicate(model, u"331101"_s, kCode, nullptr); });
     check(replicated, "replication");
     const long repMemory = residentKb() - before;
     const QList<Entry> repEntries = entries(year.log());
@@ -244,9 +244,8 @@ int main(int argc, char **argv)
             bench.append(it);
         }
     before = residentKb();
-    const double reqCore = timed([&] {
-        check(requisitions::run(year.data(), year.log(), u"bench"_s, bench), "registration");
-    });
+    const double reqCore =
+        timed([&] { check(requisitions::run(year.data(), year.log(), u"bench"_s, bench), "registration"); });
     const long reqMemory = residentKb() - before;
     const QList<db::Params> reqRows = writtenAssets(year.data().Conexao, u"REQUI = 'BENCH'"_s, &insert);
     const QList<Entry> reqEntries = entries(year.log());

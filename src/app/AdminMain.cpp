@@ -619,8 +619,7 @@ int duplicateCommand(const QStringList &args)
     TdmLog log;
     if (!openLog(log, folder.data.Conexao))
         return 1;
-    const BulkOutcome outcome =
-        duplication::run(folder.data, log, one("--user"), request, plateKeyMode(), &progress);
+    const BulkOutcome outcome = duplication::run(folder.data, log, one("--user"), request, plateKeyMode(), &progress);
     if (outcome.kind != BulkOutcome::Kind::Written)
         return tellNotWritten(outcome);
     out() << "Bens cadastrados: " << outcome.written << " (" << request.group << "/"

@@ -111,8 +111,8 @@ void TFrmCadBens::wireUi()
     });
 
     forms::StateControls states;
-    states.browsing = {ui.BtnIncluir, ui.BitBtn2,   ui.BtnExcluir,   ui.BitBtn4,      ui.BitBtn5,
-                       ui.BitBtn6,    ui.BitBtn1,   ui.GIncAnt,      ui.CHKIncAnt,    ui.BtnPrimeiro,
+    states.browsing = {ui.BtnIncluir,  ui.BitBtn2,    ui.BtnExcluir, ui.BitBtn4,   ui.BitBtn5,
+                       ui.BitBtn6,     ui.BitBtn1,    ui.GIncAnt,    ui.CHKIncAnt, ui.BtnPrimeiro,
                        ui.BtnAnterior, ui.BtnProximo, ui.BtnUltimo};
     states.editing = {ui.btnOK, ui.btncancelar};
     // the write-off is given by movements, never typed here

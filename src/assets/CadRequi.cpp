@@ -98,8 +98,8 @@ TFrmCadRequi::TFrmCadRequi(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(forms::titleBar(u"Panel1"_s, u"RELAÇÃO DE BENS ADQUIRIDOS PELO MÓDULO COMPRAS."_s, this));
     layout->addWidget(forms::titleBar(
-        u"Panel2"_s,
-        u"Selecione os Bens que deseja cadastrar e defina o grupo e a unidade para cada um deles...."_s, this));
+        u"Panel2"_s, u"Selecione os Bens que deseja cadastrar e defina o grupo e a unidade para cada um deles...."_s,
+        this));
     auto *shortcuts = new QHBoxLayout;
     SpeedButton1 = searchShortcut("SpeedButton1", u"F1 - Consulta Grupos Existentes...."_s, this);
     SpeedButton2 = searchShortcut("SpeedButton2", u"F2 - Consulta Unidades Existentes...."_s, this);
@@ -229,9 +229,9 @@ bool TFrmCadRequi::Query1BeforePost()
 {
     if (!Query1->isEditing())
         return true;
-    const QString problem = requisitions::rowCheck(dm->Conexao, Query1->text(u"GRUPO"_s).trimmed(),
-                                                   Query1->text(u"UNIDADE"_s).trimmed(),
-                                                   Query1->text(u"SUBUNIDADE"_s).trimmed());
+    const QString problem =
+        requisitions::rowCheck(dm->Conexao, Query1->text(u"GRUPO"_s).trimmed(), Query1->text(u"UNIDADE"_s).trimmed(),
+                               Query1->text(u"SUBUNIDADE"_s).trimmed());
     if (!problem.isEmpty()) {
         dialogs::message(problem, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
         return false;

@@ -75,9 +75,9 @@ const QStringList &copiedColumns()
     // not copied: the write-off (DTPAG, BAIXA: a copy is in use), the previous
     // plate, the process, the warranty, the real-estate columns, the photos
     static const QStringList columns{
-        u"BALCO"_s, u"BALCO_TCE"_s, u"NOTA"_s, u"CODLO"_s, u"DESDO"_s, u"ORIG"_s,  u"CODLO_ATUAL"_s,
-        u"DESDO_ATUAL"_s, u"CODIF"_s, u"TIP"_s, u"SITUACAO"_s, u"DISCR"_s, u"OBS"_s, u"DATAE"_s,
-        u"DTLAN"_s, u"VATO1"_s, u"VATO2"_s, u"VATO3"_s, u"QUAN1"_s, u"REQUI"_s, u"NEMPG"_s};
+        u"BALCO"_s,       u"BALCO_TCE"_s, u"NOTA"_s,  u"CODLO"_s,    u"DESDO"_s, u"ORIG"_s,  u"CODLO_ATUAL"_s,
+        u"DESDO_ATUAL"_s, u"CODIF"_s,     u"TIP"_s,   u"SITUACAO"_s, u"DISCR"_s, u"OBS"_s,   u"DATAE"_s,
+        u"DTLAN"_s,       u"VATO1"_s,     u"VATO2"_s, u"VATO3"_s,    u"QUAN1"_s, u"REQUI"_s, u"NEMPG"_s};
     return columns;
 }
 
@@ -93,8 +93,7 @@ BulkOutcome run(Tdm &data, TdmLog &log, const QString &user, const Request &requ
         } catch (const AppError &e) {
             throw BulkRefused(e.text(), u"MaskEdit2"_s);
         }
-        if (!main.scalar(u"SELECT NATUR FROM CADPATG WHERE NATUR = :natur"_s, {{u"natur"_s, request.group}})
-                 .isValid())
+        if (!main.scalar(u"SELECT NATUR FROM CADPATG WHERE NATUR = :natur"_s, {{u"natur"_s, request.group}}).isValid())
             throw BulkRefused(u"Grupo do Bem não Cadastrado ou Inválido !!!"_s, u"MaskEdit1"_s);
 
         db::Query model(main, u"select * from cadpat where natur = :natur and chapa = :chapa"_s);
@@ -109,10 +108,11 @@ BulkOutcome run(Tdm &data, TdmLog &log, const QString &user, const Request &requ
         model.close();
 
         // the whole range is checked before anything is written
-        db::Query taken(main, mode == PlateKeyMode::Plate
-                                  ? u"SELECT NATUR, CHAPA FROM CADPAT WHERE CHAPA BETWEEN :a AND :b ORDER BY CHAPA, NATUR"_s
-                                  : u"SELECT NATUR, CHAPA FROM CADPAT WHERE NATUR = :natur AND CHAPA BETWEEN :a AND :b "
-                                    "ORDER BY CHAPA"_s);
+        db::Query taken(main,
+                        mode == PlateKeyMode::Plate
+                            ? u"SELECT NATUR, CHAPA FROM CADPAT WHERE CHAPA BETWEEN :a AND :b ORDER BY CHAPA, NATUR"_s
+                            : u"SELECT NATUR, CHAPA FROM CADPAT WHERE NATUR = :natur AND CHAPA BETWEEN :a AND :b "
+                              "ORDER BY CHAPA"_s);
         if (mode == PlateKeyMode::GroupPlate)
             taken.bind(u"natur"_s, request.group);
         taken.bind(u"a"_s, plateText(request.first));

@@ -22,9 +22,9 @@ struct Typed
 struct Request
 {
     AssetKey model;
-    QString group;      ///< three digits
-    int first = 0;      ///< first plate
-    int last = 0;       ///< last plate, not below first
+    QString group; ///< three digits
+    int first = 0; ///< first plate
+    int last = 0;  ///< last plate, not below first
     int count() const { return last - first + 1; }
 };
 

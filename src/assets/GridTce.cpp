@@ -115,8 +115,7 @@ BulkOutcome TceRows::writePending()
     return outcome;
 }
 
-BulkOutcome TceRows::replicate(const AssetKey &from, const QString &balco, const QString &code,
-                               BulkProgress *progress)
+BulkOutcome TceRows::replicate(const AssetKey &from, const QString &balco, const QString &code, BulkProgress *progress)
 {
     db::ClientDataSet below(m_main);
     below.setCommandText(statement(m_order, true));

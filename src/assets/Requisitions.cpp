@@ -37,9 +37,10 @@ void checkBeforehand(db::Connection &main, const QList<const Item *> &filled)
     for (const Item *it : filled) {
         const QString item = u"Item "_s + it->name() + u": "_s;
         if (it->docum.trimmed().size() > kDocumentLength)
-            throw BulkRefused(item + u"o documento \"%1\" tem mais de %2 caracteres, o máximo da Nota Fiscal do bem."_s
-                                         .arg(it->docum.trimmed())
-                                         .arg(kDocumentLength));
+            throw BulkRefused(item
+                              + u"o documento \"%1\" tem mais de %2 caracteres, o máximo da Nota Fiscal do bem."_s
+                                    .arg(it->docum.trimmed())
+                                    .arg(kDocumentLength));
         if (!wholeNumber(it->quan1))
             throw BulkRefused(item + u"a quantidade %1 não é um número inteiro."_s.arg(it->quan1.toString()));
         if (!it->codif.isNull() && it->codif.isValid()
@@ -94,8 +95,8 @@ QString rowCheck(db::Connection &main, const QString &grupo, const QString &unid
 QString markingText(const Item &item)
 {
     using namespace db;
-    return u"update icadreq set importou='S' where requi="_s + SqlText::quote(item.requi)
-        + u" and item="_s + SqlText::number(qlonglong(item.item));
+    return u"update icadreq set importou='S' where requi="_s + SqlText::quote(item.requi) + u" and item="_s
+        + SqlText::number(qlonglong(item.item));
 }
 
 BulkOutcome run(Tdm &data, TdmLog &log, const QString &user, const QList<Item> &items, Plates *plates,
@@ -151,8 +152,7 @@ BulkOutcome run(Tdm &data, TdmLog &log, const QString &user, const QList<Item> &
             rows.set(row, u"DTLAN"_s, it->datae);
             rows.set(row, u"VATO1"_s, it->vato1);
             rows.set(row, u"VATO3"_s, it->vato1);
-            rows.set(row, u"QUAN1"_s,
-                     it->quan1.isNull() ? QVariant() : QVariant(qlonglong(it->quan1.toDouble())));
+            rows.set(row, u"QUAN1"_s, it->quan1.isNull() ? QVariant() : QVariant(qlonglong(it->quan1.toDouble())));
             rows.set(row, u"REQUI"_s, it->requi);
             rows.write(row);
 

@@ -97,9 +97,9 @@ TfrmGridPat::TfrmGridPat(QWidget *parent)
             return taken;
         };
         DBGrid1->setModel(m_model);
-        DBGrid1->setItemDelegateForColumn(int(gridtce::columns().indexOf(u"BALCO_TCE"_s)),
-                                          new CodeCellDelegate(
-                                              [this] { guarded([this] { DBGrid1EditButtonClick(); }); }, this));
+        DBGrid1->setItemDelegateForColumn(
+            int(gridtce::columns().indexOf(u"BALCO_TCE"_s)),
+            new CodeCellDelegate([this] { guarded([this] { DBGrid1EditButtonClick(); }); }, this));
     }
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -195,8 +195,8 @@ void TfrmGridPat::ReplicarCdigo1Click()
     const QString balco = ds.text(u"BALCO"_s);
     const QString code = ds.text(u"BALCO_TCE"_s).trimmed();
     const AssetKey key{ds.text(u"NATUR"_s), ds.text(u"CHAPA"_s)};
-    const QString question = u"Deseja realmente replicar o Campo BALCO_TCE do item  \""_s + key.natur + u'/'
-        + key.chapa + u"\"\rpara todos os items abaixo com o mesmo BALCO?"_s;
+    const QString question = u"Deseja realmente replicar o Campo BALCO_TCE do item  \""_s + key.natur + u'/' + key.chapa
+        + u"\"\rpara todos os items abaixo com o mesmo BALCO?"_s;
     if (dialogs::message(question, u"Atenção"_s, dialogs::Icon::Question, QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::No, this)
         != QMessageBox::Yes)

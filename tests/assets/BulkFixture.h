@@ -48,7 +48,10 @@ struct BulkFixture
         return count(log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = :a"_s, {{u"a"_s, action}});
     }
     int marked() { return count(main(), u"SELECT COUNT(*) FROM ICADREQ WHERE IMPORTOU = 'S'"_s); }
-    void setPlateKeyMode(const QString &ind) { env->writeFile(u"corfoco.ini"_s, "[indice]\r\nind=" + ind.toLatin1() + "\r\n"); }
+    void setPlateKeyMode(const QString &ind)
+    {
+        env->writeFile(u"corfoco.ini"_s, "[indice]\r\nind=" + ind.toLatin1() + "\r\n");
+    }
 
     void reset()
     {

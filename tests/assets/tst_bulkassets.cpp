@@ -111,13 +111,11 @@ private slots:
                 QVERIFY2(copy.value(QString::fromLatin1(c)).isNull(), c);
         }
         QCOMPARE(n, 5);
-        QCOMPARE(m_f.count(m_f.log->BDLog,
-                           u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'INCLUIU' AND TABELA = 'CADPAT' AND USUARIO = 'ana'"_s),
-                 5);
-        QVERIFY(m_f.log->BDLog
-                    .scalar(u"SELECT FIRST 1 LOG FROM LOG ORDER BY ID"_s)
-                    .toString()
-                    .contains(u"000100"_s));
+        QCOMPARE(
+            m_f.count(m_f.log->BDLog,
+                      u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'INCLUIU' AND TABELA = 'CADPAT' AND USUARIO = 'ana'"_s),
+            5);
+        QVERIFY(m_f.log->BDLog.scalar(u"SELECT FIRST 1 LOG FROM LOG ORDER BY ID"_s).toString().contains(u"000100"_s));
     }
 
     void readRefusals_data()
@@ -132,18 +130,18 @@ private slots:
         QTest::newRow("groups differ") << u"003/000010"_s << u"003/000100"_s << u"004/000104"_s
                                        << u"Os Grupos devem ser iguais já que os Bens são Idênticos !"_s
                                        << u"MaskEdit1"_s;
-        QTest::newRow("final below initial") << u"003/000010"_s << u"003/000104"_s << u"003/000100"_s
-                                             << u"A Chapa Final deve ser maior ou igual à Chapa Inicial !"_s
-                                             << u"MaskEdit6"_s;
+        QTest::newRow("final below initial")
+            << u"003/000010"_s << u"003/000104"_s << u"003/000100"_s
+            << u"A Chapa Final deve ser maior ou igual à Chapa Inicial !"_s << u"MaskEdit6"_s;
         QTest::newRow("blank group") << u"003/000010"_s << u" /000100"_s << u"003/000104"_s
                                      << u"'' não é um valor inteiro válido"_s << u"MaskEdit1"_s;
         QTest::newRow("letters in a plate") << u"003/000010"_s << u"003/00A100"_s << u"003/000104"_s
                                             << u"'00A100' não é um valor inteiro válido"_s << u"MaskEdit2"_s;
         QTest::newRow("blank final plate") << u"003/000010"_s << u"003/000100"_s << u"003/"_s
                                            << u"'' não é um valor inteiro válido"_s << u"MaskEdit6"_s;
-        QTest::newRow("plate of seven digits") << u"003/000010"_s << u"003/1000000"_s << u"003/1000001"_s
-                                               << u"A Chapa deve conter somente números, no máximo 6 !!!"_s
-                                               << u"MaskEdit2"_s;
+        QTest::newRow("plate of seven digits")
+            << u"003/000010"_s << u"003/1000000"_s << u"003/1000001"_s
+            << u"A Chapa deve conter somente números, no máximo 6 !!!"_s << u"MaskEdit2"_s;
     }
     void readRefusals()
     {
@@ -188,8 +186,8 @@ private slots:
         QFETCH(bool, refused);
         m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES (:n, :c, 'OCUPANTE')"_s,
                            {{u"n"_s, taken.left(3)}, {u"c"_s, taken.mid(4)}});
-        const BulkOutcome o = duplicate(u"003/000100"_s, u"003/000104"_s,
-                                        plateAlone ? PlateKeyMode::Plate : PlateKeyMode::GroupPlate);
+        const BulkOutcome o =
+            duplicate(u"003/000100"_s, u"003/000104"_s, plateAlone ? PlateKeyMode::Plate : PlateKeyMode::GroupPlate);
         if (!refused) {
             QCOMPARE(int(o.kind), int(BulkOutcome::Kind::Written));
             QCOMPARE(m_f.assets(), 7);
@@ -218,8 +216,8 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, model);
         QFETCH(QString, message);
-        const BulkOutcome o = duplication::run(*m_f.data, *m_f.log, u"ana"_s,
-                                               duplication::read(typed(from, to, model)), PlateKeyMode::GroupPlate);
+        const BulkOutcome o = duplication::run(*m_f.data, *m_f.log, u"ana"_s, duplication::read(typed(from, to, model)),
+                                               PlateKeyMode::GroupPlate);
         QCOMPARE(int(o.kind), int(BulkOutcome::Kind::Refused));
         QCOMPARE(o.refusal->text(), message);
         nothingWritten();
@@ -246,8 +244,8 @@ private slots:
         for (const requisitions::Item &it : requisitions::pending(m_f.main()))
             names.append(it.name());
         // paper (no account), pens (empty account) and the item already brought in are not listed
-        QCOMPARE(names, (QStringList{u"00000101/1"_s, u"00000101/2"_s, u"00000102/1"_s, u"00000102/2"_s,
-                                     u"00000103/1"_s}));
+        QCOMPARE(names,
+                 (QStringList{u"00000101/1"_s, u"00000101/2"_s, u"00000102/1"_s, u"00000102/2"_s, u"00000103/1"_s}));
     }
 
     void threeOfFiveAfterTheHighestPlate()
@@ -320,12 +318,13 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("message");
         const QString none = u"SELECT 1 FROM RDB$DATABASE"_s;
-        QTest::newRow("nothing filled") << none << QString() << QString()
-                                        << u"Defina o Grupo e a Unidade onde cada item acima será cadastrado no patrimonio!"_s;
-        QTest::newRow("group typed as 1") << none << u"1"_s << u"020000"_s
-                                          << u"Item 00000101/2: Grupo não cadastrado ou código inválido !"_s;
-        QTest::newRow("unit not registered") << none << u"001"_s << u"990000"_s
-                                             << u"Item 00000101/2: Unidade não cadastrada ou código inválido !"_s;
+        QTest::newRow("nothing filled")
+            << none << QString() << QString()
+            << u"Defina o Grupo e a Unidade onde cada item acima será cadastrado no patrimonio!"_s;
+        QTest::newRow("group typed as 1")
+            << none << u"1"_s << u"020000"_s << u"Item 00000101/2: Grupo não cadastrado ou código inválido !"_s;
+        QTest::newRow("unit not registered")
+            << none << u"001"_s << u"990000"_s << u"Item 00000101/2: Unidade não cadastrada ou código inválido !"_s;
         QTest::newRow("document too wide")
             << u"UPDATE REQUI SET DOCUM = '1234567' WHERE REQUI = '00000101'"_s << u"001"_s << u"020000"_s
             << u"Item 00000101/2: o documento \"1234567\" tem mais de 6 caracteres, o máximo da Nota Fiscal do bem."_s;
@@ -392,8 +391,9 @@ private slots:
             QVERIFY2(o.error.contains(u"recusado pelo teste"_s), qPrintable(o.error));
         } else {
             QCOMPARE(int(o.kind), int(BulkOutcome::Kind::Refused));
-            QCOMPARE(o.refusal->text(), u"O item 00000103/1 já foi cadastrado no patrimônio por outra estação. "
-                                        "Nada foi gravado."_s);
+            QCOMPARE(o.refusal->text(),
+                     u"O item 00000103/1 já foi cadastrado no patrimônio por outra estação. "
+                     "Nada foi gravado."_s);
         }
         QCOMPARE(m_f.assets(), 0);
         QCOMPARE(m_f.marked(), fault == u"asset"_s ? 1 : 2);
@@ -407,9 +407,11 @@ private slots:
     {
         m_f.main().execute(u"DELETE FROM CADPAT"_s);
         for (int i = 1; i <= 40; ++i)
-            m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, 'RADIO', '331105')"_s,
-                               {{u"c"_s, QString::number(i).rightJustified(6, u'0')}});
-        m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', '000041', 'FORA', '999999')"_s);
+            m_f.main().execute(
+                u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, 'RADIO', '331105')"_s,
+                {{u"c"_s, QString::number(i).rightJustified(6, u'0')}});
+        m_f.main().execute(
+            u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', '000041', 'FORA', '999999')"_s);
         // one below already holds the code: it is not written again
         m_f.main().execute(u"UPDATE CADPAT SET BALCO_TCE = '142110400' WHERE CHAPA = '000020'"_s);
 
@@ -428,12 +430,13 @@ private slots:
         QCOMPARE(int(o.kind), int(BulkOutcome::Kind::Written));
         QCOMPARE(o.written, 29);
         QCOMPARE(sortedColumn(m_f.main(), u"SELECT CHAPA FROM CADPAT WHERE BALCO_TCE IS NULL"_s),
-                 (QStringList{u"000001"_s, u"000002"_s, u"000003"_s, u"000004"_s, u"000005"_s, u"000006"_s,
-                              u"000007"_s, u"000008"_s, u"000009"_s, u"000041"_s}));
+                 (QStringList{u"000001"_s, u"000002"_s, u"000003"_s, u"000004"_s, u"000005"_s, u"000006"_s, u"000007"_s,
+                              u"000008"_s, u"000009"_s, u"000041"_s}));
         QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM CADPAT WHERE BALCO_TCE = '142110400'"_s), 31);
-        QCOMPARE(m_f.count(m_f.log->BDLog,
-                           u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'ALTEROU' AND TABELA = 'CADPAT' AND USUARIO = 'ana'"_s),
-                 30);
+        QCOMPARE(
+            m_f.count(m_f.log->BDLog,
+                      u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'ALTEROU' AND TABELA = 'CADPAT' AND USUARIO = 'ana'"_s),
+            30);
         // the grid shows the stored codes, on the row the replication started from
         QCOMPARE(rows.text(u"CHAPA"_s), u"000010"_s);
         QCOMPARE(rows.value(rows.recNo() + 1, rows.fieldIndex(u"BALCO_TCE"_s)).toString(), u"142110400"_s);
@@ -443,8 +446,9 @@ private slots:
     {
         m_f.main().execute(u"DELETE FROM CADPAT"_s);
         for (int i = 1; i <= 6; ++i)
-            m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, :d, '331105')"_s,
-                               {{u"c"_s, QString::number(i).rightJustified(6, u'0')}, {u"d"_s, QString(QChar(u'Z' - i))}});
+            m_f.main().execute(
+                u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, :d, '331105')"_s,
+                {{u"c"_s, QString::number(i).rightJustified(6, u'0')}, {u"d"_s, QString(QChar(u'Z' - i))}});
         gridtce::TceRows grid(m_f.main(), *m_f.log, u"ana"_s);
         grid.open(u"DISCR"_s); // descriptions run opposite to the plates
         QCOMPARE(grid.rows().text(u"CHAPA"_s), u"000006"_s);

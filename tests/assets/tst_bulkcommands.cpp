@@ -37,9 +37,18 @@ class TestBulkCommands : public QObject
 
     QStringList duplicate(const QString &from, const QString &to, const QStringList &more = {u"--yes"_s})
     {
-        return QStringList{u"duplicate"_s, u"--config"_s, m_f.env->folder(), u"--user"_s, u"ana"_s, u"--model"_s,
-                           u"003/000010"_s, u"--from"_s, from, u"--to"_s, to}
-            + more;
+        return QStringList{u"duplicate"_s,
+                           u"--config"_s,
+                           m_f.env->folder(),
+                           u"--user"_s,
+                           u"ana"_s,
+                           u"--model"_s,
+                           u"003/000010"_s,
+                           u"--from"_s,
+                           from,
+                           u"--to"_s,
+                           to}
+        + more;
     }
     QStringList registration(const QStringList &assigned)
     {
@@ -90,8 +99,8 @@ private slots:
                                      << u"Bens cadastrados: 5 (003/000100 a 003/000104)\n"
                                         "Operação Concluída com Sucesso !\n"_s
                                      << 6;
-        QTest::newRow("61 without --yes") << QStringList{u"003/000100"_s, u"003/000160"_s} << 1
-                                          << u"Operação Cancelada !"_s << 1;
+        QTest::newRow("61 without --yes")
+            << QStringList{u"003/000100"_s, u"003/000160"_s} << 1 << u"Operação Cancelada !"_s << 1;
         QTest::newRow("61 with --yes") << QStringList{u"003/000100"_s, u"003/000160"_s, u"--yes"_s} << 0
                                        << u"Bens cadastrados: 61"_s << 62;
         QTest::newRow("groups differ") << QStringList{u"003/000100"_s, u"004/000104"_s, u"--yes"_s} << 1
@@ -122,10 +131,12 @@ private slots:
 
         r = finish(startAdmin(registration({u"00000102,2,002,020000,001"_s, u"00000101,1,001,020000,003"_s})));
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, u"Imprima uma Relação dos Bens Cadastrados com suas respectivas Chapas para Conferência !\n"
-                        "Foram inseridos os bens da chapa N.000011 até 000012\n"_s);
+        QCOMPARE(r.out,
+                 u"Imprima uma Relação dos Bens Cadastrados com suas respectivas Chapas para Conferência !\n"
+                 "Foram inseridos os bens da chapa N.000011 até 000012\n"_s);
         // in the list's order, not the options'
-        QCOMPARE(sortedColumn(m_f.main(), u"SELECT NATUR || '/' || CHAPA || ' ' || REQUI FROM CADPAT WHERE CHAPA > '000010'"_s),
+        QCOMPARE(sortedColumn(m_f.main(),
+                              u"SELECT NATUR || '/' || CHAPA || ' ' || REQUI FROM CADPAT WHERE CHAPA > '000010'"_s),
                  (QStringList{u"001/000011 00000101"_s, u"002/000012 00000102"_s}));
         r = finish(startAdmin({u"requisitions"_s, u"--config"_s, m_f.env->folder()}));
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
@@ -157,10 +168,10 @@ private slots:
             holder->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('003', '000400', 'SEGURA')"_s);
         else // the run's marking of the third item waits
             holder->execute(u"UPDATE ICADREQ SET CADPRO = CADPRO WHERE REQUI = '00000102' AND ITEM = 2"_s);
-        QProcess *p = startAdmin(duplication ? duplicate(u"003/000100"_s, u"003/000600"_s)
-                                             : registration({u"00000101,1,001,020000,001"_s,
-                                                             u"00000101,2,001,020000,001"_s,
-                                                             u"00000102,2,002,020000,001"_s}));
+        QProcess *p =
+            startAdmin(duplication ? duplicate(u"003/000100"_s, u"003/000600"_s)
+                                   : registration({u"00000101,1,001,020000,001"_s, u"00000101,2,001,020000,001"_s,
+                                                   u"00000102,2,002,020000,001"_s}));
         QVERIFY(p->waitForStarted());
         QVERIFY(waitsOnTheHeldRow(p, duplication ? u"INSERT INTO CADPAT"_s : u"update icadreq"_s));
         QCOMPARE(::kill(pid_t(p->processId()), signal), 0);

@@ -142,10 +142,11 @@ private slots:
         QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(192, 220, 192));
         m_dialogs.answer(QMessageBox::Yes);
         click(&w, u"BitBtn1"_s);
-        QCOMPARE(m_dialogs.texts(),
-                 (QStringList{u"Confirma o cadastro desses itens do compras no patrimonio?"_s,
-                              u"Imprima uma Relação dos Bens Cadastrados com suas respectivas Chapas para Conferência !"_s,
-                              u"Foram inseridos os bens da chapa N.000121 até 000123"_s}));
+        QCOMPARE(
+            m_dialogs.texts(),
+            (QStringList{u"Confirma o cadastro desses itens do compras no patrimonio?"_s,
+                         u"Imprima uma Relação dos Bens Cadastrados com suas respectivas Chapas para Conferência !"_s,
+                         u"Foram inseridos os bens da chapa N.000121 até 000123"_s}));
         QCOMPARE(m_dialogs.messages().first().defaultButton, QMessageBox::No);
         QCOMPARE(model->rowCount(), 2);
         QVERIFY(!enabled(&w, u"BitBtn1"_s));
@@ -176,18 +177,21 @@ private slots:
     void gridCodesAndReplication()
     {
         for (int i = 1; i <= 5; ++i)
-            m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, 'RADIO', '331105')"_s,
-                               {{u"c"_s, QString::number(i).rightJustified(6, u'0')}});
+            m_f.main().execute(
+                u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO) VALUES ('006', :c, 'RADIO', '331105')"_s,
+                {{u"c"_s, QString::number(i).rightJustified(6, u'0')}});
         TfrmGridPat w;
         QVERIFY(showActive(&w));
         QAbstractItemModel *model = w.grid()->model();
         QCOMPARE(model->rowCount(), 6);
         const int tce = 5;
         QVERIFY(!type(model, 1, tce, u"142999999"_s));
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Código Patrimonial não Cadastrado ou Inválido para o Patrimônio !!!"_s});
+        QCOMPARE(m_dialogs.texts(),
+                 QStringList{u"Código Patrimonial não Cadastrado ou Inválido para o Patrimônio !!!"_s});
         QVERIFY(!(model->flags(model->index(1, 2)) & Qt::ItemIsEditable));
         QVERIFY(type(model, 1, tce, u"142110100"_s));
-        QCOMPARE(m_f.main().scalar(u"SELECT BALCO_TCE FROM CADPAT WHERE CHAPA = '000001'"_s).toString(), u"142110100"_s);
+        QCOMPARE(m_f.main().scalar(u"SELECT BALCO_TCE FROM CADPAT WHERE CHAPA = '000001'"_s).toString(),
+                 u"142110100"_s);
         QCOMPARE(m_f.entries(u"ALTEROU"_s), 1);
 
         // the cell's ellipsis picks the code from the audit court's chart
@@ -214,8 +218,9 @@ private slots:
         m_dialogs.clear();
         m_dialogs.answer(QMessageBox::Yes);
         w.ReplicarCdigo1Click();
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Deseja realmente replicar o Campo BALCO_TCE do item  \"006/000001\"\r"
-                                                "para todos os items abaixo com o mesmo BALCO?"_s});
+        QCOMPARE(m_dialogs.texts(),
+                 QStringList{u"Deseja realmente replicar o Campo BALCO_TCE do item  \"006/000001\"\r"
+                             "para todos os items abaixo com o mesmo BALCO?"_s});
         QCOMPARE(m_dialogs.messages().first().defaultButton, QMessageBox::No);
         QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM CADPAT WHERE BALCO_TCE = '142110100'"_s), 5);
         QCOMPARE(m_f.entries(u"ALTEROU"_s), 6);
