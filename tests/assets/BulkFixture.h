@@ -2,42 +2,29 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
-#include "Dados_Log.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
-
-#include <QTest>
-#include <memory>
-
-using namespace Qt::StringLiterals;
+#include "ModuleFixture.h"
+#include "dialogs/DialogService.h"
 
 /// A demo year (registers, the purchase module's requisitions, no assets)
-/// with the data module and the audit log of one workstation, and the model
-/// asset 003/000010 that the duplications copy. reset() brings it back
-/// between tests: the model alone in the register, an empty log, the demo's
-/// five pending requisition items.
-struct BulkFixture
+/// with the data module and the audit log of one workstation, its dialogs
+/// scripted, and the model asset 003/000010 that the duplications copy.
+/// reset() brings it back between tests: the model alone in the register, an
+/// empty log, the demo's five pending requisition items.
+struct BulkFixture : ModuleFixture
 {
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Tdm> data;
-    std::unique_ptr<TdmLog> log;
+    dialogs::ScriptedDialogs script;
+
+    BulkFixture() { dialogs::DialogService::install(&script); }
+    ~BulkFixture() { dialogs::DialogService::install(nullptr); }
 
     bool start()
     {
-        env = std::make_unique<TestEnv>(2026);
-        env->createYear(2026, {true, 0});
-        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
-        data = std::make_unique<Tdm>();
-        data->start();
-        log = std::make_unique<TdmLog>();
-        if (!log->prepare(QString(), env->folder() + u"ARQ2026/"_s, QString()))
-            return false;
-        log->useForKeyLookups(data->Conexao);
-        return true;
+        ModuleFixture::start({true, 0});
+        startLog();
+        return log && log->isPrepared();
     }
 
-    db::Connection &main() { return data->Conexao; }
+    db::Connection &main() { return db(); }
     int count(db::Connection &c, const QString &sql, const db::Params &params = {})
     {
         return c.scalar(sql, params).toInt();
@@ -61,6 +48,7 @@ struct BulkFixture
         main().execute(u"UPDATE ICADREQ SET QUAN1 = 2 WHERE REQUI = '00000101' AND ITEM = 2"_s);
         log->BDLog.execute(u"DELETE FROM LOG"_s);
         setPlateKeyMode(u"GC"_s);
+        script.clear();
         main().execute(
             u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, BALCO, BALCO_TCE, NOTA, ORIG, CODLO, DESDO, CODLO_ATUAL, "
             "DESDO_ATUAL, CODIF, TIP, SITUACAO, OBS, DATAE, DTLAN, DTPAG, BAIXA, VATO1, VATO3, QUAN1, REQUI, NEMPG, "

@@ -45,7 +45,6 @@ class TestBulkAssets : public QObject
 {
     Q_OBJECT
     BulkFixture m_f;
-    dialogs::ScriptedDialogs m_dialogs;
 
     BulkOutcome duplicate(const QString &from, const QString &to, PlateKeyMode mode = PlateKeyMode::GroupPlate,
                           BulkProgress *progress = nullptr)
@@ -67,17 +66,8 @@ class TestBulkAssets : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        dialogs::DialogService::install(&m_dialogs);
-        QVERIFY(m_f.start());
-    }
-    void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
-    void init()
-    {
-        m_f.reset();
-        m_dialogs.clear();
-    }
+    void initTestCase() { QVERIFY(m_f.start()); }
+    void init() { m_f.reset(); }
 
     // ---- duplication ----------------------------------------------------------------
 
@@ -233,7 +223,7 @@ private slots:
         nothingWritten();
         // the clerk hears of it once the transaction has ended
         tellOutcome(o);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Operação Cancelada !"_s});
+        QCOMPARE(m_f.script.texts(), QStringList{u"Operação Cancelada !"_s});
     }
 
     // ---- requisitions ---------------------------------------------------------------

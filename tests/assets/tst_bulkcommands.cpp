@@ -14,18 +14,12 @@ namespace {
 
 QProcess *startAdmin(const QStringList &args)
 {
-    auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(ADMIN_PATH), args);
-    return p;
+    return startCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
 CommandRun finish(QProcess *p)
 {
-    std::unique_ptr<QProcess> owned(p);
-    return finishCommand(*p);
+    return finishStarted(p);
 }
 
 } // namespace

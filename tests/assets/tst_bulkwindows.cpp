@@ -25,7 +25,6 @@ class TestBulkWindows : public QObject
 {
     Q_OBJECT
     BulkFixture m_f;
-    dialogs::ScriptedDialogs m_dialogs;
 
     /// Types the model and the range into the duplication window.
     void typeRange(TFrmDupBens &w, const QString &from, const QString &to)
@@ -44,17 +43,8 @@ class TestBulkWindows : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        dialogs::DialogService::install(&m_dialogs);
-        QVERIFY(m_f.start());
-    }
-    void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
-    void init()
-    {
-        m_f.reset();
-        m_dialogs.clear();
-    }
+    void initTestCase() { QVERIFY(m_f.start()); }
+    void init() { m_f.reset(); }
 
     void duplicatesAndLeavesTheAssetWindowAsItWas()
     {
@@ -68,7 +58,7 @@ private slots:
         typeRange(w, u"3/100"_s, u"003/104"_s);
         QCOMPARE(child<QLabel>(&w, u"Label3"_s)->text(), u"CAMINHONETE CABINE DUPLA"_s);
         click(&w, u"BitBtn1"_s);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Operação Concluída com Sucesso !"_s});
+        QCOMPARE(m_f.script.texts(), QStringList{u"Operação Concluída com Sucesso !"_s});
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(m_f.assets(), 6);
         QCOMPARE(m_f.entries(u"INCLUIU"_s), 5);
@@ -103,9 +93,9 @@ private slots:
         TFrmDupBens w;
         QVERIFY(showActive(&w));
         typeRange(w, from, to);
-        m_dialogs.answer(QMessageBox::No); // the question's answer (the other messages only have OK)
+        m_f.script.answer(QMessageBox::No); // the question's answer (the other messages only have OK)
         click(&w, u"BitBtn1"_s);
-        QCOMPARE(m_dialogs.texts(), texts);
+        QCOMPARE(m_f.script.texts(), texts);
         if (!focus.isEmpty())
             QCOMPARE(w.focusWidget()->objectName(), focus);
         QVERIFY(w.isVisible()); // nothing written: the clerk corrects and tries again
@@ -117,11 +107,11 @@ private slots:
     {
         TFrmDupBens w;
         QVERIFY(showActive(&w));
-        m_dialogs.onExec([](QDialog *) { return int(QDialog::Rejected); });
+        m_f.script.onExec([](QDialog *) { return int(QDialog::Rejected); });
         enter(&w, u"MaskEdit3"_s, u"003"_s);
         enter(&w, u"MaskEdit4"_s, u"11"_s);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Bem não Cadastrado !!!"_s});
-        QCOMPARE(m_dialogs.execCount(), 1);
+        QCOMPARE(m_f.script.texts(), QStringList{u"Bem não Cadastrado !!!"_s});
+        QCOMPARE(m_f.script.execCount(), 1);
     }
 
     void registersTheFilledItems()
@@ -140,14 +130,14 @@ private slots:
         // a filled row is drawn black on its own colour
         QCOMPARE(model->data(model->index(1, 5), Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 230));
         QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(192, 220, 192));
-        m_dialogs.answer(QMessageBox::Yes);
+        m_f.script.answer(QMessageBox::Yes);
         click(&w, u"BitBtn1"_s);
         QCOMPARE(
-            m_dialogs.texts(),
+            m_f.script.texts(),
             (QStringList{u"Confirma o cadastro desses itens do compras no patrimonio?"_s,
                          u"Imprima uma Relação dos Bens Cadastrados com suas respectivas Chapas para Conferência !"_s,
                          u"Foram inseridos os bens da chapa N.000121 até 000123"_s}));
-        QCOMPARE(m_dialogs.messages().first().defaultButton, QMessageBox::No);
+        QCOMPARE(m_f.script.messages().first().defaultButton, QMessageBox::No);
         QCOMPARE(model->rowCount(), 2);
         QVERIFY(!enabled(&w, u"BitBtn1"_s));
         QVERIFY(enabled(&w, u"BitBtn3"_s));
@@ -158,17 +148,17 @@ private slots:
     {
         TFrmCadRequi w;
         QVERIFY(showActive(&w));
-        m_dialogs.answer(QMessageBox::Yes);
+        m_f.script.answer(QMessageBox::Yes);
         click(&w, u"BitBtn1"_s); // nothing filled: asked, then told
-        QCOMPARE(m_dialogs.texts().last(),
+        QCOMPARE(m_f.script.texts().last(),
                  u"Defina o Grupo e a Unidade onde cada item acima será cadastrado no patrimonio!"_s);
-        m_dialogs.clear();
+        m_f.script.clear();
         QAbstractItemModel *model = w.grid()->model();
         QVERIFY(type(model, 0, 0, u"1"_s));
         QVERIFY(type(model, 0, 1, u"020000"_s));
         QVERIFY(type(model, 0, 2, u"001"_s));
         click(&w, u"BitBtn1"_s);
-        QCOMPARE(m_dialogs.texts(), QStringList{u"Grupo não cadastrado ou código inválido !"_s});
+        QCOMPARE(m_f.script.texts(), QStringList{u"Grupo não cadastrado ou código inválido !"_s});
         QVERIFY(w.list().isEditing()); // the row keeps what was typed
         QVERIFY(enabled(&w, u"BitBtn1"_s));
         QCOMPARE(m_f.assets(), 1);
@@ -186,7 +176,7 @@ private slots:
         QCOMPARE(model->rowCount(), 6);
         const int tce = 5;
         QVERIFY(!type(model, 1, tce, u"142999999"_s));
-        QCOMPARE(m_dialogs.texts(),
+        QCOMPARE(m_f.script.texts(),
                  QStringList{u"Código Patrimonial não Cadastrado ou Inválido para o Patrimônio !!!"_s});
         QVERIFY(!(model->flags(model->index(1, 2)) & Qt::ItemIsEditable));
         QVERIFY(type(model, 1, tce, u"142110100"_s));
@@ -195,7 +185,7 @@ private slots:
         QCOMPARE(m_f.entries(u"ALTEROU"_s), 1);
 
         // the cell's ellipsis picks the code from the audit court's chart
-        m_dialogs.onExec([](QDialog *d) {
+        m_f.script.onExec([](QDialog *d) {
             auto *search = qobject_cast<forms::TFrmPesq *>(d);
             if (!search)
                 return int(QDialog::Rejected);
@@ -215,13 +205,13 @@ private slots:
         w.DBGrid1TitleClick(0); // the rows as stored, from the first
         w.grid()->setCurrentIndex(model->index(1, tce));
 
-        m_dialogs.clear();
-        m_dialogs.answer(QMessageBox::Yes);
+        m_f.script.clear();
+        m_f.script.answer(QMessageBox::Yes);
         w.ReplicarCdigo1Click();
-        QCOMPARE(m_dialogs.texts(),
+        QCOMPARE(m_f.script.texts(),
                  QStringList{u"Deseja realmente replicar o Campo BALCO_TCE do item  \"006/000001\"\r"
                              "para todos os items abaixo com o mesmo BALCO?"_s});
-        QCOMPARE(m_dialogs.messages().first().defaultButton, QMessageBox::No);
+        QCOMPARE(m_f.script.messages().first().defaultButton, QMessageBox::No);
         QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM CADPAT WHERE BALCO_TCE = '142110100'"_s), 5);
         QCOMPARE(m_f.entries(u"ALTEROU"_s), 6);
         QCOMPARE(w.rows()->rows().text(u"CHAPA"_s), u"000001"_s);
