@@ -432,6 +432,29 @@ private slots:
         QCOMPARE(rows.value(rows.recNo() + 1, rows.fieldIndex(u"BALCO_TCE"_s)).toString(), u"142110400"_s);
     }
 
+    /// A row the database rejects midway takes the whole replication back, named by its key.
+    void rejectedReplicationLeavesNothing()
+    {
+        m_f.main().execute(u"DELETE FROM CADPAT"_s);
+        for (int i = 1; i <= 6; ++i)
+            m_f.main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, BALCO) VALUES ('006', :c, '331105')"_s,
+                               {{u"c"_s, QString::number(i).rightJustified(6, u'0')}});
+        m_f.main().execute(u"CREATE EXCEPTION E_TESTE_RECUSA 'recusado pelo teste'"_s);
+        m_f.main().execute(u"CREATE TRIGGER TR_TESTE_RECUSA FOR CADPAT ACTIVE BEFORE UPDATE POSITION 99 AS "
+                           "BEGIN IF (NEW.CHAPA = '000005') THEN EXCEPTION E_TESTE_RECUSA; END"_s);
+        gridtce::TceRows grid(m_f.main(), *m_f.log, u"ana"_s);
+        grid.open();
+        const BulkOutcome o = grid.replicate({u"006"_s, u"000001"_s}, u"331105"_s, u"142110400"_s);
+        m_f.main().execute(u"DROP TRIGGER TR_TESTE_RECUSA"_s);
+        m_f.main().execute(u"DROP EXCEPTION E_TESTE_RECUSA"_s);
+        QCOMPARE(int(o.kind), int(BulkOutcome::Kind::Failed));
+        QCOMPARE(o.row, u"006/000005"_s);
+        QVERIFY2(o.error.contains(u"recusado pelo teste"_s), qPrintable(o.error));
+        QCOMPARE(m_f.count(m_f.main(), u"SELECT COUNT(*) FROM CADPAT WHERE BALCO_TCE IS NOT NULL"_s), 0);
+        QCOMPARE(m_f.entries(u"ALTEROU"_s), 0);
+        QCOMPARE(grid.rows().text(u"CHAPA"_s), u"000001"_s);
+    }
+
     void replicationInTheShownOrder()
     {
         m_f.main().execute(u"DELETE FROM CADPAT"_s);
@@ -452,10 +475,14 @@ private slots:
     void writingWhileFetching()
     {
         m_f.main().execute(u"DELETE FROM CADPAT"_s);
-        db::Query insert(m_f.main(), u"INSERT INTO CADPAT (NATUR, CHAPA, BALCO) VALUES ('006', :c, '331105')"_s);
-        for (int i = 1; i <= 450; ++i) {
-            insert.bind(u"c"_s, QString::number(i).rightJustified(6, u'0'));
-            insert.execute();
+        {
+            db::TransactionGuard one(m_f.main());
+            db::Query insert(m_f.main(), u"INSERT INTO CADPAT (NATUR, CHAPA, BALCO) VALUES ('006', :c, '331105')"_s);
+            for (int i = 1; i <= 450; ++i) {
+                insert.bind(u"c"_s, QString::number(i).rightJustified(6, u'0'));
+                insert.execute();
+            }
+            one.commit();
         }
         gridtce::TceRows grid(m_f.main(), *m_f.log, u"ana"_s);
         grid.open();
