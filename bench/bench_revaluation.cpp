@@ -8,6 +8,7 @@
 // movements (same triggers) plus the raw insert of the same audit entries;
 // one commit per row on 2,000 assets; and the whole "patrimonio-admin
 // revalue" command. "--processar" measures the reading paths alone.
+#include "BenchYear.h"
 #include "Dados_Log.h"
 #include "Revaluation.h"
 #include "Session.h"
@@ -30,23 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kAssets = 100000;
 constexpr int kPerRow = 2000;
-constexpr int kRuns = 3;
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double best(const std::function<void()> &f)
-{
-    double b = 1e18;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, timed(f));
-    return b;
-}
 
 const QString kRawSelect = u"SELECT P.NATUR, P.CHAPA, P.DISCR, P.VATO3, P.TIP, P.SITUACAO, P.DATAE, P.BALCO, "
                            "T.DESCRICAO AS TIP_DESCR, S.DESCRICAO AS SIT_DESCR, C.TITCO FROM CADPAT P "
@@ -56,54 +40,6 @@ const QString kInsert =
     u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,VALOR,DOCUMENTO) VALUES (:DATA,'R',:NATUR,:BEM,:VALOR,:DOCUMENTO)"_s;
 const QString kLogInsert = u"INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) VALUES (:USUARIO, :ACAO, :TABELA, :LOG)"_s;
 
-/// The year and its log, opened afresh from their saved copies.
-class Year
-{
-public:
-    explicit Year(TestEnv &env)
-        : m_env(env)
-        , m_main(env.databasePath(2026))
-        , m_log(env.folder() + u"ARQ2026/SYSTEM.DAT"_s)
-    {
-        open();
-        close();
-        for (const QString &f : {m_main, m_log})
-            QFile::copy(f, f + u".orig"_s);
-        open();
-    }
-    void restore()
-    {
-        close();
-        for (const QString &f : {m_main, m_log}) {
-            QFile::remove(f);
-            QFile::copy(f + u".orig"_s, f);
-        }
-        open();
-    }
-    Tdm &data() { return *m_data; }
-    TdmLog &log() { return *m_auditLog; }
-
-private:
-    void open()
-    {
-        m_data = std::make_unique<Tdm>();
-        m_data->start();
-        m_auditLog = std::make_unique<TdmLog>();
-        if (!m_auditLog->prepare(QString(), m_env.folder() + u"ARQ2026/"_s, QString()))
-            qFatal("log");
-        m_auditLog->useForKeyLookups(m_data->Conexao);
-    }
-    void close()
-    {
-        m_auditLog.reset();
-        m_data.reset();
-    }
-
-    TestEnv &m_env;
-    QString m_main, m_log;
-    std::unique_ptr<Tdm> m_data;
-    std::unique_ptr<TdmLog> m_auditLog;
-};
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,7 +50,8 @@ int main(int argc, char **argv)
     std::printf("generating %d assets...\n", kAssets);
     std::fflush(stdout);
     env.createYear(2026, {true, kAssets});
-    Year year(env);
+    BenchYear year(env);
+    year.save();
     const QDate date(2030, 3, 15);
     const QString document = u"BENCH"_s;
     const Percentage percentage = readPercentage(u"10"_s, Sign::Plus);

@@ -10,6 +10,7 @@
 // same audit entries; and the old way (a check, an insert and a commit per
 // row, statements as text) on 2,000 rows. Then the adjustment window's
 // "Abrir" and "Proc. Diferênça" on both years of the same assets.
+#include "BenchYear.h"
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
@@ -29,63 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kOldWay = 2000;
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-/// The current year and its log, opened afresh from their saved copies.
-class Year
-{
-public:
-    explicit Year(TestEnv &env)
-        : m_env(env)
-        , m_main(env.databasePath(2026))
-        , m_log(env.folder() + u"ARQ2026/SYSTEM.DAT"_s)
-    {
-        open();
-        close();
-        for (const QString &f : {m_main, m_log})
-            QFile::copy(f, f + u".orig"_s);
-        open();
-    }
-    void restore()
-    {
-        close();
-        for (const QString &f : {m_main, m_log}) {
-            QFile::remove(f);
-            QFile::copy(f + u".orig"_s, f);
-        }
-        open();
-    }
-    Tdm &data() { return *m_data; }
-    TdmLog &log() { return *m_auditLog; }
-
-private:
-    void open()
-    {
-        m_data = std::make_unique<Tdm>();
-        m_data->start();
-        m_auditLog = std::make_unique<TdmLog>();
-        if (!m_auditLog->prepare(QString(), m_env.folder() + u"ARQ2026/"_s, QString()))
-            qFatal("log");
-        m_auditLog->useForKeyLookups(m_data->Conexao);
-    }
-    void close()
-    {
-        m_auditLog.reset();
-        m_data.reset();
-    }
-
-    TestEnv &m_env;
-    QString m_main, m_log;
-    std::unique_ptr<Tdm> m_data;
-    std::unique_ptr<TdmLog> m_auditLog;
-};
 
 /// The column's type as DDL, for the staging table of the floor.
 QString typeOf(const db::ColumnInfo &c)
@@ -126,8 +70,8 @@ void rawInsert(db::Connection &previous, db::Connection &current, const QString 
         params << u":P"_s + QString::number(i);
     }
     db::TransactionGuard g(current);
-    db::Query insert(current, u"INSERT INTO "_s + table + u" ("_s + names.join(u',') + u") VALUES ("_s
-                                  + params.join(u',') + u')');
+    db::Query insert(
+        current, u"INSERT INTO "_s + table + u" ("_s + names.join(u',') + u") VALUES ("_s + params.join(u',') + u')');
     while (source.next()) {
         for (int i = 0; i < source.columnCount(); ++i) {
             const std::optional<Decimal> exact =
@@ -156,7 +100,8 @@ int main(int argc, char **argv)
         c->execute(u"DELETE FROM MOVBEM"_s);
         c->execute(u"DELETE FROM CADPAT"_s);
     }
-    Year year(env);
+    BenchYear year(env);
+    year.save();
     // the previous year stays connected between the runs (each restore makes a new data module)
     const auto previousYear = [&year]() -> db::Connection & {
         db::Connection &c = year.data().ConexaoAnt;
@@ -167,9 +112,8 @@ int main(int argc, char **argv)
 
     // the update
     yearend::UpdateResult result;
-    const double update = timed([&] {
-        result = yearend::updateRegisters(year.data().Conexao, previousYear(), year.log(), u"bench"_s);
-    });
+    const double update =
+        timed([&] { result = yearend::updateRegisters(year.data().Conexao, previousYear(), year.log(), u"bench"_s); });
     const int present = year.data().Conexao.scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt();
     const int expected = previousYear().scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt();
     // the adjustment window on both years of the same assets: "Abrir", then

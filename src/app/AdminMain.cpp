@@ -5,8 +5,10 @@
 #include "AnnualTotals.h"
 #include "AppError.h"
 #include "AssetListReport.h"
+#include "AssetSave.h"
 #include "BulkProgress.h"
 #include "Dados_Log.h"
+#include "Duplication.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "FreeNumbers.h"
@@ -15,6 +17,7 @@
 #include "MovementDocuments.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
+#include "Requisitions.h"
 #include "ResponsibilityTerm.h"
 #include "Revaluation.h"
 #include "Schema.h"
@@ -138,7 +141,6 @@ const char *const kHelp =
     "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
     "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
     "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
-
     "  print list|inventory --config DIR [CRITÉRIOS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a relação dos bens (list) ou o inventário\n"
     "      (inventory) com os critérios da tela Relação de Bens Patrimoniais:\n"
@@ -158,6 +160,17 @@ const char *const kHelp =
     "             [--plates-from C --plates-to C] [--values show|hide] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) o termo de responsabilidade de cada setor,\n"
     "      com o texto de responsa.txt da pasta de dados do ano quando existir.\n"
+    "  duplicate --config DIR --user NOME --model GGG/CCCCCC --from GGG/CCCCCC\n"
+    "            --to GGG/CCCCCC [--yes]\n"
+    "      Cadastra um bem idêntico ao modelo em cada chapa do intervalo (um só\n"
+    "      grupo), tudo numa só transação com o LOG do ano, em nome de NOME. Acima\n"
+    "      de 51 chapas só cadastra com --yes. Uma chapa já usada recusa tudo.\n"
+    "      SIGINT ou SIGTERM cancela a execução sem gravar nada.\n"
+    "  requisitions --config DIR [--user NOME --assign REQUI,ITEM,GRUPO,UNIDADE,SUBUNIDADE]...\n"
+    "      Sem --assign, lista os itens das requisições de compra ainda não\n"
+    "      cadastrados (requisição, item, descrição). Com --assign (um por item),\n"
+    "      cadastra os itens dados como bens, com chapas seguidas após a maior do\n"
+    "      cadastro, numa só transação com o LOG do ano. SIGINT ou SIGTERM cancela.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -1060,6 +1073,148 @@ int yearAdjust(const QStringList &args)
     return 0;
 }
 
+// ---- duplication and registration from requisitions -----------------------------
+
+/// Reads "--name value" options into @p values; @p flags are options without a
+/// value; @p repeated may be given more than once. The usage's exit code on a
+/// problem, 0 otherwise.
+int readRepeatableOptions(const QStringList &args, const QStringList &names, const QStringList &flags,
+                          const QString &repeated, QHash<QString, QStringList> &values)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (flags.contains(args[i])) {
+            values[args[i]].append(u"1"_s);
+            continue;
+        }
+        if (!names.contains(args[i]) || i + 1 >= args.size())
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+        if (values.contains(args[i]) && args[i] != repeated)
+            return usage(u"Opção repetida: %1"_s.arg(args[i]));
+        values[args[i]].append(args[i + 1]);
+        ++i;
+    }
+    const QString config = values.value(u"--config"_s).value(0);
+    if (!config.isEmpty() && !QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    return 0;
+}
+
+/// Prints what a bulk run that wrote nothing tells the clerk; exit code 1.
+int tellNotWritten(const assets::BulkOutcome &outcome)
+{
+    assets::tellOutcome(outcome); // the console's dialogs write it to the error output
+    return 1;
+}
+
+int duplicateCommand(const QStringList &args)
+{
+    QHash<QString, QStringList> o;
+    if (const int code = readRepeatableOptions(args, {u"--config"_s, u"--user"_s, u"--model"_s, u"--from"_s, u"--to"_s},
+                                               {u"--yes"_s}, {}, o))
+        return code;
+    const auto one = [&o](const char *name) { return o.value(QString::fromLatin1(name)).value(0); };
+    if (one("--config").isEmpty() || one("--user").isEmpty() || one("--model").isEmpty() || one("--from").isEmpty()
+        || one("--to").isEmpty())
+        return usage(u"duplicate precisa de --config, --user, --model, --from e --to."_s);
+    const auto split = [](const QString &key) {
+        const qsizetype slash = key.indexOf(u'/');
+        return slash < 0 ? QPair<QString, QString>{key, QString()} : QPair{key.left(slash), key.mid(slash + 1)};
+    };
+    using namespace assets;
+    duplication::Typed typed;
+    std::tie(typed.modelGroup, typed.modelPlate) = split(one("--model"));
+    std::tie(typed.fromGroup, typed.fromPlate) = split(one("--from"));
+    std::tie(typed.toGroup, typed.toPlate) = split(one("--to"));
+
+    Session::setArguments({u"ok"_s, QString(), one("--user")});
+    SignalProgress progress; // from here a signal cancels the run
+    ProgramFolder folder(one("--config"));
+    duplication::Request request;
+    try {
+        request = duplication::read(typed);
+    } catch (const BulkRefused &r) {
+        r.tell();
+        return 1;
+    }
+    if (duplication::needsQuestion(request) && !o.contains(u"--yes"_s)) {
+        BulkOutcome no;
+        no.kind = BulkOutcome::Kind::Cancelled;
+        return tellNotWritten(no);
+    }
+    if (!folder.start())
+        return 1;
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    SignalProgress::catchSignals(); // the stop is ours, not the database client's
+    const BulkOutcome outcome = duplication::run(folder.data, log, one("--user"), request, plateKeyMode(), &progress);
+    if (outcome.kind != BulkOutcome::Kind::Written)
+        return tellNotWritten(outcome);
+    out() << "Bens cadastrados: " << outcome.written << " (" << request.group << "/"
+          << zeroPad(QString::number(request.first), 6) << " a " << request.group << "/"
+          << zeroPad(QString::number(request.last), 6) << ")\n"
+          << duplication::kDone << "\n";
+    return 0;
+}
+
+int requisitionsCommand(const QStringList &args)
+{
+    QHash<QString, QStringList> o;
+    if (const int code = readRepeatableOptions(args, {u"--config"_s, u"--user"_s, u"--assign"_s}, {}, u"--assign"_s, o))
+        return code;
+    const QString config = o.value(u"--config"_s).value(0);
+    const QString user = o.value(u"--user"_s).value(0);
+    const QStringList assigned = o.value(u"--assign"_s);
+    if (config.isEmpty() || (!assigned.isEmpty() && user.isEmpty()))
+        return usage(u"requisitions precisa de --config, e de --user com --assign."_s);
+    using namespace assets;
+    Session::setArguments({u"ok"_s, QString(), user});
+    SignalProgress progress;
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    QList<requisitions::Item> items = requisitions::pending(folder.data.Conexao);
+    if (assigned.isEmpty()) {
+        if (items.isEmpty()) {
+            err() << requisitions::kNothingPending << "\n";
+            return 0;
+        }
+        for (const requisitions::Item &it : items)
+            out() << it.requi << "\t" << it.item << "\t" << it.disc1 << "\n";
+        return 0;
+    }
+    if (items.isEmpty()) {
+        err() << requisitions::kNothingPending << "\n";
+        return 1;
+    }
+    for (const QString &a : assigned) {
+        const QStringList parts = a.split(u',');
+        if (parts.size() != 5)
+            return usage(u"--assign precisa de REQUI,ITEM,GRUPO,UNIDADE,SUBUNIDADE: %1"_s.arg(a));
+        auto it = std::find_if(items.begin(), items.end(), [&parts](const requisitions::Item &i) {
+            return i.requi == parts[0].trimmed() && QString::number(i.item) == parts[1].trimmed();
+        });
+        if (it == items.end()) {
+            err() << "Item " << parts[0] << "/" << parts[1] << " não está entre os itens pendentes.\n";
+            return 1;
+        }
+        it->grupo = parts[2].trimmed();
+        it->unidade = parts[3].trimmed();
+        it->subUnidade = parts[4].trimmed();
+    }
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    SignalProgress::catchSignals(); // the stop is ours, not the database client's
+    requisitions::Plates plates;
+    const BulkOutcome outcome = requisitions::run(folder.data, log, user, items, &plates, &progress);
+    if (outcome.kind != BulkOutcome::Kind::Written)
+        return tellNotWritten(outcome);
+    for (const QString &line : requisitions::doneMessages(plates))
+        out() << line << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1109,6 +1264,10 @@ int main(int argc, char **argv)
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);
+        if (command == u"duplicate"_s)
+            return duplicateCommand(args);
+        if (command == u"requisitions"_s)
+            return requisitionsCommand(args);
         if (command == u"year-update"_s)
             return yearUpdate(args);
         if (command == u"year-diff"_s)

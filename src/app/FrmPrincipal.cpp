@@ -17,6 +17,7 @@
 #include "UAtualizaAnt.h"
 #include "uRelacaoBens.h"
 #include "CadIndices.h"
+#include "CadRequi.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
 #include "CadTipoBai.h"
@@ -201,7 +202,6 @@ void TFrmPrincipal_Patrimonio::buildTasks()
     const auto framed = [](const QString &title, std::function<QWidget *(QWidget *)> make = {}) {
         return Task{title, K::Framed, std::move(make)};
     };
-    const Task modal{QString(), K::Modal, {}};
     m_tasks = {
         {u"bens"_s, framed(u"Cadastro de Bens Patrimoniais"_s, makeWindow<assets::TFrmCadBens>)},
         {u"movimentacao"_s,
@@ -216,7 +216,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"fornecedores"_s, framed(u"Cadastro de Fornecedores"_s, makeWindow<registers::TFrmCadFornecedor>)},
         {u"tiposbaixa"_s, framed(u"Cadastro de Tipos de Baixa"_s, makeWindow<registers::TFrmCadTipoBai>)},
         {u"ficha"_s, Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
-        {u"requisicoes"_s, modal},
+        {u"requisicoes"_s, Task{QString(), K::Modal, makeWindow<assets::TFrmCadRequi>}},
         {u"totalanual"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTotAnual>}},
         {u"termo"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTermo>}},
         {u"histmov"_s, Task{QString(), K::Modal, makeWindow<TFrmHistBens>}},

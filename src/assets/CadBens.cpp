@@ -4,6 +4,7 @@
 
 #include "AssetChecks.h"
 #include "Dados_Log.h"
+#include "DupBens.h"
 #include "ErrorReport.h"
 #include "ImpBens.h"
 #include "PesqBem.h"
@@ -17,6 +18,7 @@
 #include "Session.h"
 #include "Switches.h"
 #include "Tdm.h"
+#include "UGridPat.h"
 #include "dialogs/DialogService.h"
 #include "widgets/BoundImage.h"
 #include "widgets/BoundLineEdit.h"
@@ -68,6 +70,8 @@ void TFrmCadBens::wireUi()
     wire(ui.BtnExcluir, &TFrmCadBens::BtnExcluirClick);
     wire(ui.BitBtn4, &TFrmCadBens::BitBtn4Click);
     wire(ui.BitBtn5, &TFrmCadBens::BitBtn5Click);
+    wire(ui.BitBtn6, &TFrmCadBens::BitBtn6Click);
+    wire(ui.BitBtn1, &TFrmCadBens::BitBtn1Click);
     wire(ui.BtnPrimeiro, &TFrmCadBens::BtnPrimeiroClick);
     wire(ui.BtnAnterior, &TFrmCadBens::BtnAnteriorClick);
     wire(ui.BtnProximo, &TFrmCadBens::BtnProximoClick);
@@ -107,12 +111,12 @@ void TFrmCadBens::wireUi()
     });
 
     forms::StateControls states;
-    states.browsing = {ui.BtnIncluir, ui.BitBtn2,     ui.BtnExcluir,  ui.BitBtn4,    ui.BitBtn5,  ui.GIncAnt,
-                       ui.CHKIncAnt,  ui.BtnPrimeiro, ui.BtnAnterior, ui.BtnProximo, ui.BtnUltimo};
+    states.browsing = {ui.BtnIncluir,  ui.BitBtn2,    ui.BtnExcluir, ui.BitBtn4,   ui.BitBtn5,
+                       ui.BitBtn6,     ui.BitBtn1,    ui.GIncAnt,    ui.CHKIncAnt, ui.BtnPrimeiro,
+                       ui.BtnAnterior, ui.BtnProximo, ui.BtnUltimo};
     states.editing = {ui.btnOK, ui.btncancelar};
-    // duplication and the grid come with their own windows; the write-off is
-    // given by movements, never typed here
-    states.never = {ui.BitBtn6, ui.BitBtn1, ui.DBEdit24, ui.DBEdit25};
+    // the write-off is given by movements, never typed here
+    states.never = {ui.DBEdit24, ui.DBEdit25};
     states.keys = {ui.EditGrupo, ui.EditChapa};
     states.yellowKeysWhileEditing = true;
     setStateControls(states);
@@ -382,6 +386,20 @@ bool TFrmCadBens::locate()
 void TFrmCadBens::BitBtn5Click()
 {
     locate();
+}
+
+void TFrmCadBens::BitBtn6Click()
+{
+    TFrmDupBens duplication(this);
+    dialogs::DialogService::instance().exec(&duplication);
+}
+
+void TFrmCadBens::BitBtn1Click()
+{
+    dialogs::message(u"Alteração do Campo BALCO_TCE!"_s, u"Atenção"_s, dialogs::Icon::Warning, QMessageBox::Ok,
+                     QMessageBox::NoButton, this);
+    TfrmGridPat grid(this);
+    dialogs::DialogService::instance().exec(&grid);
 }
 
 void TFrmCadBens::BitBtn4Click()

@@ -45,6 +45,8 @@ public:
     void BtnExcluirClick();
     void BitBtn4Click(); ///< Imprimir: the registration card of this asset
     void BitBtn5Click(); ///< Localizar
+    void BitBtn6Click(); ///< Duplicar: the duplication window
+    void BitBtn1Click(); ///< Alterar por Gride: the audit-court code grid
     void BtnPrimeiroClick();
     void BtnAnteriorClick();
     void BtnProximoClick();

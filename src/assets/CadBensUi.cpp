@@ -97,9 +97,6 @@ QWidget *CadBensUi::buildTopBar(QDialog *window)
     BitBtn5 = pushButton(bar, "BitBtn5", u"&Localizar"_s, QStyle::SP_FileDialogContentsView);
     BitBtn6 = pushButton(bar, "BitBtn6", u"&Duplicar"_s, QStyle::SP_FileDialogNewFolder);
     BitBtn1 = pushButton(bar, "BitBtn1", u"&Alterar por Gride"_s, QStyle::SP_FileDialogListView);
-    // duplication and the grid come with their own windows
-    for (QPushButton *later : {BitBtn6, BitBtn1})
-        later->setToolTip(u"Disponível em uma próxima versão."_s);
     for (QPushButton *b : {BtnIncluir, BitBtn2, BtnExcluir, BitBtn4, BitBtn5, BitBtn6, BitBtn1}) {
         b->setMinimumHeight(40);
         row->addWidget(b);

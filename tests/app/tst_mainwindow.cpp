@@ -224,9 +224,6 @@ private slots:
         QVERIFY(w);
         const QList<QObject *> controls = navigationControls(*w);
         QVERIFY(controls.size() > 40);
-        // entries whose windows are not part of the program are disabled
-        for (const char *name : {"CadastrapRequisio1"})
-            QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
         QStringList enabledBefore;
         for (QObject *c : controls)
             if (isEnabled(c))

@@ -21,19 +21,12 @@ using Run = CommandRun;
 
 QProcess *startAdmin(const QStringList &args)
 {
-    auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    env.remove(u"DISPLAY"_s);
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(ADMIN_PATH), args);
-    return p;
+    return startCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
 Run finish(QProcess *p)
 {
-    std::unique_ptr<QProcess> owned(p);
-    return finishCommand(*p);
+    return finishStarted(p);
 }
 
 Run admin(const QStringList &args)

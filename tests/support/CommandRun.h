@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 /// What a command run as a process left: its exit code (-1 when it crashed
 /// or did not end) and what it wrote.
@@ -30,6 +31,27 @@ inline CommandRun finishCommand(QProcess &p)
     if (p.exitStatus() == QProcess::NormalExit)
         r.code = p.exitCode();
     return r;
+}
+
+/// Starts @p program with @p args as a process of its own (the caller owns
+/// it), in this environment without PATRIMONIO_DIR and DISPLAY: its options
+/// alone say where the program folder is, and it never needs a display.
+inline QProcess *startCommand(const QString &program, const QStringList &args)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PATRIMONIO_DIR"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p->setProcessEnvironment(env);
+    p->start(program, args);
+    return p;
+}
+
+/// Waits for the process @p p that startCommand() started, then frees it.
+inline CommandRun finishStarted(QProcess *p)
+{
+    std::unique_ptr<QProcess> owned(p);
+    return finishCommand(*p);
 }
 
 /// Runs @p program with @p args in @p env to its end.
