@@ -132,6 +132,37 @@ const LayoutMember &termoMov()
     return m;
 }
 
+// the roll-forward of the asset accounts and its per-asset detail
+const LayoutMember &evolucao()
+{
+    static const LayoutMember m{u"Evolucao"_s,
+                                u"evolucao"_s,
+                                u"D"_s,
+                                u":/depreciation/rollforward.json"_s,
+                                {kFile, kHelp},
+                                LayoutMember::Warning::None,
+                                {},
+                                kConfirmationB,
+                                u"Layout Padrão Restaurado!"_s,
+                                false};
+    return m;
+}
+
+const LayoutMember &evolucaoBens()
+{
+    static const LayoutMember m{u"EvolucaoBens"_s,
+                                u"evolucao_bens"_s,
+                                u"D"_s,
+                                u":/depreciation/rollforward_assets.json"_s,
+                                {kFile, kHelp},
+                                LayoutMember::Warning::None,
+                                {},
+                                kConfirmationB,
+                                u"Layout Padrão Restaurado!"_s,
+                                false};
+    return m;
+}
+
 } // namespace LayoutMembers
 
 namespace UserLayout {

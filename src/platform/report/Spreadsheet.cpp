@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "Spreadsheet.h"
+
+#include "text/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::optional<Decimal> money(const QVariant &v)
+{
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    return Decimal::fromVariant(v);
+}
+
+QDate dateOf(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+/// Text a field keeps whole in CSV.
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString csvText(const Sheet::Column &c, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (c.kind) {
+    case Sheet::Kind::Money:
+        if (const std::optional<Decimal> d = money(v))
+            return d->toString(Decimal::Convention::Program, 2, false);
+        return {};
+    case Sheet::Kind::Integer:
+        return QString::number(v.toLongLong());
+    case Sheet::Kind::Date: {
+        const QDate d = dateOf(v);
+        return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+    }
+    case Sheet::Kind::Text:
+        break;
+    }
+    return csvField(v.toString());
+}
+
+} // namespace
+
+bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new(file.constData());
+    if (!book)
+        return fail(error, u"Não foi possível gravar %1"_s.arg(QDir::toNativeSeparators(path)));
+    const QByteArray name = (sheet.name.isEmpty() ? u"Planilha"_s : sheet.name.left(31)).toUtf8();
+    lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
+    lxw_format *header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    lxw_format *moneyFormat = workbook_add_format(book);
+    format_set_num_format(moneyFormat, "#,##0.00");
+    lxw_format *dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "dd/mm/yyyy");
+
+    for (int c = 0; c < sheet.columns.size(); ++c) {
+        const Sheet::Column &col = sheet.columns[c];
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), col.width, nullptr);
+        worksheet_write_string(ws, 0, lxw_col_t(c), col.title.toUtf8().constData(), header);
+    }
+    worksheet_freeze_panes(ws, 1, 0);
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        const QVariantList &row = sheet.rows[r];
+        const lxw_row_t at = lxw_row_t(r + 1);
+        for (int c = 0; c < sheet.columns.size() && c < row.size(); ++c) {
+            const QVariant &v = row[c];
+            if (v.isNull() || !v.isValid())
+                continue;
+            const lxw_col_t col = lxw_col_t(c);
+            switch (sheet.columns[c].kind) {
+            case Sheet::Kind::Money:
+                if (const std::optional<Decimal> d = money(v))
+                    worksheet_write_number(ws, at, col, d->toDouble(), moneyFormat);
+                break;
+            case Sheet::Kind::Integer:
+                worksheet_write_number(ws, at, col, double(v.toLongLong()), nullptr);
+                break;
+            case Sheet::Kind::Date: {
+                const QDate d = dateOf(v);
+                if (d.isValid()) {
+                    lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                    worksheet_write_datetime(ws, at, col, &dt, dateFormat);
+                }
+                break;
+            }
+            case Sheet::Kind::Text:
+                worksheet_write_string(ws, at, col, v.toString().toUtf8().constData(), nullptr);
+                break;
+            }
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR)
+        return fail(error,
+                    u"Não foi possível gravar %1: %2"_s.arg(QDir::toNativeSeparators(path),
+                                                            QString::fromUtf8(lxw_strerror(result))));
+    return true;
+}
+
+bool writeCsv(const Sheet &sheet, const QString &path, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(error, u"Não foi possível gravar %1: %2"_s.arg(QDir::toNativeSeparators(path), f.errorString()));
+    QString text = QString(QChar(0xFEFF));
+    QStringList fields;
+    for (const Sheet::Column &c : sheet.columns)
+        fields.append(csvField(c.title));
+    text += fields.join(u';') + u"\r\n"_s;
+    for (const QVariantList &row : sheet.rows) {
+        fields.clear();
+        for (int c = 0; c < sheet.columns.size(); ++c)
+            fields.append(c < row.size() ? csvText(sheet.columns[c], row[c]) : QString());
+        text += fields.join(u';') + u"\r\n"_s;
+    }
+    f.write(text.toUtf8());
+    if (!f.commit())
+        return fail(error, u"Não foi possível gravar %1: %2"_s.arg(QDir::toNativeSeparators(path), f.errorString()));
+    return true;
+}
+
+} // namespace report

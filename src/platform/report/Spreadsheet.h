@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+/// A table to hand to a spreadsheet: typed columns and rows of values.
+///
+/// Values: text as QString; whole numbers as int or qlonglong; money as a
+/// Decimal (or a double); dates as QDate or QDateTime; a null QVariant is an
+/// empty cell.
+struct Sheet
+{
+    enum class Kind { Text, Integer, Money, Date };
+    struct Column
+    {
+        QString title;
+        Kind kind = Kind::Text;
+        double width = 12; ///< characters
+    };
+    QString name; ///< the worksheet's name (at most 31 characters)
+    QList<Column> columns;
+    QList<QVariantList> rows;
+};
+
+/// Writes @p sheet as an Excel workbook: a bold header row, frozen below
+/// the header, column widths, number cells for numbers and money (format
+/// "#,##0.00"), date cells ("dd/mm/yyyy"). False with @p error on failure.
+bool writeXlsx(const Sheet &sheet, const QString &path, QString *error);
+
+/// Writes @p sheet as CSV the way Brazilian spreadsheets read it: UTF-8 with
+/// a byte-order mark, ";" between fields, CR LF line ends, decimal comma
+/// without thousands separators, dates dd/mm/yyyy, fields quoted when they
+/// hold ";", quotes or line breaks.
+bool writeCsv(const Sheet &sheet, const QString &path, QString *error);
+
+} // namespace report
