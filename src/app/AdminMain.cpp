@@ -762,24 +762,17 @@ int depreciateCommand(const QStringList &args)
     return 0;
 }
 
-/// A spreadsheet a command exports into: the target checked first, written
-/// under a temporary name and put in place only when complete.
-bool exportSheet(const report::Sheet &sheet, const QString &target, report::OutputFile::Kind kind)
+/// Exports @p sheet into @p target and says so.
+bool exportSheet(const report::Sheet &sheet, const QString &target)
 {
-    report::OutputFile output(target, kind);
     QString why;
-    if (output.open(&why)) {
-        const bool written = kind == report::OutputFile::Kind::Xlsx
-            ? report::writeXlsx(sheet, output.temporaryPath(), &why)
-            : report::writeCsv(sheet, output.temporaryPath(), &why);
-        if (written && output.commit(&why)) {
-            out() << "Exportado: " << QDir::toNativeSeparators(output.target()) << " (" << sheet.rows.size()
-                  << " linhas)\n";
-            return true;
-        }
+    if (!report::exportSheet(sheet, target, &why)) {
+        err() << "Erro: " << why << "\n";
+        return false;
     }
-    err() << "Erro: " << why << "\n";
-    return false;
+    out() << "Exportado: " << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << " ("
+          << sheet.rows.size() << " linhas)\n";
+    return true;
 }
 
 /// print rollforward (@p detailRows false) and print depreciation (true).
@@ -829,18 +822,15 @@ int rollForwardCommand(const QStringList &args, bool detailRows)
         checkPeriod(*from, *to, fiscalYear);
         if (detailRows) {
             const report::Sheet sheet = depreciationSheet(main, *from, *to);
-            return (xlsx.isEmpty() || exportSheet(sheet, xlsx, report::OutputFile::Kind::Xlsx))
-                    && (csv.isEmpty() || exportSheet(sheet, csv, report::OutputFile::Kind::Csv))
-                ? 0
-                : 1;
+            return (xlsx.isEmpty() || exportSheet(sheet, xlsx)) && (csv.isEmpty() || exportSheet(sheet, csv)) ? 0 : 1;
         }
         const RollForward rf = rollForward(main, *from, *to, fiscalYear);
         const Evolucao::Level level = o.contains(u"--detail"_s) ? Evolucao::Level::Assets : Evolucao::Level::Accounts;
         out() << "Período: " << rf.periodText() << "\n" << rf.tieText() << "\n";
         const report::Sheet sheet = rollForwardSheet(rf, level);
-        if (!xlsx.isEmpty() && !exportSheet(sheet, xlsx, report::OutputFile::Kind::Xlsx))
+        if (!xlsx.isEmpty() && !exportSheet(sheet, xlsx))
             return 1;
-        if (!csv.isEmpty() && !exportSheet(sheet, csv, report::OutputFile::Kind::Csv))
+        if (!csv.isEmpty() && !exportSheet(sheet, csv))
             return 1;
         if (output) {
             Evolucao evolucao(main, rf, level);

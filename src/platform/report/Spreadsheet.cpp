@@ -2,11 +2,13 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Spreadsheet.h"
 
+#include "OutputFile.h"
 #include "text/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -67,7 +69,39 @@ QString csvText(const Sheet::Column &c, const QVariant &v)
     return csvField(v.toString());
 }
 
+std::optional<OutputFile::Kind> kindOf(const QString &target)
+{
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (suffix == u"xlsx")
+        return OutputFile::Kind::Xlsx;
+    if (suffix == u"csv")
+        return OutputFile::Kind::Csv;
+    return std::nullopt;
+}
+
 } // namespace
+
+QString sheetRefusal(const QString &target)
+{
+    const std::optional<OutputFile::Kind> kind = kindOf(target);
+    if (!kind)
+        return u"O nome de %1 deve terminar em .xlsx ou .csv."_s.arg(QDir::toNativeSeparators(target));
+    return OutputFile::refusal(QFileInfo(target).absoluteFilePath(), *kind);
+}
+
+bool exportSheet(const Sheet &sheet, const QString &target, QString *error)
+{
+    const QString why = sheetRefusal(target);
+    if (!why.isEmpty())
+        return fail(error, why);
+    const OutputFile::Kind kind = *kindOf(target);
+    OutputFile output(target, kind);
+    if (!output.open(error))
+        return false;
+    const bool written = kind == OutputFile::Kind::Xlsx ? writeXlsx(sheet, output.temporaryPath(), error)
+                                                        : writeCsv(sheet, output.temporaryPath(), error);
+    return written && output.commit(error);
+}
 
 bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
 {

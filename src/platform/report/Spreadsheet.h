@@ -38,4 +38,11 @@ bool writeXlsx(const Sheet &sheet, const QString &path, QString *error);
 /// hold ";", quotes or line breaks.
 bool writeCsv(const Sheet &sheet, const QString &path, QString *error);
 
+/// Exports @p sheet into @p target, a workbook when its name ends in
+/// ".xlsx", CSV when in ".csv", through OutputFile: the target is checked
+/// first and replaced only by a complete file. False with @p error otherwise.
+bool exportSheet(const Sheet &sheet, const QString &target, QString *error);
+/// Why @p target cannot receive a spreadsheet; empty when it can.
+QString sheetRefusal(const QString &target);
+
 } // namespace report
