@@ -7,6 +7,7 @@
 #include "EntryKeys.h"
 #include "Evolucao.h"
 #include "FormParts.h"
+#include "GridExport.h"
 #include "KedoConfig.h"
 #include "Navigation.h"
 #include "Session.h"
@@ -17,7 +18,6 @@
 #include "funcoes.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
-#include "report/Spreadsheet.h"
 #include "widgets/StripedGrid.h"
 
 #include <QGridLayout>
@@ -345,29 +345,15 @@ void TFrmDepreciar::btnImprimirClick()
     dialogs::DialogService::instance().exec(&preview);
 }
 
-void TFrmDepreciar::exportSheet(const report::Sheet &sheet, const QString &name)
-{
-    const QString file = dialogs::DialogService::instance().saveFileName(
-        this, u"Exportar"_s, name, u"Planilha do Excel (*.xlsx);;CSV separado por ponto e vírgula (*.csv)"_s);
-    if (file.isEmpty())
-        return;
-    QString why;
-    if (!report::exportSheet(sheet, file, &why)) {
-        dialogs::error(why, this);
-        return;
-    }
-    dialogs::message(u"Exportado: %1"_s.arg(file), u"OK"_s, dialogs::Icon::Information, QMessageBox::Ok,
-                     QMessageBox::NoButton, this);
-}
-
 void TFrmDepreciar::btnExportarClick()
 {
     const auto p = period();
     if (!p)
         return;
     const RollForward rf = rollForward(dm->Conexao, p->first, p->second, KedoConfig::read().year());
-    exportSheet(rollForwardSheet(rf, rbBem->isChecked() ? Evolucao::Level::Assets : Evolucao::Level::Accounts),
-                u"evolucao.xlsx"_s);
+    forms::exportSheet(this,
+                       rollForwardSheet(rf, rbBem->isChecked() ? Evolucao::Level::Assets : Evolucao::Level::Accounts),
+                       u"evolucao.xlsx"_s);
 }
 
 void TFrmDepreciar::btnExportarDetalheClick()
@@ -375,7 +361,7 @@ void TFrmDepreciar::btnExportarDetalheClick()
     const auto p = period();
     if (!p)
         return;
-    exportSheet(depreciationSheet(dm->Conexao, p->first, p->second), u"depreciacao.xlsx"_s);
+    forms::exportSheet(this, depreciationSheet(dm->Conexao, p->first, p->second), u"depreciacao.xlsx"_s);
 }
 
 void TFrmDepreciar::btnValorClick()

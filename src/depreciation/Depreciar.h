@@ -15,10 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace report {
-struct Sheet;
-}
-
 namespace widgets {
 class StripedGrid;
 }
@@ -67,8 +63,6 @@ private:
     void tell(const Refused &refusal);
     /// The period typed, checked; nothing after a refusal (already shown).
     std::optional<std::pair<Month, Month>> period();
-    /// Asks for the file and exports @p sheet into it.
-    void exportSheet(const report::Sheet &sheet, const QString &name);
 
     QLineEdit *EditCompetencia = nullptr;
     QPushButton *btnProcessar = nullptr;

@@ -57,6 +57,10 @@ QString csvText(const Sheet::Column &c, const QVariant &v)
         if (const std::optional<Decimal> d = money(v))
             return d->toString(Decimal::Convention::Program, 2, false);
         return {};
+    case Sheet::Kind::Number:
+        if (const std::optional<Decimal> d = money(v))
+            return d->normalized().toString(Decimal::Convention::Program, -1, false);
+        return {};
     case Sheet::Kind::Integer:
         return QString::number(v.toLongLong());
     case Sheet::Kind::Date: {
@@ -135,8 +139,10 @@ bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
             const lxw_col_t col = lxw_col_t(c);
             switch (sheet.columns[c].kind) {
             case Sheet::Kind::Money:
+            case Sheet::Kind::Number:
                 if (const std::optional<Decimal> d = money(v))
-                    worksheet_write_number(ws, at, col, d->toDouble(), moneyFormat);
+                    worksheet_write_number(ws, at, col, d->toDouble(),
+                                           sheet.columns[c].kind == Sheet::Kind::Money ? moneyFormat : nullptr);
                 break;
             case Sheet::Kind::Integer:
                 worksheet_write_number(ws, at, col, double(v.toLongLong()), nullptr);

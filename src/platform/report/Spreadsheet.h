@@ -10,12 +10,12 @@ namespace report {
 
 /// A table to hand to a spreadsheet: typed columns and rows of values.
 ///
-/// Values: text as QString; whole numbers as int or qlonglong; money as a
-/// Decimal (or a double); dates as QDate or QDateTime; a null QVariant is an
+/// Values: text as QString; whole numbers as int or qlonglong; other numbers
+/// and money as a Decimal (or a double); dates as QDate or QDateTime; a null QVariant is an
 /// empty cell.
 struct Sheet
 {
-    enum class Kind { Text, Integer, Money, Date };
+    enum class Kind { Text, Integer, Number, Money, Date };
     struct Column
     {
         QString title;
