@@ -177,9 +177,4 @@ bool removeAsset(db::Connection &main, TdmLog &log, const QString &natur, const 
         > 0;
 }
 
-QStringList carriedTables()
-{
-    return {u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s};
-}
-
 } // namespace depreciation

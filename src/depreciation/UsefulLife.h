@@ -19,7 +19,8 @@ class Connection;
 /// The municipality's useful-life table: per account of the chart its
 /// useful life and residual value, or "not depreciated"; per asset the
 /// exceptions a valuation report sets. Every change is one audit entry
-/// written in the same transaction as the row.
+/// written in the same transaction as the row. The year turn carries both
+/// tables into the next year (yearend::carriedTables()).
 namespace depreciation {
 
 /// A refusal of the input, in the program's words, with the control to correct.
@@ -77,8 +78,5 @@ bool removeAccount(db::Connection &main, TdmLog &log, const QString &balco, cons
 /// The same for an asset's exception; the asset must be registered.
 void saveAsset(db::Connection &main, TdmLog &log, const AssetLife &row, const QString &user);
 bool removeAsset(db::Connection &main, TdmLog &log, const QString &natur, const QString &chapa, const QString &user);
-
-/// The tables the year turn carries into the next year's database, whole.
-QStringList carriedTables();
 
 } // namespace depreciation

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 /// Turns a database error text into the user's messages (caption "Erro",
 /// error icon). The checks run in a fixed order on the text with a–z in upper
@@ -15,3 +16,11 @@
 /// Returns false when the generic message was shown, true when the error was
 /// recognised and told in its own words. Never throws.
 bool trataErros(const QString &erro);
+
+/// The messages trataErros() shows for @p erro, in order, without showing
+/// them (a list of rejected rows tells them beside each row). @p recognised:
+/// whether the error was told in its own words.
+QStringList errorMessages(const QString &erro, bool *recognised = nullptr);
+
+/// Whether @p erro is a write refused by the maintenance lock.
+bool isLockRefusal(const QString &erro);

@@ -86,14 +86,13 @@ struct DepreciationFixture
     void reset()
     {
         depreciation::setClosedYearCheck({});
+        db::TransactionGuard guard(main()); // one commit: the fixture is set up many times
         for (const QString &table : {u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s, u"PATR_VIDAUTIL_BEM"_s,
                                      u"PATR_VIDAUTIL"_s, u"MOVBEM"_s, u"CADPAT"_s})
             main().execute(u"DELETE FROM "_s + table);
-        log->BDLog.execute(u"DELETE FROM LOG"_s);
-        using namespace depreciation;
-        saveAccount(main(), *log, {u"331101"_s, {}, 12, money("10"), false}, user);
-        saveAccount(main(), *log, {u"331102"_s, {}, 10, {}, false}, user);
-        saveAccount(main(), *log, {u"334202"_s, {}, {}, {}, true}, user);
+        for (const char *row : {"'331101', 12, 10, 'N'", "'331102', 10, 0, 'N'", "'334202', NULL, 0, 'S'"})
+            main().execute(u"INSERT INTO PATR_VIDAUTIL (BALCO, MESES, RESIDUAL, NAODEPRECIA) VALUES (%1)"_s.arg(
+                QString::fromLatin1(row)));
         asset(u"001"_s, u"000001"_s, u"331101"_s, 1000.00, {2025, 12, 10});
         asset(u"001"_s, u"000002"_s, u"331102"_s, 1000.00, {2025, 11, 20});
         asset(u"001"_s, u"000003"_s, u"331101"_s, 300.00, {2025, 1, 1});
@@ -101,11 +100,15 @@ struct DepreciationFixture
         asset(u"001"_s, u"000005"_s, u"331101"_s, 1200.00, {2025, 12, 1});
         asset(u"002"_s, u"000001"_s, u"334202"_s, 50000.00, {2020, 1, 1});
         asset(u"002"_s, u"000002"_s, u"331199"_s, 800.00, {2025, 6, 1});
-        saveAsset(main(), *log, {u"001"_s, u"000003"_s, {}, {}, true}, user);
-        saveAsset(main(), *log, {u"001"_s, u"000004"_s, 4, money("25"), false}, user);
+        main().execute(u"INSERT INTO PATR_VIDAUTIL_BEM (NATUR, CHAPA, MESES, RESIDUAL, NAODEPRECIA) VALUES "
+                       "('001', '000003', NULL, NULL, 'S')"_s);
+        main().execute(u"INSERT INTO PATR_VIDAUTIL_BEM (NATUR, CHAPA, MESES, RESIDUAL, NAODEPRECIA) VALUES "
+                       "('001', '000004', 4, 25, 'N')"_s);
         movement(u"001"_s, u"000002"_s, u"R"_s, {2026, 2, 10}, 1600.00);
         movement(u"001"_s, u"000004"_s, u"B"_s, {2026, 3, 5}, 2000.00);
         movement(u"001"_s, u"000005"_s, u"R"_s, {2026, 1, 15}, 600.00);
+        guard.commit();
+        log->BDLog.execute(u"DELETE FROM LOG"_s);
     }
 
     depreciation::RunResult run(int m)

@@ -5,6 +5,7 @@
 #include "DepreciationFixture.h"
 #include "Evolucao.h"
 #include "RollForward.h"
+#include "YearUpdate.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "report/Spreadsheet.h"
@@ -32,8 +33,6 @@ private slots:
     void initTestCase() { QVERIFY(f.start()); }
     void init() { f.reset(); }
 
-    void typedValues_data();
-    void typedValues();
     void badTableRows();
     void monthlyRun();
     void runTwiceAndUndo();
@@ -42,41 +41,8 @@ private slots:
     void rollForwardTies();
     void bookValue();
     void spreadsheets();
+    void carriedToTheNextYear();
 };
-
-void TestDepreciation::typedValues_data()
-{
-    QTest::addColumn<QString>("months");
-    QTest::addColumn<QString>("residual");
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("plain") << u"60"_s << u"10"_s << QString();
-    QTest::newRow("comma residual") << u"120"_s << u"2,5"_s << QString();
-    QTest::newRow("point residual") << u"120"_s << u"2.5%"_s << QString();
-    QTest::newRow("blank residual") << u"12"_s << u""_s << QString();
-    QTest::newRow("life 0") << u"0"_s << u"10"_s
-                            << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
-    QTest::newRow("life negative") << u"-5"_s << u"10"_s
-                                   << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
-    QTest::newRow("life text") << u"dez"_s << u"10"_s
-                               << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
-    QTest::newRow("residual above 100") << u"12"_s << u"100,01"_s << u"O valor residual deve estar entre 0 e 100%."_s;
-    QTest::newRow("residual negative") << u"12"_s << u"-1"_s << u"O valor residual deve estar entre 0 e 100%."_s;
-    QTest::newRow("residual three places") << u"12"_s << u"1,125"_s << u"O valor residual deve estar entre 0 e 100%."_s;
-}
-
-void TestDepreciation::typedValues()
-{
-    QFETCH(QString, months);
-    QFETCH(QString, residual);
-    QFETCH(QString, refusal);
-    try {
-        readMonths(months);
-        readResidual(residual);
-        QVERIFY2(refusal.isEmpty(), "accepted");
-    } catch (const Refused &r) {
-        QCOMPARE(r.text(), refusal);
-    }
-}
 
 void TestDepreciation::badTableRows()
 {
@@ -313,6 +279,26 @@ void TestDepreciation::spreadsheets()
              u"Competência;Grupo;Chapa;Descrição do Bem;Conta;Base;Depreciação;Acumulada;Valor Líquido"_s);
     QCOMPARE(lines.size(), 1 + f.rows());
     QVERIFY(lines.contains(u"01/03/2026;001;000002;BEM 001000002;331102;1600,00;228,57;228,57;1371,43"_s));
+}
+
+void TestDepreciation::carriedToTheNextYear()
+{
+    // the previous year's table: a row the current year lacks, one it has with other values, an exception
+    f.env->createYear(2025, {true, 0});
+    auto previous = f.env->connect(2025);
+    previous->execute(
+        u"INSERT INTO PATR_VIDAUTIL (BALCO, MESES, RESIDUAL, NAODEPRECIA) VALUES ('331103', 60, 5, 'N')"_s);
+    previous->execute(
+        u"INSERT INTO PATR_VIDAUTIL (BALCO, MESES, RESIDUAL, NAODEPRECIA) VALUES ('331101', 99, 0, 'N')"_s);
+    previous->execute(
+        u"INSERT INTO PATR_VIDAUTIL_BEM (NATUR, CHAPA, MESES, NAODEPRECIA) VALUES ('002', '000002', 36, 'N')"_s);
+    const yearend::UpdateResult r = yearend::updateRegisters(f.main(), *previous, *f.log, f.user);
+    QCOMPARE(r.outcome, yearend::UpdateResult::Outcome::Done);
+    const QList<AccountLife> table = accounts(f.main());
+    QCOMPARE(table.size(), 4);
+    QCOMPARE(table[0].months, std::optional<int>(12)); // the current year's own row stays
+    QCOMPARE(table[2], (AccountLife{u"331103"_s, u"Veículos Diversos"_s, 60, f.money("5"), false}));
+    QVERIFY(assetExceptions(f.main()).contains(AssetLife{u"002"_s, u"000002"_s, 36, {}, false}));
 }
 
 QTEST_GUILESS_MAIN(TestDepreciation)

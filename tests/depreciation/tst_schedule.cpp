@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
-// Straight-line schedules against hand-computed ones.
+// Straight-line schedules against hand-computed ones; the table's values as typed.
 #include "Schedule.h"
+#include "UsefulLife.h"
 
 #include <QTest>
 
@@ -43,6 +44,8 @@ private slots:
     void schedules();
     void entryForOneMonth();
     void months();
+    void typedValues_data();
+    void typedValues();
 };
 
 void TestSchedule::schedules_data()
@@ -171,6 +174,40 @@ void TestSchedule::months()
     QCOMPARE(firstDay(monthOf(day(2024, 2, 10))), day(2024, 2, 1));
     QCOMPARE(lastDay(monthOf(day(2024, 2, 10))), day(2024, 2, 29));
     QCOMPARE(monthText(monthOf(day(2026, 12, 31)) + 1), u"01/2027"_s);
+}
+
+void TestSchedule::typedValues_data()
+{
+    QTest::addColumn<QString>("months");
+    QTest::addColumn<QString>("residual");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("plain") << u"60"_s << u"10"_s << QString();
+    QTest::newRow("comma residual") << u"120"_s << u"2,5"_s << QString();
+    QTest::newRow("point residual") << u"120"_s << u"2.5%"_s << QString();
+    QTest::newRow("blank residual") << u"12"_s << u""_s << QString();
+    QTest::newRow("life 0") << u"0"_s << u"10"_s
+                            << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
+    QTest::newRow("life negative") << u"-5"_s << u"10"_s
+                                   << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
+    QTest::newRow("life text") << u"dez"_s << u"10"_s
+                               << u"A vida útil deve ser um número inteiro de meses maior que zero."_s;
+    QTest::newRow("residual above 100") << u"12"_s << u"100,01"_s << u"O valor residual deve estar entre 0 e 100%."_s;
+    QTest::newRow("residual negative") << u"12"_s << u"-1"_s << u"O valor residual deve estar entre 0 e 100%."_s;
+    QTest::newRow("residual three places") << u"12"_s << u"1,125"_s << u"O valor residual deve estar entre 0 e 100%."_s;
+}
+
+void TestSchedule::typedValues()
+{
+    QFETCH(QString, months);
+    QFETCH(QString, residual);
+    QFETCH(QString, refusal);
+    try {
+        readMonths(months);
+        readResidual(residual);
+        QVERIFY2(refusal.isEmpty(), "accepted");
+    } catch (const Refused &r) {
+        QCOMPARE(r.text(), refusal);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchedule)
