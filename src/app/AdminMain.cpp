@@ -1020,6 +1020,7 @@ int main(int argc, char **argv)
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
+    depreciation::installCardLine(); // the book value on the registration card
     try {
         if (command == u"create-year"_s)
             return createYear(args);

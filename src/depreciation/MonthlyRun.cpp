@@ -3,6 +3,7 @@
 #include "MonthlyRun.h"
 
 #include "BulkProgress.h"
+#include "FichaCadastral.h"
 #include "Dados_Log.h"
 #include "Register.h"
 #include "RollForward.h"
@@ -246,6 +247,19 @@ BookValue bookValue(db::Connection &main, const QString &natur, const QString &c
     v.accumulated = p.accumulated;
     v.net = p.gross - p.accumulated;
     return v;
+}
+
+QString bookValueLine(db::Connection &main, const QString &natur, const QString &chapa)
+{
+    const BookValue v = bookValue(main, natur, chapa);
+    if (!v.depreciated || !v.asOf)
+        return {};
+    return u"Valor Contábil Líquido (depreciação até %1): %2"_s.arg(monthText(*v.asOf), money(v.net));
+}
+
+void installCardLine()
+{
+    FichaCadastral::setBookValueSource({[](db::Connection &main) { return latest(main).has_value(); }, bookValueLine});
 }
 
 } // namespace depreciation

@@ -91,4 +91,10 @@ struct BookValue
 };
 BookValue bookValue(db::Connection &main, const QString &natur, const QString &chapa);
 
+/// The registration card's line: "Valor Contábil Líquido (depreciação até
+/// MM/AAAA): 1.371,43", empty for an asset no run depreciated.
+QString bookValueLine(db::Connection &main, const QString &natur, const QString &chapa);
+/// Puts the book value on the plain-paper registration card (called at start).
+void installCardLine();
+
 } // namespace depreciation

@@ -4,9 +4,13 @@
 // its spreadsheets, over a real year database.
 #include "DepreciationFixture.h"
 #include "Evolucao.h"
+#include "FichaCadastral.h"
+#include "PageListText.h"
+#include "UserLayout.h"
 #include "RollForward.h"
 #include "YearUpdate.h"
 #include "db/DbError.h"
+#include "report/Report.h"
 #include "db/Query.h"
 #include "report/Spreadsheet.h"
 
@@ -40,6 +44,7 @@ private slots:
     void refusedMonths();
     void rollForwardTies();
     void bookValue();
+    void bookValueOnTheCard();
     void spreadsheets();
     void carriedToTheNextYear();
 };
@@ -243,6 +248,27 @@ void TestDepreciation::bookValue()
     QCOMPARE(text(gone.net), u"0.00"_s);
 }
 
+void TestDepreciation::bookValueOnTheCard()
+{
+    installCardLine();
+    const auto cardLines = [this](const LayoutMember &member) {
+        FichaCadastral ficha(f.main());
+        if (!ficha.open(u"001"_s, u"000002"_s, u"001"_s, u"000002"_s))
+            return QStringList{u"no asset"_s};
+        return pagelist::lines(ficha.report(UserLayout::builtIn(member))->pages());
+    };
+    const auto bookLine = [](const QStringList &page) { return page.filter(u"\ttxtValorContabil\t"_s); };
+    // before any run the card is as it always was
+    QCOMPARE(bookLine(cardLines(LayoutMembers::patPrint())), QStringList());
+    QCOMPARE(f.run(1).outcome, RunResult::Outcome::Done);
+    const QStringList line = bookLine(cardLines(LayoutMembers::patPrint()));
+    QCOMPARE(line.size(), 1);
+    QVERIFY2(line.first().endsWith(u"\tValor Contábil Líquido (depreciação até 01/2026): 800,00"_s),
+             qPrintable(line.first()));
+    QCOMPARE(bookLine(cardLines(LayoutMembers::pa2Print())), QStringList()); // the small card has no room
+    FichaCadastral::setBookValueSource({});
+}
+
 void TestDepreciation::spreadsheets()
 {
     for (int m = 1; m <= 3; ++m)
@@ -301,5 +327,5 @@ void TestDepreciation::carriedToTheNextYear()
     QVERIFY(assetExceptions(f.main()).contains(AssetLife{u"002"_s, u"000002"_s, 36, {}, false}));
 }
 
-QTEST_GUILESS_MAIN(TestDepreciation)
+QTEST_MAIN(TestDepreciation) // the card is laid out with fonts
 #include "tst_depreciation.moc"
