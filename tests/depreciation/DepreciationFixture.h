@@ -2,17 +2,10 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
-#include "Dados_Log.h"
+#include "ModuleFixture.h"
 #include "MonthlyRun.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
 #include "UsefulLife.h"
-
-#include <QTest>
-#include <memory>
-
-using namespace Qt::StringLiterals;
+#include "db/Query.h"
 
 /// The demo year 2026's registers with a small register of its own:
 ///   331101 Mobiliário: 12 months, 10 %; 331102 Processamento de Dados: 10
@@ -24,27 +17,17 @@ using namespace Qt::StringLiterals;
 ///   001/000005 1200.00 (331101), acquired 01/12/2025, revalued to 600.00 on 15/01/2026;
 ///   002/000001 50000.00 (334202, land), acquired 01/01/2020;
 ///   002/000002 800.00 (331199, no row), acquired 01/06/2025.
-struct DepreciationFixture
+struct DepreciationFixture : ModuleFixture
 {
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Tdm> data;
-    std::unique_ptr<TdmLog> log;
-    const QString user = u"contador"_s;
+    const QString user = u"patr01"_s;
     static constexpr int kYear = 2026;
     const QDate today{2026, 6, 15};
 
     bool start()
     {
-        env = std::make_unique<TestEnv>(kYear);
-        env->createYear(kYear, {true, 0});
-        Session::setArguments({u"ok"_s, QString(), user});
-        data = std::make_unique<Tdm>();
-        data->start();
-        log = std::make_unique<TdmLog>();
-        if (!log->prepare(QString(), env->folder() + u"ARQ2026/"_s, QString()))
-            return false;
-        log->useForKeyLookups(data->Conexao);
-        return true;
+        ModuleFixture::start({true, 0});
+        startLog();
+        return log && log->isPrepared();
     }
 
     db::Connection &main() { return data->Conexao; }

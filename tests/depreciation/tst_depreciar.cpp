@@ -5,6 +5,7 @@
 #include "CadVidaUtil.h"
 #include "DepreciationFixture.h"
 #include "Depreciar.h"
+#include "Gestures.h"
 #include "Navigation.h"
 #include "dialogs/DialogService.h"
 #include "widgets/StripedGrid.h"
@@ -23,23 +24,13 @@ class TestDepreciar : public QObject
     DepreciationFixture f;
     dialogs::ScriptedDialogs m_dialogs;
 
-    template <class T = QWidget> static T *child(QWidget *w, const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        if (!c)
-            qWarning("no control %s", qPrintable(name));
-        return c;
-    }
+    /// Replaces what an edit holds, its mask's blanks included.
     static void type(QWidget *w, const QString &name, const QString &text)
     {
         auto *edit = child<QLineEdit>(w, name);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        edit->home(false);
-        QTest::keyClicks(edit, text);
+        edit->clear();
+        typeInto(edit, text);
     }
-    static void click(QWidget *w, const QString &name) { QTest::mouseClick(child(w, name), Qt::LeftButton); }
     static int rows(QWidget *w, const QString &grid)
     {
         return child<widgets::StripedGrid>(w, grid)->model()->rowCount();
@@ -47,8 +38,7 @@ class TestDepreciar : public QObject
     template <class W> std::unique_ptr<W> open()
     {
         auto w = std::make_unique<W>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
+        if (!showActive(w.get()))
             return {};
         return w;
     }

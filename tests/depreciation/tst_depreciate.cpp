@@ -13,19 +13,7 @@ namespace {
 
 QProcess *startAdmin(const QStringList &args)
 {
-    auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    env.remove(u"DISPLAY"_s);
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(ADMIN_PATH), args);
-    return p;
-}
-
-CommandRun finish(QProcess *p)
-{
-    std::unique_ptr<QProcess> owned(p);
-    return finishCommand(*p);
+    return startCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
 } // namespace
@@ -36,7 +24,7 @@ class TestDepreciate : public QObject
     DepreciationFixture f;
 
     QStringList withConfig(QStringList args) { return args << u"--config"_s << f.env->folder(); }
-    CommandRun admin(const QStringList &args) { return finish(startAdmin(withConfig(args))); }
+    CommandRun admin(const QStringList &args) { return finishStarted(startAdmin(withConfig(args))); }
     int runsOf(int month)
     {
         return f.count(
@@ -84,7 +72,7 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             QProcess *a = startAdmin(withConfig({u"depreciate"_s, u"--month"_s, u"2026-01"_s}));
             QProcess *b = startAdmin(withConfig({u"depreciate"_s, u"--month"_s, u"2026-01"_s}));
-            const CommandRun ra = finish(a), rb = finish(b);
+            const CommandRun ra = finishStarted(a), rb = finishStarted(b);
             QCOMPARE(ra.code, 0);
             QCOMPARE(rb.code, 0);
             const QString both = ra.out + rb.out;
@@ -130,7 +118,7 @@ private slots:
         if (signal == SIGKILL)
             QVERIFY(p->waitForFinished(60000)); // killed while it waits: the engine drops its work
         holder->rollback();
-        const CommandRun r = finish(p);
+        const CommandRun r = finishStarted(p);
         if (signal == SIGTERM) {
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(u"Operação Cancelada !!!"_s), qPrintable(r.err));

@@ -21,24 +21,12 @@ using Run = CommandRun;
 
 QProcess *startAdmin(const QStringList &args)
 {
-    auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"PATRIMONIO_DIR"_s); // --config alone says where the program folder is
-    env.remove(u"DISPLAY"_s);
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(ADMIN_PATH), args);
-    return p;
-}
-
-Run finish(QProcess *p)
-{
-    std::unique_ptr<QProcess> owned(p);
-    return finishCommand(*p);
+    return startCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
 Run admin(const QStringList &args)
 {
-    return finish(startAdmin(args));
+    return finishStarted(startAdmin(args));
 }
 
 } // namespace
@@ -173,7 +161,7 @@ private slots:
         QVERIFY(p->state() == QProcess::Running);
         ::kill(pid_t(p->processId()), signal);
         holder->rollback();
-        const Run r = finish(p);
+        const Run r = finishStarted(p);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Operação Cancelada !!!"_s), qPrintable(r.err));
         QCOMPARE(m_f.movements(), 0);

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 /// What a command run as a process left: its exit code (-1 when it crashed
 /// or did not end) and what it wrote.
@@ -45,4 +46,25 @@ inline CommandRun runCommand(const QString &program, const QStringList &args,
         return r;
     }
     return finishCommand(p);
+}
+
+/// Starts @p program with @p args as a command started from a shell beside
+/// the program would be: without PATRIMONIO_DIR (its --config alone says
+/// where the program folder is) and without a display. The caller owns it.
+inline QProcess *startCommand(const QString &program, const QStringList &args)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PATRIMONIO_DIR"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p->setProcessEnvironment(env);
+    p->start(program, args);
+    return p;
+}
+
+/// Waits for @p p, started by startCommand(), and frees it.
+inline CommandRun finishStarted(QProcess *p)
+{
+    std::unique_ptr<QProcess> owned(p);
+    return finishCommand(*p);
 }
