@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -126,18 +127,11 @@ void TFrmCadVidaUtil::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
     const auto edit = [this](const QString &name, int length) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
+        QLineEdit *e = forms::entryEdit(name, this);
         e->setMaxLength(length);
-        forms::installEntryKeys(e);
         return e;
     };
-    const auto labelled = [this](QGridLayout *box, int row, int column, const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        box->addWidget(label, row, column);
-        box->addWidget(field, row, column + 1);
-    };
+    const auto labelled = forms::addLabelled;
     const auto grid = [this](const QString &name, LifeModel *model) {
         auto *g = new widgets::StripedGrid(this);
         g->setObjectName(name);
@@ -150,10 +144,7 @@ void TFrmCadVidaUtil::buildUi()
     accountBox->setObjectName(u"GroupBoxConta"_s);
     auto *a = new QGridLayout(accountBox);
     EditBalco = edit(u"EditBalco"_s, 6);
-    SpeedButton1 = forms::formButton(u"SpeedButton1"_s, u"..."_s, this);
-    SpeedButton1->setFixedWidth(28);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setAccessibleName(u"Pesquisar"_s);
+    SpeedButton1 = forms::searchButton(u"SpeedButton1"_s, u"Pesquisar"_s, this);
     EditMeses = edit(u"EditMeses"_s, 4);
     EditResidual = edit(u"EditResidual"_s, 7);
     CheckNaoDeprecia = new QCheckBox(u"&Não depreciar (terrenos, bens históricos e obras de arte)"_s, this);

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace widgets {
 class StripedGrid;
@@ -65,7 +66,7 @@ private:
     void done(const QString &text);
 
     QLineEdit *EditBalco = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
     QLineEdit *EditMeses = nullptr;
     QLineEdit *EditResidual = nullptr;
     QCheckBox *CheckNaoDeprecia = nullptr;

@@ -116,19 +116,12 @@ void TFrmDepreciar::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
     const auto edit = [this](const QString &name, const QString &mask = {}) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
+        QLineEdit *e = forms::entryEdit(name, this);
         if (!mask.isEmpty())
             e->setInputMask(mask);
-        forms::installEntryKeys(e);
         return e;
     };
-    const auto labelled = [this](QGridLayout *box, int row, int column, const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        box->addWidget(label, row, column);
-        box->addWidget(field, row, column + 1);
-    };
+    const auto labelled = forms::addLabelled;
     const auto readOnly = [this](const QString &name, const QString &caption) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
