@@ -8,6 +8,7 @@
 #include "PageListText.h"
 #include "UserLayout.h"
 #include "RollForward.h"
+#include "Schema.h"
 #include "YearUpdate.h"
 #include "db/DbError.h"
 #include "report/Report.h"
@@ -47,6 +48,7 @@ private slots:
     void bookValueOnTheCard();
     void spreadsheets();
     void carriedToTheNextYear();
+    void olderDatabaseGainsTheTables();
 };
 
 void TestDepreciation::badTableRows()
@@ -325,6 +327,29 @@ void TestDepreciation::carriedToTheNextYear()
     QCOMPARE(table[0].months, std::optional<int>(12)); // the current year's own row stays
     QCOMPARE(table[2], (AccountLife{u"331103"_s, u"Veículos Diversos"_s, 60, f.money("5"), false}));
     QVERIFY(assetExceptions(f.main()).contains(AssetLife{u"002"_s, u"000002"_s, 36, {}, false}));
+}
+
+void TestDepreciation::olderDatabaseGainsTheTables()
+{
+    // a year database made before depreciation existed
+    f.env->createYear(2024, {});
+    auto older = f.env->connect(2024);
+    const QStringList tables{u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s, u"PATR_DEPRECIACAO"_s,
+                             u"PATR_DEPRECIACAO_EXEC"_s};
+    for (const QString &t : tables)
+        older->execute(u"DROP TABLE "_s + t);
+    older->execute(u"DELETE FROM PATR_TRAVA WHERE NOME = 'DEPRECIACAO'"_s);
+    QVERIFY(Schema::upgradeTables(*older, tables));
+    QVERIFY(Schema::upgradeLockRows(*older));
+    QVERIFY(!Schema::upgradeTables(*older, tables)); // a second start leaves them alone
+    for (const QString &t : tables)
+        QVERIFY2(older->scalar(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"_s, {{u"T"_s, t}}).isValid(),
+                 qPrintable(t));
+    QVERIFY(older->scalar(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_PATR_DEPRECIACAO_COMP'"_s).isValid());
+    QVERIFY(older->scalar(u"SELECT 1 FROM PATR_TRAVA WHERE NOME = 'DEPRECIACAO'"_s).isValid());
+    // the rules came along: a life of 0 is refused by the database
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             older->execute(u"INSERT INTO PATR_VIDAUTIL (BALCO, MESES) VALUES ('331101', 0)"_s));
 }
 
 QTEST_MAIN(TestDepreciation) // the card is laid out with fonts
