@@ -8,11 +8,13 @@
 // one transaction, no check, no audit); INSERT ... SELECT of the same rows
 // inside the current database (the engine's floor); the raw insert of the
 // same audit entries; and the old way (a check, an insert and a commit per
-// row, statements as text) on 2,000 rows.
+// row, statements as text) on 2,000 rows. Then the adjustment window's
+// "Abrir" and "Proc. Diferênça" on both years of the same assets.
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
 #include "TestEnv.h"
+#include "YearAdjust.h"
 #include "YearUpdate.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -170,6 +172,20 @@ int main(int argc, char **argv)
     });
     const int present = year.data().Conexao.scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt();
     const int expected = previousYear().scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt();
+    // the adjustment window on both years of the same assets: "Abrir", then
+    // "Proc. Diferênça" through the whole list (nothing differs)
+    QList<yearend::AssetRow> listed, previousListed;
+    const double abrir = timed([&] {
+        listed = yearend::listAssets(year.data().Conexao, {});
+        previousListed = yearend::listAssets(previousYear(), {});
+    });
+    qsizetype differences = 0;
+    const double procura = timed([&] {
+        const QHash<QString, qsizetype> index = yearend::indexByKey(previousListed);
+        for (auto at = yearend::nextDifference(listed, index, previousListed, 0); at;
+             at = yearend::nextDifference(listed, index, previousListed, *at + 1))
+            ++differences;
+    });
     QStringList texts;
     {
         db::Query q(year.log().BDLog, u"SELECT LOG FROM LOG WHERE ACAO = 'SQL' ORDER BY ID"_s);
@@ -254,5 +270,8 @@ int main(int argc, char **argv)
                 update / floor);
     std::printf("old way: %.3f ms/row over %d rows; update %.3f ms/row: %.1fx faster (aim >= 10)\n", perRowOld,
                 oldRows, perRowUpdate, perRowOld / perRowUpdate);
+    std::printf("adjustment: Abrir on %lld + %lld assets %9.1f ms, Proc. Diferença through them %9.1f ms "
+                "(%lld differences)\n",
+                qlonglong(listed.size()), qlonglong(previousListed.size()), abrir, procura, qlonglong(differences));
     return 0;
 }

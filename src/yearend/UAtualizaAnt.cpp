@@ -121,13 +121,13 @@ TFAtualizaAnt::TFAtualizaAnt(db::Connection &current, db::Connection &previous, 
     , m_previous(previous)
     , m_log(log)
 {
-    m_previous.acquire();
     build();
 }
 
 TFAtualizaAnt::~TFAtualizaAnt()
 {
-    m_previous.release();
+    if (m_usingPrevious)
+        m_previous.release();
 }
 
 void TFAtualizaAnt::build()
@@ -282,6 +282,11 @@ void TFAtualizaAnt::BitBtn1Click()
     });
     const AssetFilter filter{MaskEdit1->text(), EvDateEdit1->text(), EvDateEdit2->text()};
     QList<AssetRow> current, previous;
+    if (!m_usingPrevious) {
+        // the previous year is connected at the first "Abrir", and stays until the window closes
+        m_previous.acquire();
+        m_usingPrevious = true;
+    }
     try {
         current = listAssets(m_current, filter);
         previous = listAssets(m_previous, filter);

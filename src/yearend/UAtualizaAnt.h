@@ -60,6 +60,7 @@ private:
     QList<AssetRow> m_currentRows, m_previousRows;
     QHash<QString, qsizetype> m_currentIndex, m_previousIndex;
     qsizetype m_pairCurrent = -1, m_pairPrevious = -1;
+    bool m_usingPrevious = false;
 
     AssetRowsModel *m_currentModel = nullptr;
     AssetRowsModel *m_previousModel = nullptr;

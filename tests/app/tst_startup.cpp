@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -186,6 +187,29 @@ private slots:
         QCOMPARE(log.prepared, QStringList{u"|"_s + env.folder() + u"ARQ2026/|"_s});
         QVERIFY(log.pointedAtMain);
         QCOMPARE(log.entries, QStringList{u"patr01|ENTROU - MÓDULO PATRIMONIO|8"_s});
+    }
+
+    void designFlagShowsThePackageInformation()
+    {
+        TestEnv env;
+        env.createYear(env.year());
+        dialogs::ScriptedDialogs script;
+        RecordingLog log;
+        Session::setArguments({u"ok"_s, u"design"_s, u"patr01"_s});
+        QString caption, program;
+        bool mainWindowShown = false;
+        script.onExec([&](QDialog *d) {
+            caption = d->windowTitle();
+            program = d->findChild<QTreeWidget *>(u"TreeView1"_s)->topLevelItem(0)->text(0);
+            mainWindowShown = FrmPrincipal_Patrimonio && FrmPrincipal_Patrimonio->isVisible();
+            Session::requestTermination(); // the clerk then leaves
+            return 0;
+        });
+        runProgram(*qApp, log);
+        QCOMPARE(script.execCount(), 1);
+        QCOMPARE(caption, u"Package Information"_s);
+        QCOMPARE(program, QCoreApplication::applicationFilePath());
+        QVERIFY(mainWindowShown); // before the message loop, once the start is through
     }
 
     void failedLogPreparation()

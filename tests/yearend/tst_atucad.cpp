@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 class TestAtuCad : public QObject
@@ -96,6 +98,77 @@ private slots:
         run();
         QCOMPARE(script.execCount(), 0);
         QCOMPARE(script.messages().last().text, u"Operação Cancelada !!!"_s);
+        QCOMPARE(m_f.snapshot(), before);
+    }
+
+    void twoWorkstationsAtOnce()
+    {
+        // both copy the same rows: each row and its audit entry land once, nothing more is rejected
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PATRIMONIO_DIR"_s);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString &user : {u"ana"_s, u"bia"_s}) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(env);
+            p->start(QStringLiteral(ADMIN_PATH),
+                     {u"year-update"_s, u"--config"_s, m_f.env->folder(), u"--user"_s, user});
+            runs.push_back(std::move(p));
+        }
+        int copied = 0;
+        for (auto &p : runs) {
+            const CommandRun r = finishCommand(*p);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err.count(QRegularExpression(u"^\\d+ - INSERT"_s, QRegularExpression::MultilineOption)), 2);
+            for (const QString &line : r.out.split(u'\n'))
+                copied += line.section(u": "_s, 1).section(u' ', 0, 0).toInt();
+        }
+        QCOMPARE(copied, 8);
+        QCOMPARE(m_f.log->BDLog.scalar(u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s).toInt(), 8);
+        QCOMPARE(m_f.current().scalar(u"SELECT COUNT(*) FROM CADPAT"_s).toInt(), 2);
+        QCOMPARE(m_f.current().scalar(u"SELECT COUNT(*) FROM CADTIP"_s).toInt(), 3);
+    }
+
+    /// A signal while the run waits on an asset another session is inserting:
+    /// once that session gives up, the run stops and leaves nothing.
+    void signalCancels_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void signalCancels()
+    {
+        QFETCH(int, signal);
+        const QString before = m_f.snapshot();
+        auto holder = m_f.env->connect(2026);
+        holder->startTransaction();
+        holder->execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '000002', 'OCUPADO')"_s);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PATRIMONIO_DIR"_s);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ADMIN_PATH),
+                {u"year-update"_s, u"--config"_s, m_f.env->folder(), u"--user"_s, u"ana"_s});
+        QVERIFY(p.waitForStarted());
+        auto watcher = m_f.env->connect(2026);
+        const auto runWaits = [&watcher] {
+            watcher->startTransaction(); // the monitoring tables are a snapshot per transaction
+            const int n = watcher
+                              ->scalar(u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                       "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                       "MON$SQL_TEXT CONTAINING 'INSERT INTO \"CADPAT\"'"_s)
+                              .toInt();
+            watcher->commit();
+            return n == 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(runWaits() || p.state() == QProcess::NotRunning, 60000);
+        watcher->close();
+        QVERIFY(p.state() == QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        holder->rollback();
+        const CommandRun r = finishCommand(p);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"Operação Cancelada !!!"_s), qPrintable(r.err));
         QCOMPARE(m_f.snapshot(), before);
     }
 
