@@ -140,8 +140,9 @@ const char *const kHelp =
     "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
     "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
 
-    "  print list|inventory --config DIR [CRITÉRIOS] --pdf ARQUIVO\n"
+    "  print list|inventory --config DIR [CRITÉRIOS] [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO]\n"
     "      Imprime em ARQUIVO (PDF) a relação dos bens (list) ou o inventário\n"
+    "      (--xlsx, --csv: exporta as linhas selecionadas para planilha)\n"
     "      (inventory) com os critérios da tela Relação de Bens Patrimoniais:\n"
     "      [--group G] [--account C] [--tce-account C] [--type N] [--situation N]\n"
     "      [--supplier N] [--unit U] [--sector S] [--writeoff-type N]\n"
@@ -480,6 +481,9 @@ int refused(const AppError &e)
     return 1;
 }
 
+/// Exports @p sheet into @p target and says so (the depreciation commands' helper).
+bool exportSheet(const report::Sheet &sheet, const QString &target);
+
 int printAssetList(const QStringList &args, reports::ListKind kind)
 {
     using namespace reports;
@@ -488,14 +492,27 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
                                          u"--unit"_s,  u"--sector"_s,    u"--writeoff-type"_s};
     QStringList known = codeOptions;
     known << u"--config"_s << u"--pdf"_s << u"--period"_s << u"--from-date"_s << u"--to-date"_s << u"--process-from"_s
-          << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s;
+          << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s << u"--xlsx"_s << u"--csv"_s;
     QMap<QString, QString> o;
     QStringList flags;
     if (const int code = readOptions(args, o, known, {u"--totals-only"_s}, &flags))
         return code;
-    if (const int code = requireFolderAndPdf(o, u"print list e print inventory precisam de --config e --pdf."_s))
-        return code;
+    const QString xlsx = o.value(u"--xlsx"_s), csv = o.value(u"--csv"_s);
+    const bool sheets = !xlsx.isEmpty() || !csv.isEmpty();
+    if (!sheets || !o.value(u"--pdf"_s).isEmpty())
+        if (const int code = requireFolderAndPdf(o,
+                                                 u"print list e print inventory precisam de --config e --pdf "
+                                                 "(ou --xlsx, --csv)."_s))
+            return code;
     const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
+    if (config.isEmpty() || !QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    for (const QString &file : {xlsx, csv})
+        if (!file.isEmpty())
+            if (const QString why = report::sheetRefusal(file); !why.isEmpty()) {
+                err() << "Erro: " << why << "\n";
+                return 1;
+            }
     AssetListCriteria c;
     const int period = choice(o, u"--period"_s, {u"acquisition"_s, u"revaluation"_s, u"writeoff"_s}, 0);
     const int condition = choice(o, u"--condition"_s,
@@ -520,18 +537,42 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
     if (totalsOnly && kind != ListKind::Inventory)
         return usage(u"--totals-only vale só para print inventory."_s);
 
+    // the list's rows as spreadsheets, beside or instead of the PDF
+    const auto exportRows = [&](db::Connection &main, const AssetListStatement &statement) {
+        db::Query q(main, statement.sql);
+        q.bindAll(statement.params);
+        q.execute();
+        const report::Sheet sheet =
+            report::sheetOf(q, kind == ListKind::Inventory ? u"Inventário"_s : u"Relação de Bens"_s);
+        return (xlsx.isEmpty() || exportSheet(sheet, xlsx)) && (csv.isEmpty() || exportSheet(sheet, csv)) ? 0 : 1;
+    };
+    // codes padded and named as the screen does when they are left
+    const auto criteriaStatement = [&](db::Connection &main) {
+        for (int i = 0; i < kCodeCount; ++i) {
+            const QString typed = o.value(codeOptions[i]);
+            if (typed.trimmed().isEmpty())
+                continue;
+            CodeValue &v = c.codes[size_t(i)];
+            v.text = paddedCode(Code(i), typed);
+            v.name = lookUpCode(main, Code(i), v.text, c[Code::Unit].text).value_or(QString());
+        }
+        return assetListStatement(c);
+    };
+    if (pdf.isEmpty()) {
+        ProgramFolder folder(config);
+        if (!folder.start())
+            return 1;
+        try {
+            return exportRows(folder.data.Conexao, criteriaStatement(folder.data.Conexao));
+        } catch (const CriteriaRefused &e) {
+            return refused(e);
+        }
+    }
     return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
         try {
-            // codes padded and named as the screen does when they are left
-            for (int i = 0; i < kCodeCount; ++i) {
-                const QString typed = o.value(codeOptions[i]);
-                if (typed.trimmed().isEmpty())
-                    continue;
-                CodeValue &v = c.codes[size_t(i)];
-                v.text = paddedCode(Code(i), typed);
-                v.name = lookUpCode(data.Conexao, Code(i), v.text, c[Code::Unit].text).value_or(QString());
-            }
-            const AssetListStatement statement = assetListStatement(c);
+            const AssetListStatement statement = criteriaStatement(data.Conexao);
+            if (sheets && exportRows(data.Conexao, statement) != 0)
+                return 1;
             AssetListReport list(data.Conexao);
             const report::Layout layout =
                 UserLayout::forPrinting(AssetListReport::member(kind), AssetListReport::builtIn(kind));

@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 
 #include "OutputFile.h"
+#include "db/Query.h"
 #include "text/Decimal.h"
 
 #include <QDate>
@@ -84,6 +85,52 @@ std::optional<OutputFile::Kind> kindOf(const QString &target)
 }
 
 } // namespace
+
+Sheet sheetOf(db::Query &q, const QString &name)
+{
+    Sheet sheet;
+    sheet.name = name;
+    QList<int> shown;
+    for (int c = 0; c < q.columnCount(); ++c) {
+        const db::ColumnInfo &info = q.column(c);
+        Sheet::Kind kind = Sheet::Kind::Text;
+        switch (info.kind) {
+        case db::ColumnKind::Blob:
+            continue;
+        case db::ColumnKind::Integer:
+            kind = Sheet::Kind::Integer;
+            break;
+        case db::ColumnKind::Float:
+            kind = Sheet::Kind::Money;
+            break;
+        case db::ColumnKind::Decimal:
+            kind = Sheet::Kind::Number;
+            break;
+        case db::ColumnKind::Date:
+        case db::ColumnKind::DateTime:
+            kind = Sheet::Kind::Date;
+            break;
+        default:
+            break;
+        }
+        sheet.columns.append({info.name, kind, kind == Sheet::Kind::Text ? qBound(8.0, info.length * 0.8, 50.0) : 14});
+        shown.append(c);
+    }
+    while (q.next()) {
+        QVariantList row;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const Sheet::Kind kind = sheet.columns[i].kind;
+            if (kind == Sheet::Kind::Money || kind == Sheet::Kind::Number) {
+                const std::optional<Decimal> d = q.decimal(shown[i]);
+                row.append(d ? QVariant::fromValue(*d) : QVariant());
+            } else {
+                row.append(q.value(shown[i]));
+            }
+        }
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
 
 QString sheetRefusal(const QString &target)
 {

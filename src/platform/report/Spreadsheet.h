@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace db {
+class Query;
+}
+
 namespace report {
 
 /// A table to hand to a spreadsheet: typed columns and rows of values.
@@ -26,6 +30,12 @@ struct Sheet
     QList<Column> columns;
     QList<QVariantList> rows;
 };
+
+/// Every row of the executed query @p q as a sheet named @p name, each
+/// column typed after the engine's: whole numbers, floating-point values as
+/// money (the register keeps its amounts so), exact decimals as numbers,
+/// dates, text; binary columns are left out.
+Sheet sheetOf(db::Query &q, const QString &name);
 
 /// Writes @p sheet as an Excel workbook: a bold header row, frozen below
 /// the header, column widths, number cells for numbers and money (format
