@@ -75,12 +75,7 @@ std::unique_ptr<report::Report> Evolucao::report(const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-    }
-    EntityLayout::setLogo(l, m_main);
+    EntityLayout::setHeading(l, m_main);
     EntityLayout::setText(l, u"lblPeriodo"_s, u"Período: "_s + m_rf.periodText());
     EntityLayout::setText(l, u"lblConferencia"_s, m_rf.tieText());
     EntityLayout::setText(l, u"lblVersao"_s, u"Patrimônio – Versão "_s + Session::version());
