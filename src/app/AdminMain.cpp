@@ -9,6 +9,7 @@
 #include "BulkProgress.h"
 #include "Dados_Log.h"
 #include "Duplication.h"
+#include "Evolucao.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "FreeNumbers.h"
@@ -16,16 +17,19 @@
 #include "Histories.h"
 #include "MovementDocuments.h"
 #include "KedoConfig.h"
+#include "MonthlyRun.h"
 #include "Relatorio.h"
 #include "Requisitions.h"
 #include "ResponsibilityTerm.h"
 #include "Revaluation.h"
+#include "RollForward.h"
 #include "Schema.h"
 #include "Session.h"
 #include "Tdm.h"
 #include "TrataErros.h"
 #include "TermoMov.h"
 #include "UserLayout.h"
+#include "UsefulLife.h"
 #include "YearAdjust.h"
 #include "YearUpdate.h"
 #include "db/Connection.h"
@@ -35,6 +39,7 @@
 #include "report/Output.h"
 #include "report/OutputFile.h"
 #include "report/Report.h"
+#include "report/Spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +131,27 @@ const char *const kHelp =
     "        [--origin-unit U --origin-sector S] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) os termos de transferência das transferências\n"
     "      para a unidade e o setor no período, um termo por unidade e setor de origem.\n"
+    "  useful-life --config DIR [--user NOME] (--list | --set CONTA=MESES[,RESIDUAL%]\n"
+    "              | --exempt CONTA | --remove CONTA | --set-asset GGG/CCCCCC=MESES[,RESIDUAL%]\n"
+    "              | --exempt-asset GGG/CCCCCC | --remove-asset GGG/CCCCCC)\n"
+    "      Mostra ou altera a tabela de vida útil: por conta patrimonial a vida útil\n"
+    "      em meses e o valor residual em percentual (120,10 ou 120,2.5%), ou\n"
+    "      \"não depreciar\" (--exempt); por bem, as exceções do laudo. Cada alteração\n"
+    "      fica no LOG do ano em nome de NOME (padrão: o usuário do sistema).\n"
+    "  depreciate --config DIR --month AAAA-MM [--user NOME] [--undo]\n"
+    "      Calcula a depreciação da competência (linear, pela tabela de vida útil),\n"
+    "      numa só transação, registrada no LOG. As competências são processadas em\n"
+    "      ordem, uma vez cada; de novo a mesma competência não altera nada. Bens em\n"
+    "      uso cuja conta não está na tabela são listados e não depreciados.\n"
+    "      --undo desfaz a competência, que deve ser a última processada.\n"
+    "      SIGINT ou SIGTERM cancela a execução sem gravar nada.\n"
+    "  print rollforward --config DIR --from AAAA-MM --to AAAA-MM [--detail]\n"
+    "          [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO]\n"
+    "      A evolução do imobilizado no período, por conta (por bem com --detail):\n"
+    "      saldo inicial, incorporações, baixas, reavaliações, depreciação do\n"
+    "      período e acumulada, saldo final e valor líquido, e a conferência.\n"
+    "  print depreciation --config DIR --from AAAA-MM --to AAAA-MM [--xlsx ARQUIVO] [--csv ARQUIVO]\n"
+    "      Exporta as linhas de depreciação das competências do período.\n"
     "  year-update --config DIR --user NOME\n"
     "      Atualiza os cadastros com o exercício anterior: inclui nas tabelas do ano\n"
     "      os registros do ano anterior que elas não têm, sem alterar nem excluir\n"
@@ -141,8 +167,9 @@ const char *const kHelp =
     "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
     "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
     "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
-    "  print list|inventory --config DIR [CRITÉRIOS] --pdf ARQUIVO\n"
+    "  print list|inventory --config DIR [CRITÉRIOS] [--pdf ARQUIVO] [--xlsx ARQUIVO] [--csv ARQUIVO]\n"
     "      Imprime em ARQUIVO (PDF) a relação dos bens (list) ou o inventário\n"
+    "      (--xlsx, --csv: exporta as linhas selecionadas para planilha)\n"
     "      (inventory) com os critérios da tela Relação de Bens Patrimoniais:\n"
     "      [--group G] [--account C] [--tce-account C] [--type N] [--situation N]\n"
     "      [--supplier N] [--unit U] [--sector S] [--writeoff-type N]\n"
@@ -492,6 +519,9 @@ int refused(const AppError &e)
     return 1;
 }
 
+/// Exports @p sheet into @p target and says so (the depreciation commands' helper).
+bool exportSheet(const report::Sheet &sheet, const QString &target);
+
 int printAssetList(const QStringList &args, reports::ListKind kind)
 {
     using namespace reports;
@@ -500,14 +530,27 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
                                          u"--unit"_s,  u"--sector"_s,    u"--writeoff-type"_s};
     QStringList known = codeOptions;
     known << u"--config"_s << u"--pdf"_s << u"--period"_s << u"--from-date"_s << u"--to-date"_s << u"--process-from"_s
-          << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s;
+          << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s << u"--xlsx"_s << u"--csv"_s;
     QMap<QString, QString> o;
     QStringList flags;
     if (const int code = readOptions(args, o, known, {u"--totals-only"_s}, &flags))
         return code;
-    if (const int code = requireFolderAndPdf(o, u"print list e print inventory precisam de --config e --pdf."_s))
-        return code;
+    const QString xlsx = o.value(u"--xlsx"_s), csv = o.value(u"--csv"_s);
+    const bool sheets = !xlsx.isEmpty() || !csv.isEmpty();
+    if (!sheets || !o.value(u"--pdf"_s).isEmpty())
+        if (const int code = requireFolderAndPdf(o,
+                                                 u"print list e print inventory precisam de --config e --pdf "
+                                                 "(ou --xlsx, --csv)."_s))
+            return code;
     const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
+    if (config.isEmpty() || !QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    for (const QString &file : {xlsx, csv})
+        if (!file.isEmpty())
+            if (const QString why = report::sheetRefusal(file); !why.isEmpty()) {
+                err() << "Erro: " << why << "\n";
+                return 1;
+            }
     AssetListCriteria c;
     const int period = choice(o, u"--period"_s, {u"acquisition"_s, u"revaluation"_s, u"writeoff"_s}, 0);
     const int condition = choice(o, u"--condition"_s,
@@ -532,18 +575,42 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
     if (totalsOnly && kind != ListKind::Inventory)
         return usage(u"--totals-only vale só para print inventory."_s);
 
+    // the list's rows as spreadsheets, beside or instead of the PDF
+    const auto exportRows = [&](db::Connection &main, const AssetListStatement &statement) {
+        db::Query q(main, statement.sql);
+        q.bindAll(statement.params);
+        q.execute();
+        const report::Sheet sheet =
+            report::sheetOf(q, kind == ListKind::Inventory ? u"Inventário"_s : u"Relação de Bens"_s);
+        return (xlsx.isEmpty() || exportSheet(sheet, xlsx)) && (csv.isEmpty() || exportSheet(sheet, csv)) ? 0 : 1;
+    };
+    // codes padded and named as the screen does when they are left
+    const auto criteriaStatement = [&](db::Connection &main) {
+        for (int i = 0; i < kCodeCount; ++i) {
+            const QString typed = o.value(codeOptions[i]);
+            if (typed.trimmed().isEmpty())
+                continue;
+            CodeValue &v = c.codes[size_t(i)];
+            v.text = paddedCode(Code(i), typed);
+            v.name = lookUpCode(main, Code(i), v.text, c[Code::Unit].text).value_or(QString());
+        }
+        return assetListStatement(c);
+    };
+    if (pdf.isEmpty()) {
+        ProgramFolder folder(config);
+        if (!folder.start())
+            return 1;
+        try {
+            return exportRows(folder.data.Conexao, criteriaStatement(folder.data.Conexao));
+        } catch (const CriteriaRefused &e) {
+            return refused(e);
+        }
+    }
     return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
         try {
-            // codes padded and named as the screen does when they are left
-            for (int i = 0; i < kCodeCount; ++i) {
-                const QString typed = o.value(codeOptions[i]);
-                if (typed.trimmed().isEmpty())
-                    continue;
-                CodeValue &v = c.codes[size_t(i)];
-                v.text = paddedCode(Code(i), typed);
-                v.name = lookUpCode(data.Conexao, Code(i), v.text, c[Code::Unit].text).value_or(QString());
-            }
-            const AssetListStatement statement = assetListStatement(c);
+            const AssetListStatement statement = criteriaStatement(data.Conexao);
+            if (sheets && exportRows(data.Conexao, statement) != 0)
+                return 1;
             AssetListReport list(data.Conexao);
             const report::Layout layout =
                 UserLayout::forPrinting(AssetListReport::member(kind), AssetListReport::builtIn(kind));
@@ -955,6 +1022,294 @@ int revaluationCommand(const QStringList &args, bool posting)
     return !output || output->commit(*printed) ? 0 : 1;
 }
 
+// ---- depreciation -------------------------------------------------------------------
+
+/// The operator a command's changes are logged for: --user, else the system's user.
+QString commandUser(const QString &given)
+{
+    if (!given.trimmed().isEmpty())
+        return given.trimmed();
+    const QString system = qEnvironmentVariable("USER");
+    return system.isEmpty() ? u"patrimonio-admin"_s : system;
+}
+
+/// Reads "--name value" options (each may come more than once) into
+/// @p values; the usage's exit code on an unknown option, 0 otherwise.
+/// @p flags are options without a value.
+int readOptionMap(const QStringList &args, const QStringList &names, const QStringList &flags,
+                  QMap<QString, QStringList> &values)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (flags.contains(args[i])) {
+            values[args[i]].append(u"1"_s);
+        } else if (names.contains(args[i]) && i + 1 < args.size()) {
+            values[args[i]].append(args[i + 1]);
+            ++i;
+        } else {
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+        }
+    }
+    return 0;
+}
+
+/// "MESES[,RESIDUAL%]" as the table's months and residual.
+std::pair<int, Decimal> lifeValues(const QString &text)
+{
+    const int comma = text.indexOf(u',');
+    const int months = depreciation::readMonths(comma < 0 ? text : text.left(comma));
+    const Decimal residual = comma < 0 ? Decimal() : depreciation::readResidual(text.mid(comma + 1));
+    return {months, residual};
+}
+
+int usefulLifeCommand(const QStringList &args)
+{
+    QMap<QString, QStringList> o;
+    const QStringList changes{u"--set"_s,       u"--exempt"_s,       u"--remove"_s,
+                              u"--set-asset"_s, u"--exempt-asset"_s, u"--remove-asset"_s};
+    if (const int code = readOptionMap(args, QStringList{u"--config"_s, u"--user"_s} + changes, {u"--list"_s}, o))
+        return code;
+    int actions = o.contains(u"--list"_s) ? 1 : 0;
+    for (const QString &c : changes)
+        actions += int(o.value(c).size());
+    if (o.value(u"--config"_s).size() != 1 || actions != 1)
+        return usage(u"useful-life precisa de --config e de uma só ação: --list, --set, --exempt, --remove, "
+                     "--set-asset, --exempt-asset ou --remove-asset."_s);
+    const QString config = o.value(u"--config"_s).first();
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    const QString user = commandUser(o.value(u"--user"_s).value(0));
+    if (!o.value(u"--user"_s).isEmpty())
+        Session::setArguments({u"ok"_s, QString(), user});
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    db::Connection &main = folder.data.Conexao;
+    using namespace depreciation;
+
+    if (o.contains(u"--list"_s)) {
+        out() << "Conta   Meses  Residual  Título\n";
+        for (const AccountLife &a : accounts(main))
+            out() << a.balco.leftJustified(8)
+                  << (a.exempt ? u"não depreciar"_s : QString::number(*a.months)).leftJustified(7)
+                  << (a.exempt ? QString() : a.residual.toString(Decimal::Convention::Program, 2) + u'%')
+                         .rightJustified(8)
+                  << "  " << a.titco << "\n";
+        const QList<AssetLife> own = assetExceptions(main);
+        if (!own.isEmpty())
+            out() << "\nExceções por bem:\n";
+        for (const AssetLife &a : own)
+            out() << a.natur << '/' << a.chapa << "  "
+                  << (a.exempt ? u"não depreciar"_s
+                               : (a.months ? QString::number(*a.months) + u" meses"_s : u"meses da conta"_s) + u", "_s
+                              + (a.residual ? a.residual->toString(Decimal::Convention::Program, 2) + u'%'
+                                            : u"residual da conta"_s))
+                  << "\n";
+        return 0;
+    }
+
+    TdmLog log;
+    if (!prepareLog(log, main))
+        return 1;
+    try {
+        const auto single = [&o](const QString &name) { return o.value(name).value(0); };
+        if (o.contains(u"--set"_s)) {
+            const QString v = single(u"--set"_s);
+            const int eq = v.indexOf(u'=');
+            if (eq <= 0)
+                return usage(u"Use --set CONTA=MESES[,RESIDUAL%]: %1"_s.arg(v));
+            const auto [months, residual] = lifeValues(v.mid(eq + 1));
+            saveAccount(main, log, {v.left(eq).trimmed(), {}, months, residual, false}, user);
+            out() << "Conta " << v.left(eq).trimmed() << ": " << months << " meses, residual "
+                  << residual.toString(Decimal::Convention::Program, 2) << "%.\n";
+        } else if (o.contains(u"--exempt"_s)) {
+            saveAccount(main, log, {single(u"--exempt"_s).trimmed(), {}, {}, {}, true}, user);
+            out() << "Conta " << single(u"--exempt"_s).trimmed() << ": não depreciar.\n";
+        } else if (o.contains(u"--remove"_s)) {
+            if (!removeAccount(main, log, single(u"--remove"_s).trimmed(), user)) {
+                err() << "A conta " << single(u"--remove"_s).trimmed() << " não está na tabela.\n";
+                return 1;
+            }
+            out() << "Conta " << single(u"--remove"_s).trimmed() << " retirada da tabela.\n";
+        } else {
+            const QString name = o.contains(u"--set-asset"_s) ? u"--set-asset"_s
+                : o.contains(u"--exempt-asset"_s)             ? u"--exempt-asset"_s
+                                                              : u"--remove-asset"_s;
+            const QString v = single(name);
+            const int eq = v.indexOf(u'=');
+            QPair<QString, QString> key;
+            try {
+                key = assetKey(eq < 0 ? v : v.left(eq));
+            } catch (const AppError &e) {
+                return usage(e.text());
+            }
+            if (name == u"--set-asset"_s) {
+                if (eq <= 0)
+                    return usage(u"Use --set-asset GGG/CCCCCC=MESES[,RESIDUAL%]: %1"_s.arg(v));
+                const auto [months, residual] = lifeValues(v.mid(eq + 1));
+                saveAsset(main, log, {key.first, key.second, months, residual, false}, user);
+            } else if (name == u"--exempt-asset"_s) {
+                saveAsset(main, log, {key.first, key.second, {}, {}, true}, user);
+            } else if (!removeAsset(main, log, key.first, key.second, user)) {
+                err() << "O bem " << key.first << '/' << key.second << " não tem exceção na tabela.\n";
+                return 1;
+            }
+            out() << "Bem " << key.first << '/' << key.second << ": alterado.\n";
+        }
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int depreciateCommand(const QStringList &args)
+{
+    QMap<QString, QStringList> o;
+    if (const int code = readOptionMap(args, {u"--config"_s, u"--month"_s, u"--user"_s}, {u"--undo"_s}, o))
+        return code;
+    if (o.value(u"--config"_s).size() != 1 || o.value(u"--month"_s).size() != 1)
+        return usage(u"depreciate precisa de --config e --month."_s);
+    const QString config = o.value(u"--config"_s).first();
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    const std::optional<depreciation::Month> month = depreciation::parseMonth(o.value(u"--month"_s).first());
+    if (!month)
+        return usage(u"Competência inválida: %1 (use AAAA-MM)"_s.arg(o.value(u"--month"_s).first()));
+    const QString user = commandUser(o.value(u"--user"_s).value(0));
+    Session::setArguments({u"ok"_s, QString(), user});
+    SignalProgress progress; // from here a signal cancels the run
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    db::Connection &main = folder.data.Conexao;
+    TdmLog log;
+    if (!prepareLog(log, main))
+        return 1;
+    SignalProgress::catchSignals(); // the stop is ours, not the database client's
+    using namespace depreciation;
+    const QString shown = monthText(*month);
+    try {
+        if (o.contains(u"--undo"_s)) {
+            const int rows = undo(main, log, *month, user);
+            out() << "Depreciação da competência " << shown << " desfeita: " << rows << " linhas removidas.\n";
+            return 0;
+        }
+        const RunResult r = run(main, log, *month, KedoConfig::read().year(), user, &progress);
+        switch (r.outcome) {
+        case RunResult::Outcome::Done:
+            break;
+        case RunResult::Outcome::AlreadyRun:
+            out() << "A competência " << shown << " já foi processada: nada foi alterado.\n";
+            return 0;
+        case RunResult::Outcome::Cancelled:
+            err() << "Operação Cancelada !!!\n";
+            return 1;
+        case RunResult::Outcome::Failed:
+            err() << "Foram encontrados erros na depreciação. Operação Cancelada!\n";
+            err().flush();
+            trataErros(r.error);
+            return 1;
+        }
+        out() << "Competência " << shown << ": " << r.assets << " bens depreciados, total "
+              << r.total.toString(Decimal::Convention::Program, 2) << ".\n";
+        if (!r.skipped.isEmpty()) {
+            out() << "Bens em uso não depreciados:\n";
+            for (const Skipped &s : r.skipped)
+                out() << "  " << s.asset << ": " << s.reason << "\n";
+        }
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+/// Exports @p sheet into @p target and says so.
+bool exportSheet(const report::Sheet &sheet, const QString &target)
+{
+    QString why;
+    if (!report::exportSheet(sheet, target, &why)) {
+        err() << "Erro: " << why << "\n";
+        return false;
+    }
+    out() << "Exportado: " << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << " ("
+          << sheet.rows.size() << " linhas)\n";
+    return true;
+}
+
+/// print rollforward (@p detailRows false) and print depreciation (true).
+int rollForwardCommand(const QStringList &args, bool detailRows)
+{
+    QMap<QString, QStringList> o;
+    QStringList names{u"--config"_s, u"--from"_s, u"--to"_s, u"--xlsx"_s, u"--csv"_s};
+    if (!detailRows)
+        names.append(u"--pdf"_s);
+    if (const int code = readOptionMap(args, names, detailRows ? QStringList() : QStringList{u"--detail"_s}, o))
+        return code;
+    const QString pdf = o.value(u"--pdf"_s).value(0), xlsx = o.value(u"--xlsx"_s).value(0),
+                  csv = o.value(u"--csv"_s).value(0);
+    if (o.value(u"--config"_s).size() != 1 || o.value(u"--from"_s).size() != 1 || o.value(u"--to"_s).size() != 1
+        || (pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty()))
+        return usage(detailRows ? u"print depreciation precisa de --config, --from, --to e --xlsx ou --csv."_s
+                                : u"print rollforward precisa de --config, --from, --to e --pdf, --xlsx ou --csv."_s);
+    const QString config = o.value(u"--config"_s).first();
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    using namespace depreciation;
+    const std::optional<Month> from = parseMonth(o.value(u"--from"_s).first());
+    const std::optional<Month> to = parseMonth(o.value(u"--to"_s).first());
+    if (!from || !to)
+        return usage(u"Competência inválida (use AAAA-MM)."_s);
+    // every target is checked before anything is read
+    for (const auto &[file, kind] :
+         {std::pair{xlsx, report::OutputFile::Kind::Xlsx}, std::pair{csv, report::OutputFile::Kind::Csv}})
+        if (!file.isEmpty())
+            if (const QString why = report::OutputFile::refusal(QFileInfo(file).absoluteFilePath(), kind);
+                !why.isEmpty()) {
+                err() << "Erro: " << why << "\n";
+                return 1;
+            }
+    std::optional<PdfOutput> output;
+    if (!pdf.isEmpty()) {
+        output.emplace(pdf);
+        if (!output->open())
+            return 1;
+    }
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    db::Connection &main = folder.data.Conexao;
+    try {
+        const int fiscalYear = KedoConfig::read().year();
+        checkPeriod(*from, *to, fiscalYear);
+        if (detailRows) {
+            const report::Sheet sheet = depreciationSheet(main, *from, *to);
+            return (xlsx.isEmpty() || exportSheet(sheet, xlsx)) && (csv.isEmpty() || exportSheet(sheet, csv)) ? 0 : 1;
+        }
+        const RollForward rf = rollForward(main, *from, *to, fiscalYear);
+        const Evolucao::Level level = o.contains(u"--detail"_s) ? Evolucao::Level::Assets : Evolucao::Level::Accounts;
+        out() << "Período: " << rf.periodText() << "\n" << rf.tieText() << "\n";
+        const report::Sheet sheet = rollForwardSheet(rf, level);
+        if (!xlsx.isEmpty() && !exportSheet(sheet, xlsx))
+            return 1;
+        if (!csv.isEmpty() && !exportSheet(sheet, csv))
+            return 1;
+        if (output) {
+            Evolucao evolucao(main, rf, level);
+            const LayoutMember &member =
+                level == Evolucao::Level::Accounts ? LayoutMembers::evolucao() : LayoutMembers::evolucaoBens();
+            std::unique_ptr<report::Report> r =
+                evolucao.report(UserLayout::forPrinting(member, Evolucao::builtIn(level)));
+            if (!output->write(*r) || !output->commit(*r))
+                return 1;
+        }
+    } catch (const Refused &r) {
+        err() << r.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // ---- the year turn -----------------------------------------------------------------
 
 int yearUpdate(const QStringList &args)
@@ -1232,6 +1587,7 @@ int main(int argc, char **argv)
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
+    depreciation::installCardLine(); // the book value on the registration card
     try {
         if (command == u"create-year"_s)
             return createYear(args);
@@ -1252,6 +1608,8 @@ int main(int argc, char **argv)
                 {u"revaluations"_s, [](const QStringList &a) { return printHistory(a, History::Kind::Revaluations); }},
                 {u"plate-changes"_s, [](const QStringList &a) { return printHistory(a, History::Kind::PlateChanges); }},
                 {u"free-numbers"_s, printFreeNumbers},
+                {u"rollforward"_s, [](const QStringList &a) { return rollForwardCommand(a, false); }},
+                {u"depreciation"_s, [](const QStringList &a) { return rollForwardCommand(a, true); }},
             };
             const QString document = args.isEmpty() ? QString() : args.first();
             QStringList names;
@@ -1268,6 +1626,10 @@ int main(int argc, char **argv)
             return duplicateCommand(args);
         if (command == u"requisitions"_s)
             return requisitionsCommand(args);
+        if (command == u"useful-life"_s)
+            return usefulLifeCommand(args);
+        if (command == u"depreciate"_s)
+            return depreciateCommand(args);
         if (command == u"year-update"_s)
             return yearUpdate(args);
         if (command == u"year-diff"_s)

@@ -23,7 +23,9 @@
 #include "CadTipoBai.h"
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
+#include "CadVidaUtil.h"
 #include "Depreciacao.h"
+#include "Depreciar.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -215,6 +217,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"situacoes"_s, framed(u"Cadastro de Situações de Bens"_s, makeWindow<registers::TFrmCadSituacaoBem>)},
         {u"fornecedores"_s, framed(u"Cadastro de Fornecedores"_s, makeWindow<registers::TFrmCadFornecedor>)},
         {u"tiposbaixa"_s, framed(u"Cadastro de Tipos de Baixa"_s, makeWindow<registers::TFrmCadTipoBai>)},
+        {u"vidautil"_s, framed(u"Tabela de Vida Útil e Valor Residual"_s, makeWindow<depreciation::TFrmCadVidaUtil>)},
+        {u"depreciacao"_s, framed(u"Depreciação Mensal"_s, makeWindow<depreciation::TFrmDepreciar>)},
         {u"ficha"_s, Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
         {u"requisicoes"_s, Task{QString(), K::Modal, makeWindow<assets::TFrmCadRequi>}},
         {u"totalanual"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTotAnual>}},
@@ -458,6 +462,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                             taskItem(u"Situao1", u"Sit&uações de Bens", u"situacoes"),
                             taskItem(u"Fornecedores1", u"&Fornecedores", u"fornecedores"),
                             taskItem(u"TiposdeBaixas1", u"Tipos de &Baixa", u"tiposbaixa"),
+                            taskItem(u"VidaUtil1", u"Tabela de &Vida Útil", u"vidautil"),
                         }),
                 subMenu(u"Listagem1", u"&Relatórios   ",
                         {
@@ -487,6 +492,9 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                         separator(),
                         taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
                                  u"acertar"),
+                        separator(),
+                        taskItem(u"DepreciacaoMensal1", u"&Depreciação Mensal e Evolução do Imobilizado",
+                                 u"depreciacao"),
                         separator(),
                         commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
                     }),

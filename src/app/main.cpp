@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Application.h"
+#include "MonthlyRun.h"
 #include "Startup.h"
 
 int main(int argc, char **argv)
@@ -10,5 +11,6 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     // SIGTERM ends the program through the event loop: the exit entry is written
     app.handleTerminationSignals();
+    depreciation::installCardLine(); // the book value on the registration card
     return runProgram(app);
 }

@@ -173,6 +173,7 @@ forms::SearchConfig assetSearch()
         {u"Chapa Original"_s, plateMask},
     };
     c.criteriaColumns = 4;
+    c.exportable = true;
     c.grid = {
         {u"NATUR"_s, u"Natureza"_s},      {u"CHAPA"_s, u"Chapa"_s},         {u"BALCO"_s, u"Cód Patrim."_s},
         {u"DISCR"_s, u"Discriminação"_s}, {u"CODLO_ATUAL"_s, u"Unidade"_s}, {u"DESDO_ATUAL"_s, u"Sub-Unidade"_s},

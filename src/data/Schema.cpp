@@ -353,6 +353,35 @@ QStringList statementsOf(const QString &name, const QString &prefix)
 
 } // namespace
 
+bool upgradeTables(db::Connection &main, const QStringList &tables)
+{
+    bool added = false;
+    for (const QString &table : tables) {
+        const auto exists = [&main, &table] {
+            return main.scalar(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"_s, {{u"NAME"_s, table}})
+                .isValid();
+        };
+        if (exists())
+            continue;
+        const QRegularExpression index(u"^CREATE\\s+INDEX\\s+\\S+\\s+ON\\s+"_s + QRegularExpression::escape(table)
+                                           + u"\\s"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+        QStringList statements = statementsOf(u"year_tables.sql"_s, u"CREATE TABLE "_s + table + u' ');
+        for (const QString &s : statementsOf(u"year_tables.sql"_s, u"CREATE INDEX "_s))
+            if (index.match(s).hasMatch())
+                statements.append(s);
+        try {
+            for (const QString &s : statements)
+                main.execute(s);
+            added = true;
+        } catch (const db::DbError &) {
+            if (!exists()) // not made by another start meanwhile: a real failure
+                throw;
+        }
+    }
+    return added;
+}
+
 bool upgradeLockRows(db::Connection &main)
 {
     const auto tableExists = [&main] {

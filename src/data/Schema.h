@@ -95,6 +95,12 @@ bool upgradeMovementIncorpa(db::Connection &main);
 /// loses finds the table or row made by the other.
 bool upgradeLockRows(db::Connection &main);
 
+/// Creates the tables @p tables of the year tables script (with the indices
+/// the script makes on them) in a database that lacks them; true when any was
+/// made. Two workstations starting at once may both try: the one that loses
+/// finds the table made by the other.
+bool upgradeTables(db::Connection &main, const QStringList &tables);
+
 /// Brings the year rule @p trigger of a database made by an older version to
 /// the text of the year rules script (CREATE OR ALTER); true when it changed.
 /// A database another workstation keeps busy may refuse the change: it stays

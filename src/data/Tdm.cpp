@@ -145,6 +145,8 @@ void Tdm::start()
     limboOutcomes = resolveLimbo();
     Schema::upgradeMovementIncorpa(Conexao);
     Schema::upgradeLockRows(Conexao);
+    Schema::upgradeTables(
+        Conexao, {u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s, u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s});
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;

@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "FormParts.h"
 
+#include "EntryKeys.h"
 #include "widgets/BoundImage.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -66,6 +69,20 @@ widgets::BoundLabel *nameBox(const QString &name, db::DataSource *source, const 
     l->setMinimumWidth(minimumWidth);
     l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return l;
+}
+
+void addLabelled(QGridLayout *grid, int row, int column, const QString &caption, QWidget *field)
+{
+    grid->addWidget(buddyLabel(caption, field->parentWidget(), field), row, column);
+    grid->addWidget(field, row, column + 1);
+}
+
+QLineEdit *entryEdit(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    installEntryKeys(e);
+    return e;
 }
 
 QToolButton *searchButton(const QString &name, const QString &hint, QWidget *parent)

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QStyle>
 
+class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -38,6 +40,14 @@ QPushButton *cancelButton(QWidget *parent);
 /// A label naming @p buddy: its buddy, so that its accelerator and screen
 /// readers reach the field.
 QLabel *buddyLabel(const QString &text, QWidget *parent, QWidget *buddy = nullptr);
+
+/// Puts @p field at (@p row, @p column + 1) of @p grid and, at (@p row,
+/// @p column), its label (buddyLabel) with @p caption.
+void addLabelled(QGridLayout *grid, int row, int column, const QString &caption, QWidget *field);
+
+/// A plain edit of a data-entry window named @p name: Enter and the arrows
+/// move between the controls (installEntryKeys).
+QLineEdit *entryEdit(const QString &name, QWidget *parent);
 
 /// A sunken box showing the name that field @p field of @p source holds (the
 /// name of a looked-up code).

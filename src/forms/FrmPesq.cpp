@@ -4,6 +4,7 @@
 
 #include "ErrorReport.h"
 #include "FormParts.h"
+#include "GridExport.h"
 #include "Tdm.h"
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
@@ -156,6 +157,10 @@ void TFrmPesq::buildUi()
     BitBtn4 = formButton(u"BitBtn4"_s, u"&Novo"_s, box);
     wire(BitBtn4, &TFrmPesq::BitBtn4Click);
     bottom->addWidget(BitBtn4);
+    BitBtnExportar = formButton(u"BitBtnExportar"_s, u"E&xportar"_s, box);
+    BitBtnExportar->setVisible(m_config.exportable);
+    wire(BitBtnExportar, &TFrmPesq::BitBtnExportarClick);
+    bottom->addWidget(BitBtnExportar);
     bottom->addStretch();
     static const std::array<std::tuple<const char *, QString, void (db::ClientDataSet::*)()>, 4> steps{{
         {"|<", u"Primeiro"_s, &db::ClientDataSet::first},
@@ -229,6 +234,11 @@ void TFrmPesq::BitBtn3Click()
         m_query.setParam(name, value);
     m_query.open();
     DBGrid1->setFocus();
+}
+
+void TFrmPesq::BitBtnExportarClick()
+{
+    exportSheet(this, sheetOf(m_query, m_config.grid, windowTitle().trimmed()), u"pesquisa.xlsx"_s);
 }
 
 void TFrmPesq::BitBtn4Click()

@@ -59,6 +59,8 @@ struct SearchConfig
     /// The member's register, opened by "&Novo" with tag 2 and this search as
     /// its opener; null: "&Novo" does nothing.
     std::function<DataEntryWindow *(QWidget *parent)> createRegister;
+    /// "E&xportar" shows and writes the rows found to a spreadsheet.
+    bool exportable = false;
 };
 
 /// The search-form family: a modal window in which the user finds a record
@@ -95,8 +97,9 @@ public:
     // handlers
     void FormShow() override;
     void RadioGroup1Click();
-    void BitBtn3Click(); ///< "&Pesquisar"
-    void BitBtn4Click(); ///< "&Novo"
+    void BitBtn3Click();        ///< "&Pesquisar"
+    void BitBtn4Click();        ///< "&Novo"
+    void BitBtnExportarClick(); ///< "E&xportar"
 
 protected:
     /// Leaving the text box (padding of masked codes in some members).
@@ -118,6 +121,7 @@ private:
     widgets::StripedGrid *DBGrid1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn4 = nullptr;
+    QPushButton *BitBtnExportar = nullptr;
 };
 
 /// The search statements of the tables keyed by an integer CODIGO with a

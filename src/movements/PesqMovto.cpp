@@ -59,6 +59,7 @@ forms::SearchConfig movementSearch(const std::shared_ptr<int> &kind)
         {u"Data do Movimento"_s, u"99/99/9999"_s},
     };
     c.criteriaColumns = 2;
+    c.exportable = true;
     c.grid = {
         {u"NUMERO"_s, u"Reg"_s}, {u"DATA"_s, u"Data"_s}, {u"TIPO"_s, u"Tipo"_s},
         {u"NATUR"_s, u"Grp."_s}, {u"BEM"_s, u"Chapa"_s}, {u"DISCR"_s, u"Descrição do Bem"_s},

@@ -84,6 +84,24 @@ QString FichaCadastral::longDate(const QDate &date)
         .arg(date.year());
 }
 
+namespace {
+
+FichaCadastral::BookValueSource &bookValueSource()
+{
+    static FichaCadastral::BookValueSource source;
+    return source;
+}
+
+/// The plain-paper layout's name: the card layout has no room for the line.
+const QString kPlainLayout = u"relatorio"_s;
+
+} // namespace
+
+void FichaCadastral::setBookValueSource(BookValueSource source)
+{
+    bookValueSource() = std::move(source);
+}
+
 std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &layout)
 {
     auto r = std::make_unique<report::Report>(layout);
@@ -97,6 +115,24 @@ std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &lay
     r->beforeElement(u"txtFornecedor"_s, [](report::Element &e, report::PrintContext &ctx) {
         e.setText(supplierLine(ctx.value(u"CODIF"_s), ctx.value(u"NOME"_s), ctx.value(u"NOTA"_s)));
     });
+    // the book value, below the values, only once depreciation has been run
+    const BookValueSource &book = bookValueSource();
+    if (l.name == kPlainLayout && book.anyRun && book.line && book.anyRun(m_connection)) {
+        report::Element e;
+        e.kind = report::ElementKind::Field;
+        e.name = u"txtValorContabil"_s;
+        e.left = 100.0;
+        e.top = 162.6;
+        e.width = 97.4;
+        e.height = 4.4;
+        e.font.name = u"Draft 10cpi"_s;
+        e.font.size = 10;
+        l.detail.elements.push_back(e);
+        r->beforeElement(u"txtValorContabil"_s, [this](report::Element &el, report::PrintContext &ctx) {
+            el.setText(bookValueSource().line(m_connection, ctx.value(u"NATUR"_s).toString(),
+                                              ctx.value(u"CHAPA"_s).toString()));
+        });
+    }
     r->setSource(&m_rows);
     return r;
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -47,6 +48,17 @@ public:
     /// "05 de março de 2008".
     static QString longDate(const QDate &date);
     static const QString &selectSql();
+
+    /// Where the plain-paper card takes the asset's book value from: whether
+    /// depreciation was ever run in the year, and the line for one asset
+    /// ("" for none). Set by the program at start; unset, the card has no
+    /// such line.
+    struct BookValueSource
+    {
+        std::function<bool(db::Connection &)> anyRun;
+        std::function<QString(db::Connection &, const QString &natur, const QString &chapa)> line;
+    };
+    static void setBookValueSource(BookValueSource source);
 
 private:
     db::Connection &m_connection;

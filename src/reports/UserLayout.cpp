@@ -132,6 +132,31 @@ const LayoutMember &termoMov()
     return m;
 }
 
+// the roll-forward of the asset accounts and its per-asset detail: layout
+// files of the year's data folder, restored without closing the screen
+namespace {
+LayoutMember rollForwardMember(const QString &report, const QString &file, const QString &resource)
+{
+    return {report,   file,           u"D"_s,
+            resource, {kFile, kHelp}, LayoutMember::Warning::None,
+            {},       kConfirmationB, u"Layout Padrão Restaurado!"_s,
+            false};
+}
+} // namespace
+
+const LayoutMember &evolucao()
+{
+    static const LayoutMember m = rollForwardMember(u"Evolucao"_s, u"evolucao"_s, u":/depreciation/rollforward.json"_s);
+    return m;
+}
+
+const LayoutMember &evolucaoBens()
+{
+    static const LayoutMember m =
+        rollForwardMember(u"EvolucaoBens"_s, u"evolucao_bens"_s, u":/depreciation/rollforward_assets.json"_s);
+    return m;
+}
+
 } // namespace LayoutMembers
 
 namespace UserLayout {

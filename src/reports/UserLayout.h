@@ -38,6 +38,8 @@ const LayoutMember &responsa();
 const LayoutMember &patPrint();
 const LayoutMember &pa2Print();
 const LayoutMember &termoMov();
+const LayoutMember &evolucao();
+const LayoutMember &evolucaoBens();
 } // namespace LayoutMembers
 
 /// Finding, reading, designing and restoring a member's layout file.

@@ -174,11 +174,9 @@ TFrmDepreciacao::~TFrmDepreciacao()
 
 QLineEdit *TFrmDepreciacao::maskedEdit(const QString &name, const QString &mask)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(name);
+    QLineEdit *e = forms::entryEdit(name, this);
     if (!mask.isEmpty())
         e->setInputMask(formats::EditMask::parse(mask).inputMask());
-    forms::installEntryKeys(e);
     return e;
 }
 
@@ -202,12 +200,7 @@ QPushButton *TFrmDepreciacao::searchButton(const QString &name, QLineEdit *targe
 void TFrmDepreciacao::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
-    const auto labelled = [this](QGridLayout *box, int row, int column, const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        box->addWidget(label, row, column);
-        box->addWidget(field, row, column + 1);
-    };
+    const auto labelled = forms::addLabelled;
 
     auto *parameters = new QGroupBox(u" Parâmetros do Lançamento  "_s, this);
     parameters->setObjectName(u"GroupBox1"_s);

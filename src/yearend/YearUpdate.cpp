@@ -25,14 +25,16 @@ namespace yearend {
 const QStringList &carriedTables()
 {
     static const QStringList tables{
-        u"CADTIP"_s,  // asset types
-        u"CADSIT"_s,  // asset situations
-        u"CADBAI"_s,  // write-off types
-        u"CADPATD"_s, // units
-        u"CADPATG"_s, // asset groups
-        u"CADPATS"_s, // sub-units (their unit first)
-        u"DESFOR"_s,  // suppliers
-        u"CADPAT"_s,  // assets (every register above first)
+        u"CADTIP"_s,            // asset types
+        u"CADSIT"_s,            // asset situations
+        u"CADBAI"_s,            // write-off types
+        u"CADPATD"_s,           // units
+        u"CADPATG"_s,           // asset groups
+        u"CADPATS"_s,           // sub-units (their unit first)
+        u"DESFOR"_s,            // suppliers
+        u"CADPAT"_s,            // assets (every register above first)
+        u"PATR_VIDAUTIL"_s,     // the useful-life table per account
+        u"PATR_VIDAUTIL_BEM"_s, // its exceptions per asset
     };
     return tables;
 }

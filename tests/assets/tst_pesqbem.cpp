@@ -3,7 +3,7 @@
 // The asset search over a small register: every criterion with its masks and
 // reformatting, word-by-word descriptions, accents and apostrophes, refusals,
 // written-off rows in their colour, sorting by a title click, "&Novo" and
-// the calling contract.
+// the calling contract; the export of what was found.
 #include <QRadioButton>
 
 #include "../registers/RegisterFixture.h"
@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -166,6 +167,24 @@ private slots:
         QVERIFY(s->Query1().isActive());
         QCOMPARE(keys(*s), expected);
         QCOMPARE(QApplication::focusWidget(), grid(*s));
+    }
+
+    void exportsWhatWasFound()
+    {
+        dialogs::ScriptedDialogs script;
+        auto s = open();
+        QVERIFY(s);
+        search(*s, Plate, QString());
+        QTemporaryDir dir;
+        script.onFile(dir.filePath(u"bens.csv"_s));
+        click(s.get(), u"BitBtnExportar"_s);
+        QFile csv(dir.filePath(u"bens.csv"_s));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(script.texts().join(u'|')));
+        const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6); // the titles and every asset found
+        QVERIFY2(lines[0].contains(u";Discriminação;"_s), qPrintable(lines[0]));
+        QVERIFY2(lines[2].contains(u";CADEIRA GIRATÓRIA;"_s) && lines[2].contains(u";01/03/2025"_s),
+                 qPrintable(lines[2]));
     }
 
     void windowAndMasks()

@@ -24,14 +24,9 @@ QProcess *startAdmin(const QStringList &args)
     return startCommand(QStringLiteral(ADMIN_PATH), args);
 }
 
-Run finish(QProcess *p)
-{
-    return finishStarted(p);
-}
-
 Run admin(const QStringList &args)
 {
-    return finish(startAdmin(args));
+    return finishStarted(startAdmin(args));
 }
 
 } // namespace
@@ -166,7 +161,7 @@ private slots:
         QVERIFY(p->state() == QProcess::Running);
         ::kill(pid_t(p->processId()), signal);
         holder->rollback();
-        const Run r = finish(p);
+        const Run r = finishStarted(p);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Operação Cancelada !!!"_s), qPrintable(r.err));
         QCOMPARE(m_f.movements(), 0);

@@ -181,6 +181,7 @@ private slots:
                  "CADBAI: 0 incluídos, 0 rejeitados\nCADPATD: 1 incluídos, 0 rejeitados\n"
                  "CADPATG: 0 incluídos, 0 rejeitados\nCADPATS: 1 incluídos, 0 rejeitados\n"
                  "DESFOR: 1 incluídos, 1 rejeitados\nCADPAT: 1 incluídos, 1 rejeitados\n"
+                 "PATR_VIDAUTIL: 0 incluídos, 0 rejeitados\nPATR_VIDAUTIL_BEM: 0 incluídos, 0 rejeitados\n"
                  "Atualização finalizada com sucesso!!!\n"_s);
         QVERIFY(first.err.startsWith(u"1 - INSERT INTO DESFOR (CODIF,NOME) VALUES (11,'"_s));
         QVERIFY(first.err.contains(u"\n2 - INSERT INTO CADPAT ("_s));

@@ -59,14 +59,16 @@ private slots:
         QCOMPARE(m_watcher.begun,
                  QStringList({u"Atualizando: CADTIP/3"_s, u"Atualizando: CADSIT/2"_s, u"Atualizando: CADBAI/2"_s,
                               u"Atualizando: CADPATD/3"_s, u"Atualizando: CADPATG/1"_s, u"Atualizando: CADPATS/2"_s,
-                              u"Atualizando: DESFOR/2"_s, u"Atualizando: CADPAT/3"_s}));
+                              u"Atualizando: DESFOR/2"_s, u"Atualizando: CADPAT/3"_s, u"Atualizando: PATR_VIDAUTIL/0"_s,
+                              u"Atualizando: PATR_VIDAUTIL_BEM/0"_s}));
         QCOMPARE(m_watcher.lastAdvance, 3);
         QStringList counts;
         for (const yearend::TableCount &t : m_result.tables)
             counts << u"%1 %2 %3"_s.arg(t.table).arg(t.copied).arg(t.rejected);
         QCOMPARE(counts,
                  QStringList({u"CADTIP 2 0"_s, u"CADSIT 2 0"_s, u"CADBAI 0 0"_s, u"CADPATD 1 0"_s, u"CADPATG 0 0"_s,
-                              u"CADPATS 1 0"_s, u"DESFOR 1 1"_s, u"CADPAT 1 1"_s}));
+                              u"CADPATS 1 0"_s, u"DESFOR 1 1"_s, u"CADPAT 1 1"_s, u"PATR_VIDAUTIL 0 0"_s,
+                              u"PATR_VIDAUTIL_BEM 0 0"_s}));
     }
 
     void copiedValues_data()

@@ -296,6 +296,63 @@ CREATE TABLE PATR_TRAVA (
 );
 
 INSERT INTO PATR_TRAVA (NOME) VALUES ('CHAPA');
+INSERT INTO PATR_TRAVA (NOME) VALUES ('DEPRECIACAO');
+
+
+-- Depreciation (the module's own) -------------------------------------------
+-- Useful life and residual value per asset account of the chart, as the
+-- municipality's decree sets them; NAODEPRECIA = 'S' for accounts that are
+-- never depreciated (land, heritage, works of art).
+CREATE TABLE PATR_VIDAUTIL (
+    BALCO       VARCHAR(6) NOT NULL,
+    MESES       INTEGER,
+    RESIDUAL    NUMERIC(5,2) DEFAULT 0 NOT NULL,
+    NAODEPRECIA CHAR(1) DEFAULT 'N' NOT NULL,
+    CONSTRAINT PK_PATR_VIDAUTIL PRIMARY KEY (BALCO),
+    CONSTRAINT CK_PATR_VIDAUTIL CHECK (NAODEPRECIA IN ('S', 'N') AND (NAODEPRECIA = 'S' OR MESES > 0)
+        AND RESIDUAL BETWEEN 0 AND 100)
+);
+
+-- The exceptions a valuation report sets for one asset; a null column takes
+-- the account's value.
+CREATE TABLE PATR_VIDAUTIL_BEM (
+    NATUR       VARCHAR(3) NOT NULL,
+    CHAPA       VARCHAR(6) NOT NULL,
+    MESES       INTEGER,
+    RESIDUAL    NUMERIC(5,2),
+    NAODEPRECIA CHAR(1) DEFAULT 'N' NOT NULL,
+    CONSTRAINT PK_PATR_VIDAUTIL_BEM PRIMARY KEY (NATUR, CHAPA),
+    CONSTRAINT CK_PATR_VIDAUTIL_BEM CHECK (NAODEPRECIA IN ('S', 'N') AND (MESES IS NULL OR MESES > 0)
+        AND (RESIDUAL IS NULL OR RESIDUAL BETWEEN 0 AND 100))
+);
+
+-- One row per asset and month of a depreciation run (COMPETENCIA is the
+-- first day of the month): the depreciable amount of the asset's current
+-- base, the month's amount, the accumulated depreciation since that base
+-- and the book value after the month.
+CREATE TABLE PATR_DEPRECIACAO (
+    NATUR       VARCHAR(3) NOT NULL,
+    CHAPA       VARCHAR(6) NOT NULL,
+    COMPETENCIA DATE NOT NULL,
+    BASE        NUMERIC(18,2) NOT NULL,
+    VALOR       NUMERIC(18,2) NOT NULL,
+    ACUMULADA   NUMERIC(18,2) NOT NULL,
+    LIQUIDO     NUMERIC(18,2) NOT NULL,
+    CONSTRAINT PK_PATR_DEPRECIACAO PRIMARY KEY (NATUR, CHAPA, COMPETENCIA)
+);
+
+CREATE INDEX IX_PATR_DEPRECIACAO_COMP ON PATR_DEPRECIACAO (COMPETENCIA);
+
+-- One row per month run: its key makes a second run of the month wait for
+-- the first and then fail instead of writing the month twice.
+CREATE TABLE PATR_DEPRECIACAO_EXEC (
+    COMPETENCIA DATE NOT NULL,
+    USUARIO     VARCHAR(20),
+    DATA        TIMESTAMP,
+    BENS        INTEGER,
+    TOTAL       NUMERIC(18,2),
+    CONSTRAINT PK_PATR_DEPRECIACAO_EXEC PRIMARY KEY (COMPETENCIA)
+);
 
 
 -- Rejection by the maintenance lock. The error translation recognises this

@@ -30,6 +30,39 @@ bool isPdf(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
 }
 
+bool isZip(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+QString kindName(OutputFile::Kind kind)
+{
+    switch (kind) {
+    case OutputFile::Kind::Xlsx:
+        return u"a planilha (.xlsx)"_s;
+    case OutputFile::Kind::Csv:
+        return u"o arquivo CSV (.csv)"_s;
+    case OutputFile::Kind::Pdf:
+        break;
+    }
+    return u"o PDF"_s;
+}
+
+/// Whether an existing file @p fi is of @p kind and may be replaced.
+bool sameKind(const QFileInfo &fi, OutputFile::Kind kind)
+{
+    switch (kind) {
+    case OutputFile::Kind::Xlsx:
+        return isZip(fi.absoluteFilePath());
+    case OutputFile::Kind::Csv:
+        return true; // the name says it
+    case OutputFile::Kind::Pdf:
+        break;
+    }
+    return isPdf(fi.absoluteFilePath());
+}
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -39,8 +72,9 @@ bool fail(QString *error, const QString &text)
 
 } // namespace
 
-OutputFile::OutputFile(QString target)
+OutputFile::OutputFile(QString target, Kind kind)
     : m_target(QFileInfo(target).absoluteFilePath())
+    , m_kind(kind)
 { }
 
 OutputFile::~OutputFile()
@@ -49,7 +83,7 @@ OutputFile::~OutputFile()
         QFile::remove(m_temporary);
 }
 
-QString OutputFile::refusal(const QString &target)
+QString OutputFile::refusal(const QString &target, Kind kind)
 {
     const QString shown = QDir::toNativeSeparators(target);
     const QFileInfo link(target);
@@ -57,19 +91,24 @@ QString OutputFile::refusal(const QString &target)
     const QFileInfo fi(link.isSymLink() ? link.symLinkTarget() : target);
     if (programFileName(link) || programFileName(fi))
         return u"%1 é um arquivo do sistema (banco de dados ou configuração) e não será substituído: "
-               "informe outro arquivo para o PDF."_s.arg(shown);
+               "informe outro arquivo para %2."_s.arg(shown, kindName(kind));
+    const QString suffix = kind == Kind::Xlsx ? u"xlsx"_s : (kind == Kind::Csv ? u"csv"_s : QString());
+    if (!suffix.isEmpty() && link.suffix().toLower() != suffix)
+        return u"O nome de %1 deve terminar em .%2."_s.arg(shown, suffix);
     if (!fi.exists())
         return {};
     if (!fi.isFile())
-        return u"%1 não é um arquivo: informe outro arquivo para o PDF."_s.arg(shown);
-    if (!isPdf(fi.absoluteFilePath()))
-        return u"O arquivo %1 já existe e não é um PDF: ele não será substituído."_s.arg(shown);
+        return u"%1 não é um arquivo: informe outro arquivo para %2."_s.arg(shown, kindName(kind));
+    if (!sameKind(fi, kind))
+        return kind == Kind::Pdf
+            ? u"O arquivo %1 já existe e não é um PDF: ele não será substituído."_s.arg(shown)
+            : u"O arquivo %1 já existe e não é uma planilha: ele não será substituído."_s.arg(shown);
     return {};
 }
 
 bool OutputFile::open(QString *error)
 {
-    const QString why = refusal(m_target);
+    const QString why = refusal(m_target, m_kind);
     if (!why.isEmpty())
         return fail(error, why);
     const QFileInfo fi(m_target);
@@ -91,7 +130,7 @@ bool OutputFile::commit(QString *error)
     if (m_temporary.isEmpty())
         return fail(error, u"Não foi possível gravar %1"_s.arg(QDir::toNativeSeparators(m_target)));
     // the target may have changed since open()
-    const QString why = refusal(m_target);
+    const QString why = refusal(m_target, m_kind);
     if (!why.isEmpty())
         return fail(error, why);
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)

@@ -6,22 +6,26 @@
 
 namespace report {
 
-/// The file a printed document is written to from the command line. The
-/// target is checked before anything is written: an existing file is replaced
-/// only when it is a PDF, and never is a database or configuration file of the
+/// The file a printed or exported document is written to from the command
+/// line. The target is checked before anything is written: an existing file
+/// is replaced only when it is of the document's kind (a PDF; a workbook
+/// named .xlsx; a file named .csv), a spreadsheet's name must say its kind,
+/// and never is a database or configuration file of the
 /// program taken as a target. The document is written under a temporary name
 /// beside the target and renamed into place only when complete, so a failed
 /// or interrupted run leaves the target as it was.
 class OutputFile
 {
 public:
-    explicit OutputFile(QString target);
+    enum class Kind { Pdf, Xlsx, Csv };
+
+    explicit OutputFile(QString target, Kind kind = Kind::Pdf);
     ~OutputFile(); ///< removes the temporary file unless committed
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
     /// Why @p target may not receive a document; empty when it may.
-    static QString refusal(const QString &target);
+    static QString refusal(const QString &target, Kind kind = Kind::Pdf);
 
     /// Checks the target and creates the temporary file beside it; false,
     /// with @p error set, when either is not possible.
@@ -36,6 +40,7 @@ public:
 
 private:
     QString m_target;
+    Kind m_kind;
     QString m_temporary;
 };
 
