@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "KedoConfig.h"
+#include "LogSeal.h"
 #include "Schema.h"
 #include "Session.h"
 #include "db/ClientDataSet.h"
@@ -261,12 +262,14 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
             // missing (or being made by another workstation): made whole, or waited for
             BDLog.close();
             const LogLocation where = LogLocation::read();
-            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)}, u"log_database.sql"_s,
-                                   Schema::logWholeCheck());
+            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)},
+                                   {u"log_database.sql"_s, u"log_seal.sql"_s}, Schema::logWholeCheck());
             BDLog.open();
         }
         for (const QString &trigger : Schema::upgradedLogTriggers())
             Schema::upgradeTrigger(BDLog, u"log_database.sql"_s, trigger);
+        LogSeal::upgrade(BDLog); // a log made before the seal: sealed from its next entry on
+        m_sealed = LogSeal::isSealed(BDLog);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;
@@ -328,8 +331,27 @@ void TdmLog::insert(const QString &user, int action, const QString &table, const
     m_insert->bind(u"ACAO"_s, word);
     m_insert->bind(u"TABELA"_s, table.isEmpty() ? QVariant() : QVariant(table));
     m_insert->bind(u"LOG"_s, text);
+    if (!m_sealed) {
+        m_insert->execute();
+        m_insert->close();
+        return;
+    }
+    if (BDLog.inTransaction()) {
+        // sealed when the caller's unit of work commits: the chain is locked only for that moment
+        m_insert->execute();
+        m_insert->close();
+        if (!m_sealAtCommit) {
+            m_sealAtCommit = true;
+            BDLog.onBeforeCommit([this] { LogSeal::sealPending(BDLog); });
+            BDLog.onTransactionEnd([this](bool) { m_sealAtCommit = false; });
+        }
+        return;
+    }
+    db::TransactionGuard guard(BDLog);
     m_insert->execute();
     m_insert->close();
+    LogSeal::sealPending(BDLog);
+    guard.commit();
 }
 
 void TdmLog::message(const QString &user, const QString &text, int action)
