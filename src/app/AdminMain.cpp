@@ -8,6 +8,8 @@
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "KedoConfig.h"
+#include "LogSeal.h"
+#include "PathBuilder.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
 #include "Schema.h"
@@ -16,6 +18,7 @@
 #include "TrataErros.h"
 #include "TermoMov.h"
 #include "UserLayout.h"
+#include "YearClosure.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
@@ -23,6 +26,7 @@
 #include "report/Output.h"
 #include "report/OutputFile.h"
 #include "report/Report.h"
+#include "text/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,6 +94,19 @@ const char *const kHelp =
     "               [--description TEXTO]\n"
     "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
+    "  audit verify --config DIR [--year AAAA]\n"
+    "      Verifica a cadeia de selos do LOG do ano (o do Kedo.ini, ou AAAA): sela\n"
+    "      antes as entradas que outros programas gravaram sem selo (seladas com\n"
+    "      atraso) e informa as entradas verificadas e a primeira entrada\n"
+    "      alterada, excluída ou incluída por fora, com ID, data, usuário e ação.\n"
+    "      Sai com 0 só quando a cadeia está íntegra.\n"
+    "  close-year --config DIR --year AAAA --user NOME --reason TEXTO [--reopen]\n"
+    "      Encerra o exercício AAAA: o banco de dados do ano passa a recusar toda\n"
+    "      inclusão, alteração e exclusão nas tabelas do módulo, de qualquer\n"
+    "      programa ou estação; consultas, impressões e a cópia para o ano\n"
+    "      seguinte continuam. --reopen reabre. Registrado no LOG do ano com o\n"
+    "      usuário e o motivo. Recusado enquanto outra estação tiver alterações\n"
+    "      não gravadas no exercício.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -522,6 +539,144 @@ int revaluationCommand(const QStringList &args, bool posting)
     return !output || output->commit(*printed) ? 0 : 1;
 }
 
+/// The databases of one fiscal year of the program folder @p config (the
+/// year of Kedo.ini unless @p year is given), opened by the commands that
+/// work on a year other than the program's own.
+struct YearFiles
+{
+    KedoConfig config;
+
+    static std::optional<YearFiles> locate(const QString &configDir, const QString &year)
+    {
+        if (!QFileInfo(configDir).isDir()) {
+            err() << "Pasta do programa não encontrada: " << configDir << "\n";
+            return std::nullopt;
+        }
+        qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(configDir).absolutePath()));
+        if (const QString problem = KedoConfig::fileProblem(); !problem.isEmpty()) {
+            err() << problem << "\n";
+            return std::nullopt;
+        }
+        YearFiles files{KedoConfig::read()};
+        if (!year.isEmpty()) {
+            bool ok = false;
+            const int y = year.toInt(&ok);
+            if (!ok || y < 1900 || y > 9999) {
+                err() << "Ano inválido: " << year << "\n";
+                return std::nullopt;
+            }
+            files.config.ano = QString::number(y);
+        }
+        return files;
+    }
+
+    Schema::Location at(const QString &file) const
+    {
+        return {config.servidor.trimmed(), file, clientLibraryFor(config.dll)};
+    }
+    Schema::Location main() const
+    {
+        return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s);
+    }
+    Schema::Location log() const { return at(config.logFolder() + u"SYSTEM.DAT"_s); }
+
+    static void open(db::Connection &c, const Schema::Location &where)
+    {
+        c.params() = where.moduleParams();
+        c.open();
+    }
+};
+
+int auditVerify(const QStringList &args)
+{
+    QString config, year;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--config"_s && i + 1 < args.size())
+            config = args[++i];
+        else if (args[i] == u"--year"_s && i + 1 < args.size())
+            year = args[++i];
+        else
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+    }
+    if (config.isEmpty())
+        return usage(u"audit verify precisa de --config."_s);
+    const auto files = YearFiles::locate(config, year);
+    if (!files)
+        return 1;
+    db::Connection log(u"BDLog"_s);
+    try {
+        YearFiles::open(log, files->log());
+    } catch (const db::DbError &) {
+        err() << "O LOG do exercício " << files->config.ano << " (" << files->log().connectionString()
+              << ") não pôde ser aberto.\n";
+        return 1;
+    }
+    const LogSeal::Verification v = LogSeal::verify(log);
+    out() << "Verificação do LOG do exercício " << files->config.ano << "\n";
+    for (const QString &line : v.lines())
+        out() << line << "\n";
+    out().flush();
+    return v.whole() ? 0 : 1;
+}
+
+int closeYear(const QStringList &args)
+{
+    QString config, year, user, reason;
+    bool reopen = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == u"--config"_s && hasValue)
+            config = args[++i];
+        else if (args[i] == u"--year"_s && hasValue)
+            year = args[++i];
+        else if (args[i] == u"--user"_s && hasValue)
+            user = args[++i];
+        else if (args[i] == u"--reason"_s && hasValue)
+            reason = args[++i];
+        else if (args[i] == u"--reopen"_s)
+            reopen = true;
+        else
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+    }
+    if (config.isEmpty() || year.isEmpty() || user.isEmpty() || reason.isEmpty())
+        return usage(u"close-year precisa de --config, --year, --user e --reason."_s);
+    const auto files = YearFiles::locate(config, year);
+    if (!files)
+        return 1;
+    db::Connection main(u"Conexao"_s);
+    try {
+        YearFiles::open(main, files->main());
+    } catch (const db::DbError &) {
+        err() << "O banco de dados do exercício " << files->config.ano << " (" << files->main().connectionString()
+              << ") não pôde ser aberto.\n";
+        return 1;
+    }
+    // the log of that year; system.ini keeps naming the one the program uses
+    const QString systemIni = Session::programFile(u"system.ini"_s);
+    const IniFile before(systemIni);
+    TdmLog log;
+    const bool prepared = log.prepare(files->config.servidor, files->config.logFolder(), files->config.dll);
+    if (before.exists())
+        before.save();
+    if (!prepared) {
+        err() << "Problemas ao criar Banco de Dados de Log. " << log.problem() << "\n";
+        return 1;
+    }
+    log.useForKeyLookups(main);
+    try {
+        YearClosure::setClosed(main, log, !reopen, user, reason);
+    } catch (const YearClosure::Refused &r) {
+        err() << QString(r.text()).replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    const YearClosure::State s = YearClosure::state(main);
+    out() << "Exercício " << files->config.ano
+          << (reopen ? " reaberto por " : " encerrado por ") << s.user << " em "
+          << s.when.toString(u"dd/MM/yyyy HH:mm"_s) << ".\n";
+    out().flush();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -554,6 +709,13 @@ int main(int argc, char **argv)
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);
+        if (command == u"audit"_s) {
+            if (!args.isEmpty() && args.first() == u"verify"_s)
+                return auditVerify(args.mid(1));
+            return usage(u"audit precisa da ação: verify"_s);
+        }
+        if (command == u"close-year"_s)
+            return closeYear(args);
         return usage(u"Comando desconhecido: %1"_s.arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";
