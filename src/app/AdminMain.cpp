@@ -574,10 +574,7 @@ struct YearFiles
     {
         return {config.servidor.trimmed(), file, clientLibraryFor(config.dll)};
     }
-    Schema::Location main() const
-    {
-        return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s);
-    }
+    Schema::Location main() const { return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s); }
     Schema::Location log() const { return at(config.logFolder() + u"SYSTEM.DAT"_s); }
 
     static void open(db::Connection &c, const Schema::Location &where)
@@ -670,8 +667,7 @@ int closeYear(const QStringList &args)
         return 1;
     }
     const YearClosure::State s = YearClosure::state(main);
-    out() << "Exercício " << files->config.ano
-          << (reopen ? " reaberto por " : " encerrado por ") << s.user << " em "
+    out() << "Exercício " << files->config.ano << (reopen ? " reaberto por " : " encerrado por ") << s.user << " em "
           << s.when.toString(u"dd/MM/yyyy HH:mm"_s) << ".\n";
     out().flush();
     return 0;
