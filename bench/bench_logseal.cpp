@@ -175,8 +175,8 @@ int main(int argc, char **argv)
             const QByteArray label = (batch == 1 ? u"one entry per commit"_s : u"100 entries per commit"_s)
                                          .append(processes == 1 ? u", 1 writer"_s : u", 2 writers"_s)
                                          .toUtf8();
-            std::printf("%-34s %10.3f %10.3f %7.2f\n", label.constData(), median(a) / perEntry,
-                        median(b) / perEntry, median(b) / median(a));
+            std::printf("%-34s %10.3f %10.3f %7.2f\n", label.constData(), median(a) / perEntry, median(b) / perEntry,
+                        median(b) / median(a));
         }
     }
     // the two-writer runs interleaved their entries: the chain must be whole

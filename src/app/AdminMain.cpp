@@ -7,6 +7,7 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
+#include "IntegrityReport.h"
 #include "KedoConfig.h"
 #include "LogSeal.h"
 #include "PathBuilder.h"
@@ -94,12 +95,13 @@ const char *const kHelp =
     "               [--description TEXTO]\n"
     "  print revaluation --config DIR --percent N [--sign +|-] [FILTROS] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) a lista da reavaliação, sem lançar nada.\n"
-    "  audit verify --config DIR [--year AAAA]\n"
+    "  audit verify --config DIR [--year AAAA] [--user NOME] [--pdf ARQUIVO]\n"
     "      Verifica a cadeia de selos do LOG do ano (o do Kedo.ini, ou AAAA): sela\n"
     "      antes as entradas que outros programas gravaram sem selo (seladas com\n"
     "      atraso) e informa as entradas verificadas e a primeira entrada\n"
     "      alterada, excluída ou incluída por fora, com ID, data, usuário e ação.\n"
-    "      Sai com 0 só quando a cadeia está íntegra.\n"
+    "      Sai com 0 só quando a cadeia está íntegra. --pdf imprime o Relatório de\n"
+    "      Integridade do Log em ARQUIVO, emitido em nome de NOME.\n"
     "  close-year --config DIR --year AAAA --user NOME --reason TEXTO [--reopen]\n"
     "      Encerra o exercício AAAA: o banco de dados do ano passa a recusar toda\n"
     "      inclusão, alteração e exclusão nas tabelas do módulo, de qualquer\n"
@@ -257,15 +259,29 @@ public:
     }
 
     /// Puts the written file in place and says so.
-    bool commit(const report::Report &r)
+    bool commit(const report::Report &r) { return commit(r.pageCount()); }
+
+    /// Writes laid-out pages and puts the file in place.
+    bool writePages(const report::PageList &pages)
+    {
+        QString why;
+        if (!report::writePdf(pages, m_output.temporaryPath(), &why)) {
+            err() << "Erro: " << why << "\n";
+            return false;
+        }
+        return commit(static_cast<int>(pages.size()));
+    }
+
+private:
+    bool commit(int pageCount)
     {
         QString why;
         if (!m_output.commit(&why)) {
             err() << "Erro: " << why << "\n";
             return false;
         }
-        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << r.pageCount()
-              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << pageCount
+              << (pageCount == 1 ? " página)\n" : " páginas)\n");
         return true;
     }
 };
@@ -586,17 +602,27 @@ struct YearFiles
 
 int auditVerify(const QStringList &args)
 {
-    QString config, year;
+    QString config, year, pdf, user = u"patrimonio-admin"_s;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--config"_s && i + 1 < args.size())
             config = args[++i];
         else if (args[i] == u"--year"_s && i + 1 < args.size())
             year = args[++i];
+        else if (args[i] == u"--pdf"_s && i + 1 < args.size())
+            pdf = args[++i];
+        else if (args[i] == u"--user"_s && i + 1 < args.size())
+            user = args[++i];
         else
             return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
     }
     if (config.isEmpty())
         return usage(u"audit verify precisa de --config."_s);
+    std::optional<PdfOutput> output;
+    if (!pdf.isEmpty()) {
+        output.emplace(pdf);
+        if (!output->open())
+            return 1;
+    }
     const auto files = YearFiles::locate(config, year);
     if (!files)
         return 1;
@@ -613,6 +639,17 @@ int auditVerify(const QStringList &args)
     for (const QString &line : v.lines())
         out() << line << "\n";
     out().flush();
+    if (output) {
+        db::Connection main(u"Conexao"_s);
+        try {
+            YearFiles::open(main, files->main());
+        } catch (const db::DbError &) {
+            err() << "O banco de dados do exercício " << files->config.ano << " não pôde ser aberto.\n";
+            return 1;
+        }
+        if (!output->writePages(integrity::integrityPages(main, v, files->config.ano, user)))
+            return 1;
+    }
     return v.whole() ? 0 : 1;
 }
 
@@ -678,7 +715,8 @@ int closeYear(const QStringList &args)
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
-    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0);
+    const bool printing = argc > 1
+        && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0 || qstrcmp(argv[1], "audit") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =

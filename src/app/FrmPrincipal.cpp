@@ -14,9 +14,11 @@
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
 #include "Depreciacao.h"
+#include "EncerraExercicio.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
+#include "Integridade.h"
 #include "KedoConfig.h"
 #include "Navigation.h"
 #include "Session.h"
@@ -212,6 +214,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"corfoco"_s, modal},
         {u"atucad"_s, modal},
         {u"acertar"_s, modal},
+        {u"integridade"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmIntegridadeLog>}},
+        {u"encerramento"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmEncerraExercicio>}},
     };
 }
 
@@ -467,6 +471,9 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                         separator(),
                         taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
                                  u"acertar"),
+                        separator(),
+                        taskItem(u"IntegridadedoLog1", u"Integridade do Log", u"integridade"),
+                        taskItem(u"EncerramentodoExercicio1", u"Encerramento do Exercício", u"encerramento"),
                         separator(),
                         commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
                     }),

@@ -315,6 +315,8 @@ Verification verify(db::Connection &log, bool seal)
         }
         q.close();
     }
+    if (expected > 1)
+        v.lastSeal = previous;
     if (headSeq >= expected) {
         Finding tail;
         tail.kind = Finding::Kind::Deleted;

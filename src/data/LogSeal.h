@@ -91,6 +91,7 @@ struct Verification
     qint64 unsealedBefore = 0; ///< entries older than the chain (written before the log was sealed)
     qint64 pending = 0;        ///< entries queued, not sealed yet (written by transactions still open)
     QVariant firstId;          ///< the first sealed entry; null when nothing is sealed
+    QByteArray lastSeal;       ///< the seal at the head of the chain as walked (hex)
     bool sealInstalled = true;
     QList<Finding> findings;
 
