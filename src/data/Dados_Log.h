@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "LogSeal.h"
 #include "SessionLog.h"
 #include "db/Connection.h"
 
@@ -80,6 +81,7 @@ private:
     bool m_prepared = false;
     bool m_sealed = false;       ///< the log database has the seal's chain
     bool m_sealAtCommit = false; ///< the explicit transaction seals its entries before it commits
+    LogSeal::Sealer m_sealer;
     QString m_problem;
     std::unique_ptr<db::Query> m_insert;
     db::Connection *m_keyConnection = nullptr;

@@ -9,6 +9,8 @@
 #include "db/Script.h"
 
 #include <QCryptographicHash>
+#include <QMap>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -54,25 +56,28 @@ Entry entryAt(const db::Query &q, const QString &prefix = {})
     return e;
 }
 
-/// The head of the chain, locked by this transaction until it ends. Another
-/// pass that held it and committed makes the lock fail once with an update
-/// conflict: read committed, the statement simply runs again.
-QPair<qint64, QByteArray> lockHead(db::Connection &log)
+/// The head of chain @p chain, locked by this transaction until it ends.
+/// Another pass that held it and committed makes the lock fail once with an
+/// update conflict: read committed, the statement simply runs again.
+QPair<qint64, QPair<qint64, QByteArray>> lockHead(db::Connection &log, int chain)
 {
     for (int attempt = 0;; ++attempt) {
         try {
-            db::Query q(log, u"SELECT SEQ, SELO FROM LOG_CADEIA WHERE CHAVE = 1 WITH LOCK"_s);
+            db::Query q(log, u"SELECT LOTE, SEQ, SELO FROM LOG_CADEIA WHERE CADEIA = :CADEIA WITH LOCK"_s);
+            q.bind(u"CADEIA"_s, chain);
             q.execute();
             if (!q.next()) {
-                // the first pass of a new chain makes its head; of two at once, one waits for the other
+                // the first pass of a chain makes its head; of two at once, one waits for the other
                 q.close();
-                log.execute(u"INSERT INTO LOG_CADEIA (CHAVE, SEQ) VALUES (1, 0)"_s);
+                log.execute(u"INSERT INTO LOG_CADEIA (CADEIA, LOTE, SEQ) VALUES (:CADEIA, 0, 0)"_s,
+                            {{u"CADEIA"_s, chain}});
                 continue;
             }
-            const qint64 seq = q.value(0).toLongLong();
-            const QVariant selo = q.value(1);
+            const qint64 lote = q.value(0).toLongLong();
+            const qint64 seq = q.value(1).toLongLong();
+            const QVariant selo = q.value(2);
             q.close();
-            return {seq, selo.isNull() ? firstPrevious() : selo.toString().trimmed().toLatin1()};
+            return {lote, {seq, selo.isNull() ? firstPrevious() : selo.toString().trimmed().toLatin1()}};
         } catch (const db::DbError &e) {
             // an update conflict, or the head another pass made a moment ago
             const bool again = e.isUpdateConflict() || e.text().contains(u"PK_LOG_CADEIA"_s);
@@ -80,6 +85,151 @@ QPair<qint64, QByteArray> lockHead(db::Connection &log)
                 throw;
         }
     }
+}
+
+struct Sealing
+{
+    Entry entry;
+    bool late = false;
+};
+
+/// The entries of other programs still queued that this pass can claim: a
+/// queued entry another pass is sealing at this moment is left to it.
+std::vector<Sealing> claimQueued(db::Connection &log)
+{
+    std::vector<Sealing> claimed;
+    db::Query q(log,
+                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\n"
+                "FROM LOG_PENDENTE P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+    q.execute();
+    while (q.next())
+        claimed.push_back({entryAt(q), true});
+    q.close();
+    std::vector<Sealing> mine;
+    for (Sealing &s : claimed) {
+        try {
+            if (log.execute(u"DELETE FROM LOG_PENDENTE WHERE ID = :ID"_s, {{u"ID"_s, s.entry.id}}) == 1)
+                mine.push_back(std::move(s));
+        } catch (const db::DbError &e) {
+            if (!e.isUpdateConflict())
+                throw;
+        }
+    }
+    return mine;
+}
+
+/// The entries this transaction wrote through the module: their texts are
+/// @p written when the rows match them, else read back.
+std::vector<Sealing> ownEntries(db::Connection &log, const std::vector<Entry> &written)
+{
+    std::vector<Sealing> own;
+    {
+        db::Query q(log,
+                    u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA\n"
+                    "FROM LOG_PROPRIAS P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+        q.execute();
+        while (q.next()) {
+            Entry e;
+            e.id = q.value(0).toDouble();
+            e.data = q.value(1).toDate();
+            e.hora = q.value(2).toTime();
+            e.usuario = q.value(3);
+            e.acao = q.value(4);
+            e.tabela = q.value(5);
+            own.push_back({e, false});
+        }
+        q.close();
+    }
+    bool known = own.size() == written.size();
+    for (size_t i = 0; known && i < own.size(); ++i) {
+        const Entry &row = own[i].entry;
+        const Entry &w = written[i];
+        known = row.usuario == w.usuario && row.acao == w.acao && row.tabela.isNull() == w.tabela.isNull()
+            && row.tabela.toString() == w.tabela.toString();
+        own[i].entry.log = w.log;
+    }
+    if (known)
+        return own;
+    // written by other code on this connection too: the texts as stored
+    own.clear();
+    db::Query q(log,
+                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\n"
+                "FROM LOG_PROPRIAS P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+    q.execute();
+    while (q.next())
+        own.push_back({entryAt(q), false});
+    q.close();
+    return own;
+}
+
+void appendEntryList(QByteArray &out, qint64 seq, const Sealing &s, const QByteArray &seal)
+{
+    appendField(out, QString::number(seq));
+    appendField(out, idText(s.entry.id));
+    appendField(out, s.entry.data.isValid() ? QVariant(s.entry.data.toString(u"yyyy-MM-dd"_s)) : QVariant());
+    appendField(out, s.entry.hora.isValid() ? QVariant(s.entry.hora.toString(u"HH:mm:ss"_s)) : QVariant());
+    appendField(out, s.entry.usuario);
+    appendField(out, s.entry.acao);
+    appendField(out, s.late ? u"S"_s : u"N"_s);
+    appendField(out, QString::fromLatin1(seal));
+}
+
+/// Reads the fields of an entry list back; false at its end or on bytes
+/// that are not a list.
+bool readField(const QByteArray &in, qsizetype &pos, QVariant &value)
+{
+    if (pos >= in.size())
+        return false;
+    const char tag = in[pos++];
+    if (tag == '\0') {
+        value = QVariant();
+        return true;
+    }
+    if (tag != '\1' || pos + 4 > in.size())
+        return false;
+    const qsizetype length = qFromBigEndian<quint32>(in.constData() + pos);
+    pos += 4;
+    if (pos + length > in.size())
+        return false;
+    value = QString::fromUtf8(in.constData() + pos, length);
+    pos += length;
+    return true;
+}
+
+/// One pass on @p chain; @p written: what the transaction wrote through the module.
+int pass(db::Connection &log, int chain, const std::vector<Entry> &written)
+{
+    db::TransactionGuard guard(log);
+    auto [lote, head] = lockHead(log, chain);
+    auto [seq, previous] = head;
+    std::vector<Sealing> entries = ownEntries(log, written);
+    std::vector<Sealing> queued = claimQueued(log);
+    entries.insert(entries.end(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+    if (entries.empty()) {
+        guard.commit();
+        return 0;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Sealing &a, const Sealing &b) { return a.entry.id < b.entry.id; });
+    const QByteArray before = previous;
+    QByteArray list;
+    for (const Sealing &s : entries) {
+        ++seq;
+        previous = sealOf(previous, seq, s.entry);
+        appendEntryList(list, seq, s, previous);
+    }
+    ++lote;
+    log.execute(u"INSERT INTO LOG_SELO (CADEIA, LOTE, ANTERIOR, SELO, ENTRADAS)\n"
+                "VALUES (:CADEIA, :LOTE, :ANTERIOR, :SELO, :ENTRADAS)"_s,
+                {{u"CADEIA"_s, chain},
+                 {u"LOTE"_s, lote},
+                 {u"ANTERIOR"_s, QString::fromLatin1(before)},
+                 {u"SELO"_s, QString::fromLatin1(previous)},
+                 {u"ENTRADAS"_s, list}});
+    log.execute(u"UPDATE LOG_CADEIA SET LOTE = :LOTE, SEQ = :SEQ, SELO = :SELO WHERE CADEIA = :CADEIA"_s,
+                {{u"LOTE"_s, lote}, {u"SEQ"_s, seq}, {u"SELO"_s, QString::fromLatin1(previous)}, {u"CADEIA"_s, chain}});
+    guard.commit();
+    return static_cast<int>(entries.size());
 }
 
 QString when(const QDate &d, const QTime &t)
@@ -136,52 +286,25 @@ bool upgrade(db::Connection &log)
     }
 }
 
+void Sealer::attached(db::Connection &log)
+{
+    m_written.clear();
+    m_chain = 0;
+    log.scalar(u"SELECT RDB$SET_CONTEXT('USER_SESSION', 'PATR_SELO', '1') FROM RDB$DATABASE"_s);
+    m_chain = static_cast<int>(
+        log.scalar(u"SELECT MOD(CURRENT_CONNECTION, :N) + 1 FROM RDB$DATABASE"_s, {{u"N"_s, kChains}}).toLongLong());
+}
+
+int Sealer::seal(db::Connection &log)
+{
+    const int sealed = pass(log, m_chain > 0 ? m_chain : 1, m_written);
+    m_written.clear();
+    return sealed;
+}
+
 int sealPending(db::Connection &log)
 {
-    db::TransactionGuard guard(log);
-    auto [seq, previous] = lockHead(log);
-
-    struct Pending
-    {
-        Entry entry;
-        bool late;
-    };
-    std::vector<Pending> pending;
-    {
-        // after the lock: what the pass before this one committed is visible
-        db::Query q(log,
-                    u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG,\n"
-                    "  IIF(P.RDB$RECORD_VERSION = CURRENT_TRANSACTION, 0, 1) AS ATRASADO\n"
-                    "FROM LOG_PENDENTE P JOIN LOG L ON L.ID = P.ID\n"
-                    "ORDER BY L.ID"_s);
-        q.execute();
-        while (q.next())
-            pending.push_back({entryAt(q), q.value(u"ATRASADO"_s).toInt() == 1});
-        q.close();
-    }
-    if (!pending.empty()) {
-        db::Query insert(log,
-                         u"INSERT INTO LOG_SELO (SEQ, ID, DATA, HORA, USUARIO, ACAO, ANTERIOR, SELO, ATRASADO)\n"
-                         "VALUES (:SEQ, :ID, :DATA, :HORA, :USUARIO, :ACAO, :ANTERIOR, :SELO, :ATRASADO)"_s);
-        for (const Pending &p : pending) {
-            ++seq;
-            const QByteArray seal = sealOf(previous, seq, p.entry);
-            insert.bind(u"SEQ"_s, seq);
-            insert.bind(u"ID"_s, p.entry.id);
-            insert.bind(u"DATA"_s, p.entry.data);
-            insert.bind(u"HORA"_s, p.entry.hora);
-            insert.bind(u"USUARIO"_s, p.entry.usuario);
-            insert.bind(u"ACAO"_s, p.entry.acao);
-            insert.bind(u"ANTERIOR"_s, QString::fromLatin1(previous));
-            insert.bind(u"SELO"_s, QString::fromLatin1(seal));
-            insert.bind(u"ATRASADO"_s, p.late ? u"S"_s : u"N"_s);
-            insert.execute();
-            insert.close();
-            previous = seal;
-        }
-    }
-    guard.commit();
-    return static_cast<int>(pending.size());
+    return pass(log, 1, {});
 }
 
 QString kindText(Finding::Kind kind)
@@ -212,139 +335,219 @@ Verification verify(db::Connection &log, bool seal)
         }
     }
 
-    // the head first: seals committed while the walk runs lie beyond it and are left for the next walk
-    qint64 headSeq = 0;
-    QByteArray headSeal;
+    // the heads first: passes committed while the walk runs lie beyond them and are left for the next walk
+    struct Head
     {
-        db::Query q(log, u"SELECT SEQ, SELO FROM LOG_CADEIA WHERE CHAVE = 1"_s);
+        qint64 lote = 0;
+        QByteArray selo;
+    };
+    QMap<int, Head> heads;
+    {
+        db::Query q(log, u"SELECT CADEIA, LOTE, SELO FROM LOG_CADEIA ORDER BY CADEIA"_s);
         q.execute();
-        if (q.next()) {
-            headSeq = q.value(0).toLongLong();
-            headSeal = q.value(1).toString().trimmed().toLatin1();
-        }
+        while (q.next())
+            heads[q.value(0).toInt()] = {q.value(1).toLongLong(), q.value(2).toString().trimmed().toLatin1()};
         q.close();
     }
 
-    // the seals that first reached a higher ID, with the time they were sealed: an entry
-    // below one of them that was written after it had been sealed came in from outside
-    struct Mark
+    db::Query entryRow(log, u"SELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, LOG FROM LOG WHERE ID = :ID"_s);
+    struct Sealed
     {
         double id;
         QDateTime sealedAt;
+        QDateTime written;
+        bool late;
+        Finding where;
     };
-    std::vector<Mark> marks;
-    auto insertedAfter = [&marks](double id, const QDateTime &written) -> const Mark * {
-        const auto it =
-            std::upper_bound(marks.begin(), marks.end(), id, [](double value, const Mark &m) { return value < m.id; });
-        if (it == marks.end() || !written.isValid())
-            return nullptr;
-        // the log keeps whole seconds
-        QDateTime sealed = it->sealedAt;
-        sealed.setTime(QTime(sealed.time().hour(), sealed.time().minute(), sealed.time().second()));
-        return written > sealed ? &*it : nullptr;
-    };
+    std::vector<Sealed> sealed;
 
-    qint64 expected = 1;
-    QByteArray previous = firstPrevious();
+    int chain = 0;
+    qint64 expectedLote = 1;
+    QByteArray previous;
+    const auto endOfChain = [&] {
+        if (chain == 0)
+            return;
+        const Head head = heads.value(chain);
+        if (head.lote >= expectedLote) {
+            Finding tail;
+            tail.kind = Finding::Kind::Deleted;
+            tail.chain = chain;
+            tail.seq = expectedLote;
+            tail.detail = u"cadeia %1: lotes de selo %2 a %3 ausentes, os últimos da cadeia"_s.arg(chain)
+                              .arg(expectedLote)
+                              .arg(head.lote);
+            v.findings.append(tail);
+        } else if (expectedLote > 1 && head.selo != previous) {
+            Finding f;
+            f.kind = Finding::Kind::Changed;
+            f.chain = chain;
+            f.seq = head.lote;
+            f.detail = u"cadeia %1: a cabeça da cadeia não confere com o último selo"_s.arg(chain);
+            v.findings.append(f);
+        }
+    };
     {
         db::Query q(log,
-                    u"SELECT S.SEQ, S.ID AS SID, S.DATA AS SDATA, S.HORA AS SHORA, S.USUARIO AS SUSUARIO,\n"
-                    "  S.ACAO AS SACAO, S.ANTERIOR, S.SELO, S.SELADO_EM, S.ATRASADO,\n"
-                    "  L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\n"
-                    "FROM LOG_SELO S LEFT JOIN LOG L ON L.ID = S.ID\n"
-                    "WHERE S.SEQ <= :HEAD ORDER BY S.SEQ"_s);
-        q.bind(u"HEAD"_s, headSeq);
+                    u"SELECT CADEIA, LOTE, ANTERIOR, SELO, SELADO_EM, ENTRADAS FROM LOG_SELO ORDER BY CADEIA, LOTE"_s);
         q.execute();
         while (q.next()) {
-            const qint64 seq = q.value(u"SEQ"_s).toLongLong();
-            const double sid = q.value(u"SID"_s).toDouble();
-            if (v.firstId.isNull() && seq == 1)
-                v.firstId = sid;
-            Finding f;
-            f.seq = seq;
-            f.id = sid;
-            f.data = q.value(u"SDATA"_s).toDate();
-            f.hora = q.value(u"SHORA"_s).toTime();
-            f.usuario = q.value(u"SUSUARIO"_s).toString();
-            f.acao = q.value(u"SACAO"_s).toString();
-            const QByteArray anterior = q.value(u"ANTERIOR"_s).toString().trimmed().toLatin1();
-            const QByteArray selo = q.value(u"SELO"_s).toString().trimmed().toLatin1();
-            if (seq != expected) {
+            const int c = q.value(0).toInt();
+            const qint64 lote = q.value(1).toLongLong();
+            if (c != chain) {
+                endOfChain();
+                chain = c;
+                expectedLote = 1;
+                previous = firstPrevious();
+            }
+            if (lote > heads.value(c).lote)
+                continue;
+            const QByteArray anterior = q.value(2).toString().trimmed().toLatin1();
+            const QByteArray selo = q.value(3).toString().trimmed().toLatin1();
+            const QDateTime sealedAt = q.value(4).toDateTime();
+            const QByteArray list = q.value(5).toByteArray();
+            if (lote != expectedLote) {
                 Finding gap;
                 gap.kind = Finding::Kind::Deleted;
-                gap.seq = expected;
-                gap.detail =
-                    u"selos %1 a %2 ausentes, antes da entrada ID %3"_s.arg(expected).arg(seq - 1).arg(idText(sid));
+                gap.chain = c;
+                gap.seq = expectedLote;
+                gap.detail = u"cadeia %1: lotes de selo %2 a %3 ausentes"_s.arg(c).arg(expectedLote).arg(lote - 1);
                 v.findings.append(gap);
             } else if (anterior != previous) {
-                Finding link = f;
+                Finding link;
                 link.kind = Finding::Kind::Changed;
-                link.detail = u"o selo anterior registrado não confere com a cadeia"_s;
+                link.chain = c;
+                link.seq = lote;
+                link.detail = u"cadeia %1: o lote %2 não continua o selo anterior"_s.arg(c).arg(lote);
                 v.findings.append(link);
             }
-            expected = seq + 1;
-            previous = selo;
-            ++v.checked;
-            if (q.value(u"ATRASADO"_s).toString() == u"S"_s)
-                ++v.sealedLate;
-
-            if (q.value(u"ID"_s).isNull()) {
-                f.kind = Finding::Kind::Deleted;
-                f.detail = u"a entrada selada não existe mais no LOG"_s;
-                v.findings.append(f);
-                continue;
-            }
-            const Entry entry = entryAt(q);
-            if (sealOf(anterior, seq, entry) != selo) {
-                f.kind = Finding::Kind::Changed;
-                f.data = entry.data;
-                f.hora = entry.hora;
-                f.usuario = entry.usuario.toString();
-                f.acao = entry.acao.toString();
-                f.detail = u"o conteúdo não confere com o selo"_s;
-                v.findings.append(f);
-            } else if (q.value(u"ATRASADO"_s).toString() == u"S"_s) {
-                if (const Mark *m = insertedAfter(sid, QDateTime(entry.data, entry.hora))) {
-                    f.kind = Finding::Kind::Inserted;
-                    f.detail = u"gravada depois de selada a entrada ID %1"_s.arg(idText(m->id));
+            expectedLote = lote + 1;
+            QByteArray running = anterior;
+            qsizetype pos = 0;
+            for (;;) {
+                QVariant fields[8];
+                bool ok = true;
+                for (QVariant &f : fields)
+                    ok = ok && readField(list, pos, f);
+                if (!ok)
+                    break;
+                Finding f;
+                f.chain = c;
+                f.seq = fields[0].toLongLong();
+                const double id = fields[1].toDouble();
+                f.id = id;
+                f.data = QDate::fromString(fields[2].toString(), u"yyyy-MM-dd"_s);
+                f.hora = QTime::fromString(fields[3].toString(), u"HH:mm:ss"_s);
+                f.usuario = fields[4].toString();
+                f.acao = fields[5].toString();
+                const bool late = fields[6].toString() == u"S"_s;
+                const QByteArray listed = fields[7].toString().toLatin1();
+                ++v.checked;
+                if (late)
+                    ++v.sealedLate;
+                entryRow.bind(u"ID"_s, id);
+                entryRow.execute();
+                const bool present = entryRow.next();
+                const Entry entry = present ? entryAt(entryRow) : Entry();
+                entryRow.close();
+                if (!present) {
+                    f.kind = Finding::Kind::Deleted;
+                    f.detail = u"a entrada selada não existe mais no LOG"_s;
+                    v.findings.append(f);
+                } else if (sealOf(running, f.seq, entry) != listed) {
+                    f.kind = Finding::Kind::Changed;
+                    f.data = entry.data;
+                    f.hora = entry.hora;
+                    f.usuario = entry.usuario.toString();
+                    f.acao = entry.acao.toString();
+                    f.detail = u"o conteúdo não confere com o selo"_s;
                     v.findings.append(f);
                 }
+                running = listed;
+                sealed.push_back({id, sealedAt, present ? QDateTime(entry.data, entry.hora) : QDateTime(), late, f});
             }
-            if (marks.empty() || sid > marks.back().id)
-                marks.push_back({sid, q.value(u"SELADO_EM"_s).toDateTime()});
+            if (running != selo) {
+                Finding f;
+                f.kind = Finding::Kind::Changed;
+                f.chain = c;
+                f.seq = lote;
+                f.detail = u"cadeia %1: a lista do lote %2 não confere com o seu selo"_s.arg(c).arg(lote);
+                v.findings.append(f);
+            }
+            previous = selo;
         }
         q.close();
+        endOfChain();
     }
-    if (expected > 1)
-        v.lastSeal = previous;
-    if (headSeq >= expected) {
-        Finding tail;
-        tail.kind = Finding::Kind::Deleted;
-        tail.seq = expected;
-        tail.detail = u"selos %1 a %2 ausentes: as últimas entradas seladas"_s.arg(expected).arg(headSeq);
-        v.findings.append(tail);
-    } else if (headSeq > 0 && headSeal != previous) {
-        Finding head;
-        head.kind = Finding::Kind::Changed;
-        head.seq = headSeq;
-        head.detail = u"a cabeça da cadeia não confere com o último selo"_s;
-        v.findings.append(head);
+    for (auto it = heads.constBegin(); it != heads.constEnd(); ++it) {
+        if (it.value().lote > 0
+            && std::none_of(sealed.begin(), sealed.end(), [&](const Sealed &s) { return s.where.chain == it.key(); })
+            && std::none_of(v.findings.begin(), v.findings.end(),
+                            [&](const Finding &f) { return f.chain == it.key(); })) {
+            Finding f;
+            f.kind = Finding::Kind::Deleted;
+            f.chain = it.key();
+            f.seq = 1;
+            f.detail = u"cadeia %1: lotes de selo 1 a %2 ausentes"_s.arg(it.key()).arg(it.value().lote);
+            v.findings.append(f);
+        }
     }
 
-    // entries past the start of the chain that are neither sealed nor waiting for a seal
+    // an entry sealed late below an entry that had been sealed before it was written came in from outside
+    std::sort(sealed.begin(), sealed.end(), [](const Sealed &a, const Sealed &b) { return a.id < b.id; });
+    std::vector<QDateTime> earliestAbove(sealed.size() + 1);
+    for (size_t i = sealed.size(); i-- > 0;) {
+        QDateTime t = sealed[i].sealedAt;
+        t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second())); // the log keeps whole seconds
+        const QDateTime &next = earliestAbove[i + 1];
+        earliestAbove[i] = next.isValid() && next < t ? next : t;
+    }
+    for (size_t i = 0; i < sealed.size(); ++i) {
+        const Sealed &s = sealed[i];
+        size_t above = i + 1;
+        while (above < sealed.size() && sealed[above].id == s.id)
+            ++above;
+        if (s.late && s.written.isValid() && earliestAbove[above].isValid() && s.written > earliestAbove[above]) {
+            Finding f = s.where;
+            f.kind = Finding::Kind::Inserted;
+            f.detail = u"gravada depois de seladas entradas posteriores"_s;
+            v.findings.append(f);
+        }
+    }
+    if (!sealed.empty())
+        v.firstId = sealed.front().id;
+    for (auto it = heads.constBegin(); it != heads.constEnd(); ++it)
+        if (it.value().lote > 0)
+            v.headSeals << u"cadeia %1, lote %2: %3"_s.arg(it.key())
+                               .arg(it.value().lote)
+                               .arg(QString::fromLatin1(it.value().selo));
+
+    // entries past the start of the seal that are neither sealed nor waiting for a seal
+    QSet<double> pendingIds;
     {
-        db::Query q(log,
-                    u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO FROM LOG L\n"
-                    "WHERE L.ID > :FIRST\n"
-                    "  AND NOT EXISTS (SELECT 1 FROM LOG_SELO S WHERE S.ID = L.ID)\n"
-                    "  AND NOT EXISTS (SELECT 1 FROM LOG_PENDENTE P WHERE P.ID = L.ID)\n"
-                    "ORDER BY L.ID"_s);
-        q.bind(u"FIRST"_s, v.firstId.isNull() ? 0.0 : v.firstId.toDouble());
+        db::Query q(log, u"SELECT ID FROM LOG_PENDENTE"_s);
         q.execute();
-        while (q.next() && !v.firstId.isNull()) {
+        while (q.next())
+            pendingIds.insert(q.value(0).toDouble());
+        q.close();
+    }
+    v.pending = pendingIds.size();
+    {
+        db::Query q(log, u"SELECT ID, DATA, HORA, USUARIO, ACAO FROM LOG ORDER BY ID"_s);
+        q.execute();
+        size_t at = 0;
+        while (q.next()) {
+            const double id = q.value(0).toDouble();
+            while (at < sealed.size() && sealed[at].id < id)
+                ++at;
+            if ((at < sealed.size() && sealed[at].id == id) || pendingIds.contains(id))
+                continue;
+            if (v.firstId.isNull() || id < v.firstId.toDouble()) {
+                ++v.unsealedBefore;
+                continue;
+            }
             Finding f;
             f.kind = Finding::Kind::Inserted;
-            f.id = q.value(0).toDouble();
+            f.id = id;
             f.data = q.value(1).toDate();
             f.hora = q.value(2).toTime();
             f.usuario = q.value(3).toString();
@@ -354,14 +557,9 @@ Verification verify(db::Connection &log, bool seal)
         }
         q.close();
     }
-    v.pending = log.scalar(u"SELECT COUNT(*) FROM LOG_PENDENTE"_s).toLongLong();
-    v.unsealedBefore = log.scalar(u"SELECT COUNT(*) FROM LOG L WHERE L.ID < :FIRST\n"
-                                  "  AND NOT EXISTS (SELECT 1 FROM LOG_SELO S WHERE S.ID = L.ID)\n"
-                                  "  AND NOT EXISTS (SELECT 1 FROM LOG_PENDENTE P WHERE P.ID = L.ID)"_s,
-                                  {{u"FIRST"_s, v.firstId.isNull() ? 1e300 : v.firstId.toDouble()}})
-                           .toLongLong();
-    std::stable_sort(v.findings.begin(), v.findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.seq < b.seq; });
+    std::stable_sort(v.findings.begin(), v.findings.end(), [](const Finding &a, const Finding &b) {
+        return std::pair(a.chain, a.seq) < std::pair(b.chain, b.seq);
+    });
     return v;
 }
 

@@ -12,27 +12,35 @@
 #include <QTime>
 #include <QVariant>
 
+#include <vector>
+
 /// The seal of the audit log: every LOG entry is sealed in a hash chain, so
 /// that a changed, deleted or inserted entry shows.
 ///
-/// Order and sealing. Every insert into LOG queues its entry in LOG_PENDENTE
-/// (a trigger, so entries of every program of the suite are queued). A
-/// sealing pass runs inside the transaction that wrote the entries, just
-/// before it commits: it locks the chain head LOG_CADEIA (passes of several
-/// workstations therefore follow one another, and each sees what the one
-/// before committed), takes every queued entry it can see in ID order, and
-/// appends one LOG_SELO row per entry after the head. The chain order is the
-/// order of LOG_SELO.SEQ. Queued entries that another transaction wrote (a
-/// program that does not seal) are marked sealed late.
+/// Order and sealing. The module's writer seals the entries of a transaction
+/// in that transaction, just before it commits: the pass locks the head of
+/// its chain (LOG_CADEIA), appends the entries in ID order after it, stores
+/// one LOG_SELO row for the pass and moves the head. The log has several
+/// chains (kChains); an attachment always seals into the chain of its
+/// connection number, so passes of one workstation follow one another on
+/// its chain and workstations rarely wait for each other. Entries written by
+/// programs that do not seal wait in LOG_PENDENTE; the next pass of any
+/// workstation (or of the verifier) claims them and seals them as "sealed
+/// late". Within a chain the order is that of LOTE, then of the entries in
+/// the pass.
 ///
-/// Byte form of a seal, SHA-256 over:
-///   the previous seal (32 bytes; 32 zero bytes before the first entry),
-///   then the fields SEQ, ID, DATA, HORA, USUARIO, ACAO, TABELA, LOG, each as
-///   one byte 0 for null, or one byte 1, the length of its UTF-8 text as four
-///   bytes (most significant first) and that text. SEQ and ID are written as
-///   integers in decimal ("17"; an ID with a fraction with up to 17
-///   significant digits), DATA as "yyyy-MM-dd", HORA as "HH:mm:ss".
-/// A seal is stored as 64 lower-case hexadecimal digits.
+/// Byte form of an entry's seal, SHA-256 over:
+///   the previous seal of its chain (32 bytes; 32 zero bytes before the
+///   first entry), then the fields SEQ (position in its chain), ID, DATA,
+///   HORA, USUARIO, ACAO, TABELA, LOG, each as one byte 0 for null, or one
+///   byte 1, the length of its UTF-8 text as four bytes (most significant
+///   first) and that text. SEQ and ID are written as integers in decimal
+///   ("17"; an ID with a fraction with up to 17 significant digits), DATA as
+///   "yyyy-MM-dd", HORA as "HH:mm:ss".
+/// A seal is stored as 64 lower-case hexadecimal digits. The pass row keeps
+/// the seal before it (ANTERIOR), the seal of its last entry (SELO) and, in
+/// ENTRADAS, per entry in the same field form: SEQ, ID, DATA, HORA, USUARIO,
+/// ACAO, "S" or "N" (sealed late) and the entry's seal.
 namespace LogSeal {
 
 /// One entry of LOG as the seal reads it.
@@ -58,9 +66,35 @@ bool upgrade(db::Connection &log);
 /// Whether the log database has the seal.
 bool isSealed(db::Connection &log);
 
-/// Seals every queued entry visible to @p log's transaction (the explicit
-/// one, or one of its own that commits here). Returns the number sealed.
-/// Throws the engine's error; then nothing is sealed.
+/// How many chains a log has.
+constexpr int kChains = 8;
+
+/// The writer's side of the seal on one log connection.
+class Sealer
+{
+public:
+    /// Call after every connect of @p log: marks the attachment as one that
+    /// seals its own entries and picks its chain.
+    void attached(db::Connection &log);
+    bool isAttached() const { return m_chain > 0; }
+    /// The entry the current transaction has just written (ID, date and time
+    /// are the database's); the pass then need not read its text back.
+    void written(Entry entry) { m_written.push_back(std::move(entry)); }
+    /// The pass, in @p log's transaction (the explicit one, or one of its
+    /// own that commits here): seals this transaction's entries and the
+    /// entries other programs left queued. Returns the number sealed. The
+    /// engine's error propagates; then nothing is sealed.
+    int seal(db::Connection &log);
+    /// The transaction ended: what it wrote is sealed or gone.
+    void forget() { m_written.clear(); }
+
+private:
+    int m_chain = 0;
+    std::vector<Entry> m_written;
+};
+
+/// A pass on chain 1 that seals what other programs left queued (the
+/// verifier's). Returns the number sealed.
 int sealPending(db::Connection &log);
 
 /// What the verifier found wrong with one entry.
@@ -73,7 +107,8 @@ struct Finding
     };
     Kind kind = Kind::Changed;
     QVariant id; ///< null when not even the seal of the entry is left
-    qint64 seq = 0;
+    int chain = 0;
+    qint64 seq = 0; ///< position in its chain (for missing passes: the first missing pass)
     QDate data;
     QTime hora;
     QString usuario, acao;
@@ -91,7 +126,7 @@ struct Verification
     qint64 unsealedBefore = 0; ///< entries older than the chain (written before the log was sealed)
     qint64 pending = 0;        ///< entries queued, not sealed yet (written by transactions still open)
     QVariant firstId;          ///< the first sealed entry; null when nothing is sealed
-    QByteArray lastSeal;       ///< the seal at the head of the chain as walked (hex)
+    QStringList headSeals;     ///< "cadeia N, lote L: seal" for every chain, as walked
     bool sealInstalled = true;
     QList<Finding> findings;
 

@@ -22,8 +22,8 @@ QStringList reportLines(const LogSeal::Verification &v, const QString &year, con
     QStringList lines{u"Exercício: %1"_s.arg(year), QString()};
     lines << v.lines() << QString();
     lines << u"Emitido pelo sistema em %1 por %2."_s.arg(issued.toString(u"dd/MM/yyyy HH:mm:ss"_s), user);
-    if (!v.lastSeal.isEmpty())
-        lines << u"Selo da última entrada verificada:"_s << QString::fromLatin1(v.lastSeal);
+    if (!v.headSeals.isEmpty())
+        lines << u"Selos das cadeias no fim da verificação:"_s << v.headSeals;
     return lines;
 }
 

@@ -149,8 +149,8 @@ private slots:
         }
         // the log's own tables, and the seal's
         QCOMPARE(tables,
-                 (QStringList{u"ACAO"_s, u"LOG"_s, u"LOG_CADEIA"_s, u"LOG_PENDENTE"_s, u"LOG_SELO"_s, u"TABLES"_s,
-                              u"USERS"_s}));
+                 (QStringList{u"ACAO"_s, u"LOG"_s, u"LOG_CADEIA"_s, u"LOG_PENDENTE"_s, u"LOG_PROPRIAS"_s, u"LOG_SELO"_s,
+                              u"TABLES"_s, u"USERS"_s}));
         QVERIFY(c->scalar(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_DATA' AND RDB$RELATION_NAME = 'LOG'"_s)
                     .isValid());
         QVERIFY(c->scalar(u"SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_LOG'"_s).isValid());

@@ -104,16 +104,9 @@ private slots:
         QCOMPARE(v.sealedNow, 0);
         QCOMPARE(v.pending, 0);
         QCOMPARE(v.firstId.toDouble(), 1.0);
-        // the chain follows the commits: the second workstation's entries come before the open save's
-        QStringList order;
-        db::Query q(*f.raw, u"SELECT L.LOG, S.ATRASADO FROM LOG_SELO S JOIN LOG L ON L.ID = S.ID ORDER BY S.SEQ"_s);
-        q.execute();
-        while (q.next())
-            order << q.value(0).toString() + (q.value(1).toString() == u"S"_s ? u" (atrasada)"_s : QString());
-        QCOMPARE(order,
-                 (QStringList{u"ENTROU - MÓDULO PATRIMONIO"_s, u"ENTROU - MÓDULO PATRIMONIO"_s,
-                              u"outro programa (atrasada)"_s, u"da segunda estação"_s, u"primeira da gravação"_s,
-                              u"segunda da gravação"_s, u"SAIU - MÓDULO PATRIMONIO"_s}));
+        // the two workstations sealed into chains of their own
+        QVERIFY(f.raw->scalar(u"SELECT COUNT(*) FROM LOG_CADEIA WHERE LOTE > 0"_s).toInt() >= 1);
+        QCOMPARE(f.raw->scalar(u"SELECT COUNT(*) FROM LOG_PENDENTE"_s).toInt(), 0);
     }
 
     void rolledBackEntriesLeaveNoSeal()
@@ -178,7 +171,7 @@ private slots:
             expectedId = 3.5;
         } else if (how == u"tail"_s) {
             f.raw->execute(u"ALTER TRIGGER TBUD_LOG_SELO_IMUTAVEL INACTIVE"_s);
-            f.raw->execute(u"DELETE FROM LOG_SELO WHERE SEQ >= 5"_s);
+            f.raw->execute(u"DELETE FROM LOG_SELO WHERE LOTE >= 5"_s); // one pass per message
             f.raw->execute(u"ALTER TRIGGER TBUD_LOG_SELO_IMUTAVEL ACTIVE"_s);
             f.asOwner(u"DELETE FROM LOG WHERE ID >= 5"_s);
             expectedId = QVariant();
@@ -214,7 +207,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("update LOG") << u"UPDATE LOG SET LOG = 'outro texto' WHERE ID = 1"_s;
         QTest::newRow("delete LOG") << u"DELETE FROM LOG"_s;
-        QTest::newRow("update LOG_SELO") << u"UPDATE LOG_SELO SET ATRASADO = 'S'"_s;
+        QTest::newRow("update LOG_SELO") << u"UPDATE LOG_SELO SET SELO = ANTERIOR"_s;
         QTest::newRow("delete LOG_SELO") << u"DELETE FROM LOG_SELO"_s;
         QTest::newRow("delete USERS") << u"DELETE FROM USERS"_s;
         QTest::newRow("update USERS") << u"UPDATE USERS SET DT_INCLUSAO = NULL"_s;

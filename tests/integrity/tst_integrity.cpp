@@ -73,7 +73,7 @@ private slots:
         QVERIFY2(text.contains(u"Relatório de Integridade do Log"_s), qPrintable(text));
         QVERIFY(text.contains(u"ALTERADA: entrada ID 2 de "_s));
         QVERIFY(text.contains(u" por patr01."_s));
-        QVERIFY(text.contains(u"Selo da última entrada verificada:"_s));
+        QVERIFY(text.contains(u"Selos das cadeias no fim da verificação:"_s));
 
         const QString pdf = m_module.env->folder() + u"integridade.pdf"_s;
         script.onFile(pdf);

@@ -1,49 +1,50 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
 -- SPDX-FileCopyrightText: Patrimônio developers
 
--- The seal of the audit log: a hash chain over the LOG entries, and the
+-- The seal of the audit log: hash chains over the LOG entries, and the
 -- refusal of every change and deletion of what the log holds.
 --
--- LOG_PENDENTE: the entries not sealed yet. Every insert into LOG queues its
--- entry here, whichever program writes it, in the entry own transaction.
--- LOG_SELO: one row per sealed entry, in chain order (SEQ 1, 2, ...): the
--- entry ID, copies of its date, time, user and action (so that a deleted
--- entry can still be named), the previous seal, its own seal and when it was
--- sealed. ATRASADO = S: sealed by a later pass, not by the transaction that
--- wrote the entry (an entry of another program of the suite).
--- LOG_CADEIA: the head of the chain, one row (added by the first pass). A sealing pass locks it first,
--- so passes of several workstations follow one another; every new seal
--- moves it.
+-- LOG_PROPRIAS: the entries the current transaction wrote through the
+-- module, which seals them itself before it commits (the module marks its
+-- attachment with the context variable PATR_SELO). Emptied at commit.
+-- LOG_PENDENTE: every other entry (programs of the suite that do not seal),
+-- queued in the transaction that wrote it, until a later pass seals it.
+-- LOG_CADEIA: the head of each chain (one row per chain, made by its first
+-- pass). A pass locks the head of its chain first, so passes on one chain
+-- follow one another; every pass moves the head.
+-- LOG_SELO: one row per pass, in chain order (LOTE 1, 2, ...): the seal
+-- before the pass, the seal after its last entry, when it was sealed, and
+-- the list of its entries with their own seals (see LogSeal.h).
 -- LOG, LOG_SELO, USERS and TABLES refuse UPDATE and DELETE: a correction is
 -- always a new entry.
 
 CREATE EXCEPTION E_LOG_IMUTAVEL 'O LOG de auditoria não aceita alteração nem exclusão. Uma correção é sempre uma entrada nova.';
+
+CREATE GLOBAL TEMPORARY TABLE LOG_PROPRIAS (
+  ID  DOUBLE PRECISION NOT NULL
+) ON COMMIT DELETE ROWS;
 
 CREATE TABLE LOG_PENDENTE (
   ID  DOUBLE PRECISION NOT NULL,
   CONSTRAINT PK_LOG_PENDENTE PRIMARY KEY (ID)
 );
 
+CREATE TABLE LOG_CADEIA (
+  CADEIA  INTEGER NOT NULL,
+  LOTE    BIGINT DEFAULT 0 NOT NULL,
+  SEQ     BIGINT DEFAULT 0 NOT NULL,
+  SELO    CHAR(64),
+  CONSTRAINT PK_LOG_CADEIA PRIMARY KEY (CADEIA)
+);
+
 CREATE TABLE LOG_SELO (
-  SEQ        BIGINT NOT NULL,
-  ID         DOUBLE PRECISION NOT NULL,
-  DATA       DATE,
-  HORA       TIME,
-  USUARIO    VARCHAR(30),
-  ACAO       VARCHAR(8),
+  CADEIA     INTEGER NOT NULL,
+  LOTE       BIGINT NOT NULL,
   ANTERIOR   CHAR(64) NOT NULL,
   SELO       CHAR(64) NOT NULL,
   SELADO_EM  TIMESTAMP,
-  ATRASADO   CHAR(1) DEFAULT 'N' NOT NULL,
-  CONSTRAINT PK_LOG_SELO PRIMARY KEY (SEQ),
-  CONSTRAINT UQ_LOG_SELO_ID UNIQUE (ID)
-);
-
-CREATE TABLE LOG_CADEIA (
-  CHAVE  INTEGER NOT NULL,
-  SEQ    BIGINT DEFAULT 0 NOT NULL,
-  SELO   CHAR(64),
-  CONSTRAINT PK_LOG_CADEIA PRIMARY KEY (CHAVE)
+  ENTRADAS   BLOB SUB_TYPE 0 NOT NULL,
+  CONSTRAINT PK_LOG_SELO PRIMARY KEY (CADEIA, LOTE)
 );
 
 SET TERM ^ ;
@@ -52,7 +53,10 @@ CREATE OR ALTER TRIGGER TAI_LOG_PENDENTE FOR LOG
 ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
-  INSERT INTO LOG_PENDENTE (ID) VALUES (NEW.ID);
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'PATR_SELO') = '1') THEN
+    INSERT INTO LOG_PROPRIAS (ID) VALUES (NEW.ID);
+  ELSE
+    INSERT INTO LOG_PENDENTE (ID) VALUES (NEW.ID);
 END^
 
 CREATE OR ALTER TRIGGER TBI_LOG_SELO FOR LOG_SELO
@@ -60,8 +64,6 @@ ACTIVE BEFORE INSERT POSITION 0
 AS
 BEGIN
   NEW.SELADO_EM = CURRENT_TIMESTAMP;
-  DELETE FROM LOG_PENDENTE WHERE ID = NEW.ID;
-  UPDATE LOG_CADEIA SET SEQ = NEW.SEQ, SELO = NEW.SELO WHERE CHAVE = 1;
 END^
 
 CREATE OR ALTER TRIGGER TBUD_LOG_IMUTAVEL FOR LOG
