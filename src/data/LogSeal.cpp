@@ -43,6 +43,17 @@ QString idText(double id)
     return QString::number(id, 'g', 17);
 }
 
+/// SEQ, ID, DATA, HORA, USUARIO and ACAO: what both the seal and the pass's list start with.
+void appendHeading(QByteArray &out, qint64 seq, const Entry &entry)
+{
+    appendField(out, QString::number(seq));
+    appendField(out, idText(entry.id));
+    appendField(out, entry.data.isValid() ? QVariant(entry.data.toString(u"yyyy-MM-dd"_s)) : QVariant());
+    appendField(out, entry.hora.isValid() ? QVariant(entry.hora.toString(u"HH:mm:ss"_s)) : QVariant());
+    appendField(out, entry.usuario);
+    appendField(out, entry.acao);
+}
+
 Entry entryAt(const db::Query &q, const QString &prefix = {})
 {
     Entry e;
@@ -93,18 +104,25 @@ struct Sealing
     bool late = false;
 };
 
+/// The whole entries listed in @p queue (LOG_PENDENTE or LOG_PROPRIAS), in ID order.
+std::vector<Sealing> queuedEntries(db::Connection &log, const QString &queue, bool late)
+{
+    std::vector<Sealing> entries;
+    db::Query q(log,
+                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\nFROM "_s + queue
+                    + u" P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+    q.execute();
+    while (q.next())
+        entries.push_back({entryAt(q), late});
+    q.close();
+    return entries;
+}
+
 /// The entries of other programs still queued that this pass can claim: a
 /// queued entry another pass is sealing at this moment is left to it.
 std::vector<Sealing> claimQueued(db::Connection &log)
 {
-    std::vector<Sealing> claimed;
-    db::Query q(log,
-                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\n"
-                "FROM LOG_PENDENTE P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
-    q.execute();
-    while (q.next())
-        claimed.push_back({entryAt(q), true});
-    q.close();
+    std::vector<Sealing> claimed = queuedEntries(log, u"LOG_PENDENTE"_s, true);
     std::vector<Sealing> mine;
     for (Sealing &s : claimed) {
         try {
@@ -151,25 +169,12 @@ std::vector<Sealing> ownEntries(db::Connection &log, const std::vector<Entry> &w
     if (known)
         return own;
     // written by other code on this connection too: the texts as stored
-    own.clear();
-    db::Query q(log,
-                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\n"
-                "FROM LOG_PROPRIAS P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
-    q.execute();
-    while (q.next())
-        own.push_back({entryAt(q), false});
-    q.close();
-    return own;
+    return queuedEntries(log, u"LOG_PROPRIAS"_s, false);
 }
 
 void appendEntryList(QByteArray &out, qint64 seq, const Sealing &s, const QByteArray &seal)
 {
-    appendField(out, QString::number(seq));
-    appendField(out, idText(s.entry.id));
-    appendField(out, s.entry.data.isValid() ? QVariant(s.entry.data.toString(u"yyyy-MM-dd"_s)) : QVariant());
-    appendField(out, s.entry.hora.isValid() ? QVariant(s.entry.hora.toString(u"HH:mm:ss"_s)) : QVariant());
-    appendField(out, s.entry.usuario);
-    appendField(out, s.entry.acao);
+    appendHeading(out, seq, s.entry);
     appendField(out, s.late ? u"S"_s : u"N"_s);
     appendField(out, QString::fromLatin1(seal));
 }
@@ -242,12 +247,7 @@ QString when(const QDate &d, const QTime &t)
 QByteArray entryBytes(qint64 seq, const Entry &entry)
 {
     QByteArray out;
-    appendField(out, QString::number(seq));
-    appendField(out, idText(entry.id));
-    appendField(out, entry.data.isValid() ? QVariant(entry.data.toString(u"yyyy-MM-dd"_s)) : QVariant());
-    appendField(out, entry.hora.isValid() ? QVariant(entry.hora.toString(u"HH:mm:ss"_s)) : QVariant());
-    appendField(out, entry.usuario);
-    appendField(out, entry.acao);
+    appendHeading(out, seq, entry);
     appendField(out, entry.tabela);
     appendField(out, entry.log);
     return out;
