@@ -20,6 +20,8 @@
 #include "TermoMov.h"
 #include "UserLayout.h"
 #include "YearClosure.h"
+#include "YearAdjust.h"
+#include "YearUpdate.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
@@ -59,11 +61,13 @@ const char *const kHelp =
     "Uso: patrimonio-admin COMANDO [opções]\n"
     "\n"
     "Comandos:\n"
-    "  create-year DIR ANO [--demo] [--assets N] [--servidor HOST]\n"
+    "  create-year DIR ANO [--demo] [--assets N] [--previous] [--servidor HOST]\n"
     "      Cria DIR/ARQ<ANO>/KEDO<ANO>.FDB, o banco de dados principal do ano,\n"
     "      com todas as tabelas, chaves, gatilhos e procedimentos do módulo.\n"
     "      --demo       preenche com o município de demonstração e 300 bens\n"
     "      --assets N   preenche com o município de demonstração e N bens gerados\n"
+    "      --previous   com --demo: o exercício anterior da demonstração, com registros\n"
+    "                   que o atual não tem e bens que diferem dele\n"
     "      --servidor HOST  cria o banco através do servidor de banco de dados HOST (ou\n"
     "                   HOST/PORTA); DIR é a pasta como o servidor a vê e\n"
     "                   DIR/ARQ<ANO> deve existir nele. O banco é criado pelo\n"
@@ -109,6 +113,21 @@ const char *const kHelp =
     "      seguinte continuam. --reopen reabre. Registrado no LOG do ano com o\n"
     "      usuário e o motivo. Recusado enquanto outra estação tiver alterações\n"
     "      não gravadas no exercício.\n"
+    "  year-update --config DIR --user NOME\n"
+    "      Atualiza os cadastros com o exercício anterior: inclui nas tabelas do ano\n"
+    "      os registros do ano anterior que elas não têm, sem alterar nem excluir\n"
+    "      nada, registrado no LOG do ano em nome de NOME. Mostra por tabela\n"
+    "      \"TABELA: N incluídos, M rejeitados\"; as linhas rejeitadas e seus motivos\n"
+    "      vão para a saída de erros. Saída 0 sem rejeitadas, 3 com rejeitadas (as\n"
+    "      demais gravadas), 1 quando nada foi gravado. SIGINT ou SIGTERM cancela\n"
+    "      sem gravar nada.\n"
+    "  year-diff --config DIR [--from DD/MM/AAAA] [--to DD/MM/AAAA] [--asset GGG/CCCCCC]\n"
+    "      Lista, na ordem da tela de acerto, os bens cujo valor de aquisição ou\n"
+    "      atual difere do exercício anterior (\"Proc. Diferênça\").\n"
+    "  year-adjust --config DIR --user NOME --asset GGG/CCCCCC --record|--values\n"
+    "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
+    "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
+    "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -141,12 +160,16 @@ int createYear(const QStringList &args)
                 return usage(u"Quantidade de bens inválida: %1"_s.arg(args[i]));
             content.demo = true;
             content.assets = n;
+        } else if (args[i] == u"--previous"_s) {
+            content.previousYear = true;
         } else if (args[i] == u"--servidor"_s && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
             servidor = args[++i].trimmed();
         } else {
             return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
         }
     }
+    if (content.previousYear && !content.demo)
+        return usage(u"--previous precisa de --demo ou --assets."_s);
     Schema::Location where;
     if (servidor.isEmpty()) {
         const QString folder = QDir(dir).absoluteFilePath(u"ARQ%1"_s.arg(year));
@@ -421,6 +444,35 @@ public:
     bool cancelRequested() override { return stopRequested != 0; }
 };
 
+/// Prepares the year's audit log for a command that writes; says why on
+/// standard error when it cannot.
+bool prepareLog(TdmLog &log, db::Connection &main)
+{
+    const KedoConfig config = KedoConfig::read();
+    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        err() << "Problemas ao criar Banco de Dados de Log.\n";
+        return false;
+    }
+    log.useForKeyLookups(main);
+    return true;
+}
+
+/// Reads "--name value" pairs of @p args into @p options; the usage's exit
+/// code on an unknown option, 0 otherwise.
+int readOptions(const QStringList &args, const QList<QPair<QString, QString *>> &options)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        QString *target = nullptr;
+        for (const auto &[name, field] : options)
+            if (args[i] == name)
+                target = field;
+        if (!target || i + 1 >= args.size())
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+        *target = args[++i];
+    }
+    return 0;
+}
+
 /// The options of revalue and print revaluation: the answers to the window's
 /// questions and its filters.
 struct RevaluationOptions
@@ -449,15 +501,8 @@ int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOpt
         {u"--date"_s, posting ? &o.date : nullptr},
         {u"--document"_s, posting ? &o.document : nullptr},
     };
-    for (int i = 0; i < args.size(); ++i) {
-        QString *target = nullptr;
-        for (const auto &[name, field] : options)
-            if (args[i] == name)
-                target = field;
-        if (!target || i + 1 >= args.size())
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-        *target = args[++i];
-    }
+    if (const int code = readOptions(args, options))
+        return code;
     if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
         || (!posting && o.pdf.isEmpty()))
         return usage(posting ? u"revalue precisa de --config, --user, --date e --percent."_s
@@ -517,12 +562,8 @@ int revaluationCommand(const QStringList &args, bool posting)
         return output->commit(*printed) ? 0 : 1;
 
     TdmLog log;
-    const KedoConfig config = KedoConfig::read();
-    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
-        err() << "Problemas ao criar Banco de Dados de Log.\n";
+    if (!prepareLog(log, main))
         return 1;
-    }
-    log.useForKeyLookups(main);
     SignalProgress::catchSignals(); // the stop is ours, not the database client's
     PostResult result;
     try {
@@ -710,6 +751,131 @@ int closeYear(const QStringList &args)
     return 0;
 }
 
+// ---- the year turn -----------------------------------------------------------------
+
+int yearUpdate(const QStringList &args)
+{
+    QString config, user;
+    if (const int code = readOptions(args, {{u"--config"_s, &config}, {u"--user"_s, &user}}))
+        return code;
+    if (config.isEmpty() || user.isEmpty())
+        return usage(u"year-update precisa de --config e --user."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    Session::setArguments({u"ok"_s, QString(), user});
+    SignalProgress progress;
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    SignalProgress::catchSignals();
+    const yearend::UpdateResult r =
+        yearend::updateRegisters(folder.data.Conexao, folder.data.ConexaoAnt, log, user, &progress);
+    switch (r.outcome) {
+    case yearend::UpdateResult::Outcome::Done:
+        break;
+    case yearend::UpdateResult::Outcome::Cancelled:
+        err() << "Operação Cancelada !!!\n";
+        return 1;
+    case yearend::UpdateResult::Outcome::Locked:
+        err() << QString(r.lockMessage).replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    for (const yearend::RejectedRow &row : r.rejected)
+        err() << yearend::rejectedLines(row).join(u'\n') << "\n";
+    err().flush();
+    for (const yearend::TableCount &t : r.tables)
+        out() << t.table << ": " << t.copied << " incluídos, " << t.rejected << " rejeitados\n";
+    out() << "Atualização finalizada com sucesso!!!\n";
+    out().flush();
+    return r.rejected.isEmpty() ? 0 : 3;
+}
+
+/// The refusal of @p e on standard error, in the program's words.
+int refused(const AppError &e)
+{
+    err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
+    return 1;
+}
+
+int yearDiff(const QStringList &args)
+{
+    QString config;
+    yearend::AssetFilter filter;
+    if (const int code = readOptions(args,
+                                     {{u"--config"_s, &config},
+                                      {u"--from"_s, &filter.from},
+                                      {u"--to"_s, &filter.to},
+                                      {u"--asset"_s, &filter.plate}}))
+        return code;
+    if (config.isEmpty())
+        return usage(u"year-diff precisa de --config."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    QList<yearend::AssetRow> current, previous;
+    try {
+        current = yearend::listAssets(folder.data.Conexao, filter);
+        previous = yearend::listAssets(folder.data.ConexaoAnt, filter);
+    } catch (const yearend::AdjustRefused &e) {
+        return refused(e);
+    }
+    const QHash<QString, qsizetype> index = yearend::indexByKey(previous);
+    for (auto at = yearend::nextDifference(current, index, previous, 0); at;
+         at = yearend::nextDifference(current, index, previous, *at + 1))
+        out() << current[*at].key() << "\n";
+    out().flush();
+    return 0;
+}
+
+int yearAdjust(const QStringList &args)
+{
+    QString config, user, asset;
+    bool record = false, values = false;
+    QStringList rest;
+    for (const QString &a : args) {
+        if (a == u"--record"_s)
+            record = true;
+        else if (a == u"--values"_s)
+            values = true;
+        else
+            rest << a;
+    }
+    if (const int code = readOptions(rest, {{u"--config"_s, &config}, {u"--user"_s, &user}, {u"--asset"_s, &asset}}))
+        return code;
+    if (config.isEmpty() || user.isEmpty() || asset.isEmpty() || record == values)
+        return usage(u"year-adjust precisa de --config, --user, --asset e --record ou --values."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    Session::setArguments({u"ok"_s, QString(), user});
+    ProgramFolder folder(config);
+    if (!folder.start())
+        return 1;
+    TdmLog log;
+    if (!prepareLog(log, folder.data.Conexao))
+        return 1;
+    try {
+        const QList<yearend::AssetRow> previous = yearend::listAssets(folder.data.ConexaoAnt, {asset, {}, {}});
+        if (previous.isEmpty())
+            throw yearend::AdjustRefused(yearend::noCounterpartText());
+        if (record)
+            yearend::updateRecord(folder.data.Conexao, log, user, previous.first());
+        else
+            yearend::updateValues(folder.data.Conexao, log, user, previous.first());
+    } catch (const yearend::AdjustRefused &e) {
+        return refused(e);
+    } catch (const db::DbError &e) {
+        err() << errorMessages(e.text()).join(u'\n').replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    out() << "Registro Atualizado Com Sucesso!\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -750,6 +916,12 @@ int main(int argc, char **argv)
         }
         if (command == u"close-year"_s)
             return closeYear(args);
+        if (command == u"year-update"_s)
+            return yearUpdate(args);
+        if (command == u"year-diff"_s)
+            return yearDiff(args);
+        if (command == u"year-adjust"_s)
+            return yearAdjust(args);
         return usage(u"Comando desconhecido: %1"_s.arg(command));
     } catch (const std::exception &e) {
         err() << "Erro: " << errorText(e) << "\n";

@@ -4,9 +4,14 @@
 
 #include "CadFornecedor.h"
 #include "CadGrupo.h"
+#include "AppError.h"
+#include "AtuCad.h"
 #include "CadBens.h"
+#include "CorFoco.h"
+#include "Dados_Log.h"
 #include "MovBens.h"
 #include "TaskMnemonics.h"
+#include "UAtualizaAnt.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -162,6 +167,9 @@ TFrmPrincipal_Patrimonio::TFrmPrincipal_Patrimonio(Tdm &dataModule, SessionLog &
     buildPopup();
 
     m_focusColour = new FocusColour(this);
+    // the colour chosen in an earlier run
+    if (const std::optional<int> stored = FocusColourSetting::stored())
+        m_focusColour->setColour(FocusColour::fromBgr(*stored));
     new TaskMnemonics([this] { return m_task.data(); }, this);
     Navigation::setHandler([this](bool enabled) { setNavigationEnabled(enabled); });
     setNavigationEnabled(Navigation::enabled());
@@ -211,9 +219,14 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"histchapa"_s, modal},
         {u"numeros"_s, modal},
         {u"indices"_s, Task{QString(), K::Modal, makeWindow<assets::TFCadIndices>}},
-        {u"corfoco"_s, modal},
-        {u"atucad"_s, modal},
-        {u"acertar"_s, modal},
+        {u"corfoco"_s,
+         Task{QString(), K::Modal,
+              [this](QWidget *parent) -> QWidget * { return new Tfrmcor(*m_focusColour, parent); }}},
+        {u"acertar"_s,
+         Task{QString(), K::Modal,
+              [this](QWidget *parent) -> QWidget * {
+                  return new yearend::TFAtualizaAnt(m_dm.Conexao, m_dm.ConexaoAnt, dmLog, parent);
+              }}},
         {u"integridade"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmIntegridadeLog>}},
         {u"encerramento"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmEncerraExercicio>}},
     };
@@ -467,7 +480,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                 subMenu(
                     u"Utilitrios1", u"Utilitários",
                     {
-                        taskItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", u"atucad"),
+                        commandItem(u"AtuCad", u"Atualizar Cadastros (Exercício Anterior)", &W::AtuCadClick),
                         separator(),
                         taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
                                  u"acertar"),
@@ -599,6 +612,13 @@ void TFrmPrincipal_Patrimonio::Visualizarem800x6001Click()
     showNormal();
     resize(800, 600);
     QCoreApplication::processEvents();
+}
+
+void TFrmPrincipal_Patrimonio::AtuCadClick()
+{
+    if (!dmLog)
+        throw AppError(u"O banco de dados de LOG não está disponível."_s);
+    yearend::AtuCad(m_dm.Conexao, m_dm.ConexaoAnt, *dmLog, Session::userName(), this);
 }
 
 void TFrmPrincipal_Patrimonio::Sair()

@@ -85,6 +85,7 @@ public:
     void SpeedButton13Click(); ///< hide the shortcut bar
     void SpeedButton7Click();  ///< calculator
     void Visualizarem800x6001Click();
+    void AtuCadClick(); ///< the register update from the previous year
     void Sair();
 
 protected:

@@ -5,8 +5,10 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FrmPrincipal.h"
+#include "PackForm.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "dialogs/DialogService.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -33,6 +35,11 @@ int run(QApplication &app, SessionLog *log)
         if (auto *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());
         window->showMaximized();
+        if (Session::designFlag() && !Session::terminationRequested()) {
+            // the package information, before the message loop; Esc closes it and the start goes on
+            TForm1 packages(loadedModules(), window.get());
+            dialogs::DialogService::instance().exec(&packages);
+        }
         // A request made while a start-up message was open reached only that
         // box's event loop, where ending the application means nothing yet.
         if (Session::terminationRequested())

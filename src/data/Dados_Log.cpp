@@ -104,7 +104,7 @@ QString formatValue(db::FieldType type, const QVariant &v)
         return v.toBool() ? u"True"_s : u"False"_s;
     case db::FieldType::Blob:
         // a picture or other binary content is not text: the log says what it is
-        return u"(binário, %1 bytes)"_s.arg(v.toByteArray().size());
+        return binaryText(v.toByteArray().size());
     case db::FieldType::String:
     case db::FieldType::Memo:
         break;
@@ -204,6 +204,27 @@ QString logActionWord(int code)
     return words[static_cast<size_t>(code)];
 }
 
+QStringList primaryKeyColumns(db::Connection &c, const QString &table)
+{
+    // the lookup has no order of its own: the key's columns go in their position order
+    QList<QPair<int, QString>> columns;
+    db::Query q(c, kKeyLookup);
+    q.bind(u"TABELA"_s, table);
+    q.execute();
+    while (q.next())
+        columns.append({q.value(u"POSICAO"_s).toInt(), q.value(u"CAMPO"_s).toString().trimmed()});
+    std::stable_sort(columns.begin(), columns.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto &column : columns)
+        names.append(column.second);
+    return names;
+}
+
+QString binaryText(qsizetype bytes)
+{
+    return u"(binário, %1 bytes)"_s.arg(bytes);
+}
+
 QString lastLogDatabaseFile()
 {
     const LogLocation where = LogLocation::read();
@@ -300,18 +321,7 @@ const QStringList &TdmLog::keyColumns(const QString &table)
         return *found;
     if (!m_keyConnection)
         throw AppError(u"A consulta de chaves do LOG não tem conexão."_s);
-    // the lookup has no order of its own: the key's columns go in their position order
-    QList<QPair<int, QString>> columns;
-    db::Query q(*m_keyConnection, kKeyLookup);
-    q.bind(u"TABELA"_s, table);
-    q.execute();
-    while (q.next())
-        columns.append({q.value(u"POSICAO"_s).toInt(), q.value(u"CAMPO"_s).toString().trimmed()});
-    std::stable_sort(columns.begin(), columns.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList names;
-    for (const auto &c : columns)
-        names.append(c.second);
-    return *m_keys.insert(table, names);
+    return *m_keys.insert(table, primaryKeyColumns(*m_keyConnection, table));
 }
 
 QString TdmLog::changeText(const QString &tableName, const db::RowUpdate &row)

@@ -88,6 +88,14 @@ private:
     QHash<QString, QStringList> m_keys; ///< key columns per table name, looked up once
 };
 
+/// The columns of the primary key of @p table (its name in upper case) in
+/// their position order, looked up in the catalogue of @p c; empty when the
+/// table has none.
+QStringList primaryKeyColumns(db::Connection &c, const QString &table);
+
+/// How the log writes a binary value (a picture, any non-text blob).
+QString binaryText(qsizetype bytes);
+
 /// The log database of the last preparation (system.ini), as the engine
 /// that holds it names it; empty when the log was never prepared.
 QString lastLogDatabaseFile();

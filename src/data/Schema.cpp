@@ -455,6 +455,8 @@ void createYearDatabase(const Location &where, int year, const YearContent &cont
             db::runScript(c, script(u"demo_seed.sql"_s, year), true);
             if (content.assets > 0)
                 db::runScript(c, script(u"generate_assets.sql"_s, year, content.assets), true);
+            if (content.previousYear)
+                db::runScript(c, script(u"demo_previous.sql"_s, year));
         } else {
             c.execute(u"INSERT INTO CADCLI (MEXER, BLOQBANCO) VALUES (:ANO, 'N')"_s, {{u"ANO"_s, year}});
             c.execute(u"INSERT INTO LOGO (MOSTRA) VALUES ('N')"_s);

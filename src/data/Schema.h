@@ -21,6 +21,8 @@ struct YearContent
 {
     bool demo = false; ///< the demo municipality's registers
     int assets = 0;    ///< generated assets (with movements); needs demo registers
+    /// The demo's previous year: rows the current year lacks and assets that differ (demo_previous.sql).
+    bool previousYear = false;
 };
 
 /// Where a database of the program lives.

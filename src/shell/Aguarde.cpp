@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Aguarde.h"
 
+#include "Session.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,7 +151,8 @@ void AguardeProgress::advance(int done)
 bool AguardeProgress::cancelRequested()
 {
     refresh(false);
-    return m_window->cancelRequested();
+    // a termination signal heard while the run repaints stops it like Cancelar
+    return m_window->cancelRequested() || Session::terminationRequested();
 }
 
 void AguardeProgress::refresh(bool force)

@@ -151,47 +151,58 @@ std::optional<QString> closedYearMessage(const QString &erro)
         + u"\r\rA Operação será cancelada."_s;
 }
 
+QStringList errorMessages(const QString &erro, bool *recognised)
+{
+    const QString upper = upperAscii(erro);
+    QStringList messages;
+    for (const Rule &rule : rules()) {
+        qsizetype pos = -1;
+        if (!containsAny(upper, rule.patterns, &pos))
+            continue;
+        switch (rule.tail) {
+        case Tail::None:
+            messages << rule.message;
+            break;
+        case Tail::QuotedName:
+            messages << rule.message + quotedName(erro, pos);
+            break;
+        case Tail::UpperText:
+            messages << rule.message + upper;
+            break;
+        }
+    }
+    bool told = !messages.isEmpty();
+    if (containsAny(upper, lockPatterns())) {
+        if (const auto message = lockMessage(erro)) {
+            messages << *message;
+            told = true;
+        } else {
+            told = false; // a failed lookup leaves the error untold
+        }
+    }
+    if (const auto closed = closedYearMessage(erro)) {
+        messages << *closed;
+        told = true;
+    }
+    if (!told)
+        messages << u"Ocorreram Problemas...\r"_s + erro;
+    if (recognised)
+        *recognised = told;
+    return messages;
+}
+
+bool isLockRefusal(const QString &erro)
+{
+    return containsAny(upperAscii(erro), lockPatterns());
+}
+
 bool trataErros(const QString &erro)
 {
     try {
-        const QString upper = upperAscii(erro);
-        bool shown = false;
-
-        for (const Rule &rule : rules()) {
-            qsizetype pos = -1;
-            if (!containsAny(upper, rule.patterns, &pos))
-                continue;
-            switch (rule.tail) {
-            case Tail::None:
-                show(rule.message);
-                break;
-            case Tail::QuotedName:
-                show(rule.message + quotedName(erro, pos));
-                break;
-            case Tail::UpperText:
-                show(rule.message + upper);
-                break;
-            }
-            shown = true;
-        }
-
-        if (containsAny(upper, lockPatterns())) {
-            if (const auto message = lockMessage(erro)) {
-                show(*message);
-                shown = true;
-            } else {
-                shown = false; // a failed lookup leaves the error untold
-            }
-        }
-
-        if (const auto closed = closedYearMessage(erro)) {
-            show(*closed);
-            shown = true;
-        }
-
-        if (!shown)
-            show(u"Ocorreram Problemas...\r"_s + erro);
-        return shown;
+        bool recognised = false;
+        for (const QString &message : errorMessages(erro, &recognised))
+            show(message);
+        return recognised;
     } catch (...) {
         // the dialog service itself failed; nothing more can be told
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,3 +23,10 @@ bool trataErros(const QString &erro);
 /// year is closed ("Exercício encerrado: ..." with who closed it and when);
 /// nothing for any other error text.
 std::optional<QString> closedYearMessage(const QString &erro);
+/// The messages trataErros() shows for @p erro, in order, without showing
+/// them (a list of rejected rows tells them beside each row). @p recognised:
+/// whether the error was told in its own words.
+QStringList errorMessages(const QString &erro, bool *recognised = nullptr);
+
+/// Whether @p erro is a write refused by the maintenance lock.
+bool isLockRefusal(const QString &erro);
