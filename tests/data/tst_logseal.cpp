@@ -4,6 +4,7 @@
 // entries other programs write, what the verifier finds after a change, a
 // deletion or an insertion by hand, and the log's refusal of UPDATE/DELETE.
 #include "Dados_Log.h"
+#include "LogReset.h"
 #include "LogSeal.h"
 #include "Schema.h"
 #include "TestEnv.h"
@@ -57,12 +58,7 @@ struct Fixture
     double lastId() { return raw->scalar(u"SELECT MAX(ID) FROM LOG"_s).toDouble(); }
 
     /// What the database owner can do: switch the log's refusal off for one statement.
-    void asOwner(const QString &sql, const db::Params &params = {})
-    {
-        raw->execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL INACTIVE"_s);
-        raw->execute(sql, params);
-        raw->execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL ACTIVE"_s);
-    }
+    void asOwner(const QString &sql) { TestLog::asOwner(*raw, sql); }
 };
 
 QString describe(const LogSeal::Verification &v)
@@ -170,9 +166,7 @@ private slots:
             f.raw->execute(u"INSERT INTO LOG (ID, USUARIO, ACAO, LOG) VALUES (3.5, 'ana', 'EXECUTOU', 'enxerto')"_s);
             expectedId = 3.5;
         } else if (how == u"tail"_s) {
-            f.raw->execute(u"ALTER TRIGGER TBUD_LOG_SELO_IMUTAVEL INACTIVE"_s);
-            f.raw->execute(u"DELETE FROM LOG_SELO WHERE LOTE >= 5"_s); // one pass per message
-            f.raw->execute(u"ALTER TRIGGER TBUD_LOG_SELO_IMUTAVEL ACTIVE"_s);
+            f.asOwner(u"DELETE FROM LOG_SELO WHERE LOTE >= 5"_s); // one pass per message
             f.asOwner(u"DELETE FROM LOG WHERE ID >= 5"_s);
             expectedId = QVariant();
         }

@@ -4,6 +4,7 @@
 // program and through raw statements of another workstation, told in the
 // clerk's words; reading and printing go on; closing and reopening are
 // logged; and the two commands an auditor runs.
+#include "LogReset.h"
 #include "AppError.h"
 #include "CommandRun.h"
 #include "ErrorReport.h"
@@ -259,9 +260,7 @@ private slots:
         // an entry changed by someone who switched the log's refusal off
         db::Connection &log = m_module.log->BDLog;
         const QString id = log.scalar(u"SELECT MIN(ID) FROM LOG WHERE ACAO = 'EXECUTOU'"_s).toString();
-        log.execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL INACTIVE"_s);
-        log.execute(u"UPDATE LOG SET LOG = 'nada aconteceu' WHERE ID = :ID"_s, {{u"ID"_s, id.toDouble()}});
-        log.execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL ACTIVE"_s);
+        TestLog::asOwner(log, u"UPDATE LOG SET LOG = 'nada aconteceu' WHERE ID = :ID"_s, {{u"ID"_s, id.toDouble()}});
         r = admin({u"audit"_s, u"verify"_s, u"--config"_s, dir});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(u"ALTERADA: entrada ID %1 de "_s.arg(id)), qPrintable(r.out));

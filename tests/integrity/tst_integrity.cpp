@@ -3,6 +3,7 @@
 // The windows of Utilitários for the audit: the log integrity window
 // (verification, its report and PDF) and the year closing window, driven as
 // a clerk drives them, their dialogs answered by the script.
+#include "LogReset.h"
 #include "EncerraExercicio.h"
 #include "Gestures.h"
 #include "Integridade.h"
@@ -57,9 +58,7 @@ private slots:
 
         // an entry changed behind the log's back
         db::Connection &log = m_module.log->BDLog;
-        log.execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL INACTIVE"_s);
-        log.execute(u"UPDATE LOG SET USUARIO = 'outro' WHERE ID = 2"_s);
-        log.execute(u"ALTER TRIGGER TBUD_LOG_IMUTAVEL ACTIVE"_s);
+        TestLog::asOwner(log, u"UPDATE LOG SET USUARIO = 'outro' WHERE ID = 2"_s);
         click(&window, u"BtnVerificar"_s);
         QVERIFY2(memo(&window).contains(u"ALTERADA: entrada ID 2 de "_s), qPrintable(memo(&window)));
         QVERIFY(memo(&window).contains(u"Cadeia violada: 1 problema(s) encontrado(s)."_s));
