@@ -634,10 +634,18 @@ struct YearFiles
     Schema::Location main() const { return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s); }
     Schema::Location log() const { return at(config.logFolder() + u"SYSTEM.DAT"_s); }
 
-    static void open(db::Connection &c, const Schema::Location &where)
+    /// Opens @p c on @p where; false, having said so, when it does not open.
+    bool open(db::Connection &c, const Schema::Location &where, const char *what) const
     {
         c.params() = where.moduleParams();
-        c.open();
+        try {
+            c.open();
+            return true;
+        } catch (const db::DbError &) {
+            err() << what << " do exercício " << config.ano << " (" << where.connectionString()
+                  << ") não pôde ser aberto.\n";
+            return false;
+        }
     }
 };
 
@@ -668,13 +676,8 @@ int auditVerify(const QStringList &args)
     if (!files)
         return 1;
     db::Connection log(u"BDLog"_s);
-    try {
-        YearFiles::open(log, files->log());
-    } catch (const db::DbError &) {
-        err() << "O LOG do exercício " << files->config.ano << " (" << files->log().connectionString()
-              << ") não pôde ser aberto.\n";
+    if (!files->open(log, files->log(), "O LOG"))
         return 1;
-    }
     const LogSeal::Verification v = LogSeal::verify(log);
     out() << "Verificação do LOG do exercício " << files->config.ano << "\n";
     for (const QString &line : v.lines())
@@ -682,12 +685,8 @@ int auditVerify(const QStringList &args)
     out().flush();
     if (output) {
         db::Connection main(u"Conexao"_s);
-        try {
-            YearFiles::open(main, files->main());
-        } catch (const db::DbError &) {
-            err() << "O banco de dados do exercício " << files->config.ano << " não pôde ser aberto.\n";
+        if (!files->open(main, files->main(), "O banco de dados"))
             return 1;
-        }
         if (!output->writePages(integrity::integrityPages(main, v, files->config.ano, user)))
             return 1;
     }
@@ -719,13 +718,8 @@ int closeYear(const QStringList &args)
     if (!files)
         return 1;
     db::Connection main(u"Conexao"_s);
-    try {
-        YearFiles::open(main, files->main());
-    } catch (const db::DbError &) {
-        err() << "O banco de dados do exercício " << files->config.ano << " (" << files->main().connectionString()
-              << ") não pôde ser aberto.\n";
+    if (!files->open(main, files->main(), "O banco de dados"))
         return 1;
-    }
     // the log of that year; system.ini keeps naming the one the program uses
     const QString systemIni = Session::programFile(u"system.ini"_s);
     const IniFile before(systemIni);

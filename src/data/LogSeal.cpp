@@ -237,6 +237,17 @@ int pass(db::Connection &log, int chain, const std::vector<Entry> &written)
     return static_cast<int>(entries.size());
 }
 
+/// A finding about a pass or a chain rather than one entry.
+Finding chainFinding(Finding::Kind kind, int chain, qint64 seq, const QString &detail)
+{
+    Finding f;
+    f.kind = kind;
+    f.chain = chain;
+    f.seq = seq;
+    f.detail = detail;
+    return f;
+}
+
 QString when(const QDate &d, const QTime &t)
 {
     return d.toString(u"dd/MM/yyyy"_s) + (t.isValid() ? u' ' + t.toString(u"HH:mm:ss"_s) : QString());
@@ -369,21 +380,15 @@ Verification verify(db::Connection &log, bool seal)
             return;
         const Head head = heads.value(chain);
         if (head.lote >= expectedLote) {
-            Finding tail;
-            tail.kind = Finding::Kind::Deleted;
-            tail.chain = chain;
-            tail.seq = expectedLote;
-            tail.detail = u"cadeia %1: lotes de selo %2 a %3 ausentes, os últimos da cadeia"_s.arg(chain)
-                              .arg(expectedLote)
-                              .arg(head.lote);
-            v.findings.append(tail);
+            v.findings.append(
+                chainFinding(Finding::Kind::Deleted, chain, expectedLote,
+                             u"cadeia %1: lotes de selo %2 a %3 ausentes, os últimos da cadeia"_s.arg(chain)
+                                 .arg(expectedLote)
+                                 .arg(head.lote)));
         } else if (expectedLote > 1 && head.selo != previous) {
-            Finding f;
-            f.kind = Finding::Kind::Changed;
-            f.chain = chain;
-            f.seq = head.lote;
-            f.detail = u"cadeia %1: a cabeça da cadeia não confere com o último selo"_s.arg(chain);
-            v.findings.append(f);
+            v.findings.append(
+                chainFinding(Finding::Kind::Changed, chain, head.lote,
+                             u"cadeia %1: a cabeça da cadeia não confere com o último selo"_s.arg(chain)));
         }
     };
     {
@@ -406,19 +411,13 @@ Verification verify(db::Connection &log, bool seal)
             const QDateTime sealedAt = q.value(4).toDateTime();
             const QByteArray list = q.value(5).toByteArray();
             if (lote != expectedLote) {
-                Finding gap;
-                gap.kind = Finding::Kind::Deleted;
-                gap.chain = c;
-                gap.seq = expectedLote;
-                gap.detail = u"cadeia %1: lotes de selo %2 a %3 ausentes"_s.arg(c).arg(expectedLote).arg(lote - 1);
-                v.findings.append(gap);
+                v.findings.append(chainFinding(
+                    Finding::Kind::Deleted, c, expectedLote,
+                    u"cadeia %1: lotes de selo %2 a %3 ausentes"_s.arg(c).arg(expectedLote).arg(lote - 1)));
             } else if (anterior != previous) {
-                Finding link;
-                link.kind = Finding::Kind::Changed;
-                link.chain = c;
-                link.seq = lote;
-                link.detail = u"cadeia %1: o lote %2 não continua o selo anterior"_s.arg(c).arg(lote);
-                v.findings.append(link);
+                v.findings.append(
+                    chainFinding(Finding::Kind::Changed, c, lote,
+                                 u"cadeia %1: o lote %2 não continua o selo anterior"_s.arg(c).arg(lote)));
             }
             expectedLote = lote + 1;
             QByteArray running = anterior;
@@ -465,14 +464,10 @@ Verification verify(db::Connection &log, bool seal)
                 running = listed;
                 sealed.push_back({id, sealedAt, present ? QDateTime(entry.data, entry.hora) : QDateTime(), late, f});
             }
-            if (running != selo) {
-                Finding f;
-                f.kind = Finding::Kind::Changed;
-                f.chain = c;
-                f.seq = lote;
-                f.detail = u"cadeia %1: a lista do lote %2 não confere com o seu selo"_s.arg(c).arg(lote);
-                v.findings.append(f);
-            }
+            if (running != selo)
+                v.findings.append(
+                    chainFinding(Finding::Kind::Changed, c, lote,
+                                 u"cadeia %1: a lista do lote %2 não confere com o seu selo"_s.arg(c).arg(lote)));
             previous = selo;
         }
         q.close();
@@ -483,12 +478,9 @@ Verification verify(db::Connection &log, bool seal)
             && std::none_of(sealed.begin(), sealed.end(), [&](const Sealed &s) { return s.where.chain == it.key(); })
             && std::none_of(v.findings.begin(), v.findings.end(),
                             [&](const Finding &f) { return f.chain == it.key(); })) {
-            Finding f;
-            f.kind = Finding::Kind::Deleted;
-            f.chain = it.key();
-            f.seq = 1;
-            f.detail = u"cadeia %1: lotes de selo 1 a %2 ausentes"_s.arg(it.key()).arg(it.value().lote);
-            v.findings.append(f);
+            v.findings.append(
+                chainFinding(Finding::Kind::Deleted, it.key(), 1,
+                             u"cadeia %1: lotes de selo 1 a %2 ausentes"_s.arg(it.key()).arg(it.value().lote)));
         }
     }
 
