@@ -14,6 +14,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -67,21 +69,56 @@ Entry entryAt(const db::Query &q, const QString &prefix = {})
     return e;
 }
 
+} // namespace
+
+/// The statements of the passes on one connection, prepared once (again
+/// after a reconnect).
+struct Statements
+{
+    explicit Statements(db::Connection &c)
+        : log(c)
+    { }
+
+    db::Query &get(const QString &sql)
+    {
+        std::unique_ptr<db::Query> &q = cache[sql];
+        if (!q)
+            q = std::make_unique<db::Query>(log, sql);
+        else if (!q->isPrepared())
+            q->prepare(sql);
+        return *q;
+    }
+
+    /// Runs @p sql (no rows) and returns the rows affected.
+    qint64 run(const QString &sql, const db::Params &params)
+    {
+        db::Query &q = get(sql);
+        q.bindAll(params);
+        q.execute();
+        q.close();
+        return q.rowsAffected();
+    }
+
+    db::Connection &log;
+    std::map<QString, std::unique_ptr<db::Query>> cache;
+};
+
+namespace {
+
 /// The head of chain @p chain, locked by this transaction until it ends.
 /// Another pass that held it and committed makes the lock fail once with an
 /// update conflict: read committed, the statement simply runs again.
-QPair<qint64, QPair<qint64, QByteArray>> lockHead(db::Connection &log, int chain)
+QPair<qint64, QPair<qint64, QByteArray>> lockHead(Statements &st, int chain)
 {
     for (int attempt = 0;; ++attempt) {
         try {
-            db::Query q(log, u"SELECT LOTE, SEQ, SELO FROM LOG_CADEIA WHERE CADEIA = :CADEIA WITH LOCK"_s);
+            db::Query &q = st.get(u"SELECT LOTE, SEQ, SELO FROM LOG_CADEIA WHERE CADEIA = :CADEIA WITH LOCK"_s);
             q.bind(u"CADEIA"_s, chain);
             q.execute();
             if (!q.next()) {
                 // the first pass of a chain makes its head; of two at once, one waits for the other
                 q.close();
-                log.execute(u"INSERT INTO LOG_CADEIA (CADEIA, LOTE, SEQ) VALUES (:CADEIA, 0, 0)"_s,
-                            {{u"CADEIA"_s, chain}});
+                st.run(u"INSERT INTO LOG_CADEIA (CADEIA, LOTE, SEQ) VALUES (:CADEIA, 0, 0)"_s, {{u"CADEIA"_s, chain}});
                 continue;
             }
             const qint64 lote = q.value(0).toLongLong();
@@ -105,12 +142,11 @@ struct Sealing
 };
 
 /// The whole entries listed in @p queue (LOG_PENDENTE or LOG_PROPRIAS), in ID order.
-std::vector<Sealing> queuedEntries(db::Connection &log, const QString &queue, bool late)
+std::vector<Sealing> queuedEntries(Statements &st, const QString &queue, bool late)
 {
     std::vector<Sealing> entries;
-    db::Query q(log,
-                u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\nFROM "_s + queue
-                    + u" P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+    db::Query &q = st.get(u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA, L.LOG\nFROM "_s + queue
+                          + u" P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
     q.execute();
     while (q.next())
         entries.push_back({entryAt(q), late});
@@ -120,13 +156,13 @@ std::vector<Sealing> queuedEntries(db::Connection &log, const QString &queue, bo
 
 /// The entries of other programs still queued that this pass can claim: a
 /// queued entry another pass is sealing at this moment is left to it.
-std::vector<Sealing> claimQueued(db::Connection &log)
+std::vector<Sealing> claimQueued(Statements &st)
 {
-    std::vector<Sealing> claimed = queuedEntries(log, u"LOG_PENDENTE"_s, true);
+    std::vector<Sealing> claimed = queuedEntries(st, u"LOG_PENDENTE"_s, true);
     std::vector<Sealing> mine;
     for (Sealing &s : claimed) {
         try {
-            if (log.execute(u"DELETE FROM LOG_PENDENTE WHERE ID = :ID"_s, {{u"ID"_s, s.entry.id}}) == 1)
+            if (st.run(u"DELETE FROM LOG_PENDENTE WHERE ID = :ID"_s, {{u"ID"_s, s.entry.id}}) == 1)
                 mine.push_back(std::move(s));
         } catch (const db::DbError &e) {
             if (!e.isUpdateConflict())
@@ -138,13 +174,12 @@ std::vector<Sealing> claimQueued(db::Connection &log)
 
 /// The entries this transaction wrote through the module: their texts are
 /// @p written when the rows match them, else read back.
-std::vector<Sealing> ownEntries(db::Connection &log, const std::vector<Entry> &written)
+std::vector<Sealing> ownEntries(Statements &st, const std::vector<Entry> &written)
 {
     std::vector<Sealing> own;
     {
-        db::Query q(log,
-                    u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA\n"
-                    "FROM LOG_PROPRIAS P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
+        db::Query &q = st.get(u"SELECT L.ID, L.DATA, L.HORA, L.USUARIO, L.ACAO, L.TABELA\n"
+                              "FROM LOG_PROPRIAS P JOIN LOG L ON L.ID = P.ID ORDER BY L.ID"_s);
         q.execute();
         while (q.next()) {
             Entry e;
@@ -169,7 +204,7 @@ std::vector<Sealing> ownEntries(db::Connection &log, const std::vector<Entry> &w
     if (known)
         return own;
     // written by other code on this connection too: the texts as stored
-    return queuedEntries(log, u"LOG_PROPRIAS"_s, false);
+    return queuedEntries(st, u"LOG_PROPRIAS"_s, false);
 }
 
 void appendEntryList(QByteArray &out, qint64 seq, const Sealing &s, const QByteArray &seal)
@@ -202,13 +237,13 @@ bool readField(const QByteArray &in, qsizetype &pos, QVariant &value)
 }
 
 /// One pass on @p chain; @p written: what the transaction wrote through the module.
-int pass(db::Connection &log, int chain, const std::vector<Entry> &written)
+int pass(Statements &st, int chain, const std::vector<Entry> &written)
 {
-    db::TransactionGuard guard(log);
-    auto [lote, head] = lockHead(log, chain);
+    db::TransactionGuard guard(st.log);
+    auto [lote, head] = lockHead(st, chain);
     auto [seq, previous] = head;
-    std::vector<Sealing> entries = ownEntries(log, written);
-    std::vector<Sealing> queued = claimQueued(log);
+    std::vector<Sealing> entries = ownEntries(st, written);
+    std::vector<Sealing> queued = claimQueued(st);
     entries.insert(entries.end(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
     if (entries.empty()) {
         guard.commit();
@@ -224,15 +259,15 @@ int pass(db::Connection &log, int chain, const std::vector<Entry> &written)
         appendEntryList(list, seq, s, previous);
     }
     ++lote;
-    log.execute(u"INSERT INTO LOG_SELO (CADEIA, LOTE, ANTERIOR, SELO, ENTRADAS)\n"
-                "VALUES (:CADEIA, :LOTE, :ANTERIOR, :SELO, :ENTRADAS)"_s,
-                {{u"CADEIA"_s, chain},
-                 {u"LOTE"_s, lote},
-                 {u"ANTERIOR"_s, QString::fromLatin1(before)},
-                 {u"SELO"_s, QString::fromLatin1(previous)},
-                 {u"ENTRADAS"_s, list}});
-    log.execute(u"UPDATE LOG_CADEIA SET LOTE = :LOTE, SEQ = :SEQ, SELO = :SELO WHERE CADEIA = :CADEIA"_s,
-                {{u"LOTE"_s, lote}, {u"SEQ"_s, seq}, {u"SELO"_s, QString::fromLatin1(previous)}, {u"CADEIA"_s, chain}});
+    st.run(u"INSERT INTO LOG_SELO (CADEIA, LOTE, ANTERIOR, SELO, ENTRADAS)\n"
+           "VALUES (:CADEIA, :LOTE, :ANTERIOR, :SELO, :ENTRADAS)"_s,
+           {{u"CADEIA"_s, chain},
+            {u"LOTE"_s, lote},
+            {u"ANTERIOR"_s, QString::fromLatin1(before)},
+            {u"SELO"_s, QString::fromLatin1(previous)},
+            {u"ENTRADAS"_s, list}});
+    st.run(u"UPDATE LOG_CADEIA SET LOTE = :LOTE, SEQ = :SEQ, SELO = :SELO WHERE CADEIA = :CADEIA"_s,
+           {{u"LOTE"_s, lote}, {u"SEQ"_s, seq}, {u"SELO"_s, QString::fromLatin1(previous)}, {u"CADEIA"_s, chain}});
     guard.commit();
     return static_cast<int>(entries.size());
 }
@@ -297,10 +332,15 @@ bool upgrade(db::Connection &log)
     }
 }
 
+Sealer::Sealer() = default;
+Sealer::~Sealer() = default;
+
 void Sealer::attached(db::Connection &log)
 {
     m_written.clear();
     m_chain = 0;
+    if (!m_statements || &m_statements->log != &log)
+        m_statements = std::make_unique<Statements>(log);
     log.scalar(u"SELECT RDB$SET_CONTEXT('USER_SESSION', 'PATR_SELO', '1') FROM RDB$DATABASE"_s);
     m_chain = static_cast<int>(
         log.scalar(u"SELECT MOD(CURRENT_CONNECTION, :N) + 1 FROM RDB$DATABASE"_s, {{u"N"_s, kChains}}).toLongLong());
@@ -308,14 +348,17 @@ void Sealer::attached(db::Connection &log)
 
 int Sealer::seal(db::Connection &log)
 {
-    const int sealed = pass(log, m_chain > 0 ? m_chain : 1, m_written);
+    if (!m_statements || &m_statements->log != &log)
+        m_statements = std::make_unique<Statements>(log);
+    const int sealed = pass(*m_statements, m_chain > 0 ? m_chain : 1, m_written);
     m_written.clear();
     return sealed;
 }
 
 int sealPending(db::Connection &log)
 {
-    return pass(log, 1, {});
+    Statements st(log);
+    return pass(st, 1, {});
 }
 
 QString kindText(Finding::Kind kind)

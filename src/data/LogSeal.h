@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 /// The seal of the audit log: every LOG entry is sealed in a hash chain, so
@@ -69,10 +70,17 @@ bool isSealed(db::Connection &log);
 /// How many chains a log has.
 constexpr int kChains = 8;
 
+struct Statements;
+
 /// The writer's side of the seal on one log connection.
 class Sealer
 {
 public:
+    Sealer();
+    ~Sealer();
+    Sealer(const Sealer &) = delete;
+    Sealer &operator=(const Sealer &) = delete;
+
     /// Call after every connect of @p log: marks the attachment as one that
     /// seals its own entries and picks its chain.
     void attached(db::Connection &log);
@@ -91,6 +99,7 @@ public:
 private:
     int m_chain = 0;
     std::vector<Entry> m_written;
+    std::unique_ptr<Statements> m_statements;
 };
 
 /// A pass on chain 1 that seals what other programs left queued (the
