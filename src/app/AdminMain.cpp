@@ -12,12 +12,15 @@
 #include "Evolucao.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
-#include "FreeNumbers.h"
 #include "DocumentInput.h"
+#include "FreeNumbers.h"
 #include "Histories.h"
-#include "MovementDocuments.h"
+#include "IntegrityReport.h"
 #include "KedoConfig.h"
+#include "LogSeal.h"
 #include "MonthlyRun.h"
+#include "MovementDocuments.h"
+#include "PathBuilder.h"
 #include "Relatorio.h"
 #include "Requisitions.h"
 #include "ResponsibilityTerm.h"
@@ -30,6 +33,7 @@
 #include "TermoMov.h"
 #include "UserLayout.h"
 #include "UsefulLife.h"
+#include "YearClosure.h"
 #include "YearAdjust.h"
 #include "YearUpdate.h"
 #include "db/Connection.h"
@@ -40,6 +44,7 @@
 #include "report/OutputFile.h"
 #include "report/Report.h"
 #include "report/Spreadsheet.h"
+#include "text/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +157,20 @@ const char *const kHelp =
     "      período e acumulada, saldo final e valor líquido, e a conferência.\n"
     "  print depreciation --config DIR --from AAAA-MM --to AAAA-MM [--xlsx ARQUIVO] [--csv ARQUIVO]\n"
     "      Exporta as linhas de depreciação das competências do período.\n"
+    "  audit verify --config DIR [--year AAAA] [--user NOME] [--pdf ARQUIVO]\n"
+    "      Verifica a cadeia de selos do LOG do ano (o do Kedo.ini, ou AAAA): sela\n"
+    "      antes as entradas que outros programas gravaram sem selo (seladas com\n"
+    "      atraso) e informa as entradas verificadas e a primeira entrada\n"
+    "      alterada, excluída ou incluída por fora, com ID, data, usuário e ação.\n"
+    "      Sai com 0 só quando a cadeia está íntegra. --pdf imprime o Relatório de\n"
+    "      Integridade do Log em ARQUIVO, emitido em nome de NOME.\n"
+    "  close-year --config DIR --year AAAA --user NOME --reason TEXTO [--reopen]\n"
+    "      Encerra o exercício AAAA: o banco de dados do ano passa a recusar toda\n"
+    "      inclusão, alteração e exclusão nas tabelas do módulo, de qualquer\n"
+    "      programa ou estação; consultas, impressões e a cópia para o ano\n"
+    "      seguinte continuam. --reopen reabre. Registrado no LOG do ano com o\n"
+    "      usuário e o motivo. Recusado enquanto outra estação tiver alterações\n"
+    "      não gravadas no exercício.\n"
     "  year-update --config DIR --user NOME\n"
     "      Atualiza os cadastros com o exercício anterior: inclui nas tabelas do ano\n"
     "      os registros do ano anterior que elas não têm, sem alterar nem excluir\n"
@@ -352,15 +371,29 @@ public:
     }
 
     /// Puts the written file in place and says so.
-    bool commit(const report::Report &r)
+    bool commit(const report::Report &r) { return commit(r.pageCount()); }
+
+    /// Writes laid-out pages and puts the file in place.
+    bool writePages(const report::PageList &pages)
+    {
+        QString why;
+        if (!report::writePdf(pages, m_output.temporaryPath(), &why)) {
+            err() << "Erro: " << why << "\n";
+            return false;
+        }
+        return commit(static_cast<int>(pages.size()));
+    }
+
+private:
+    bool commit(int pageCount)
     {
         QString why;
         if (!m_output.commit(&why)) {
             err() << "Erro: " << why << "\n";
             return false;
         }
-        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << r.pageCount()
-              << (r.pageCount() == 1 ? " página)\n" : " páginas)\n");
+        out() << "Impresso: " << QDir::toNativeSeparators(m_output.target()) << " (" << pageCount
+              << (pageCount == 1 ? " página)\n" : " páginas)\n");
         return true;
     }
 };
@@ -1310,6 +1343,155 @@ int rollForwardCommand(const QStringList &args, bool detailRows)
     return 0;
 }
 
+/// The databases of one fiscal year of the program folder @p config (the
+/// year of Kedo.ini unless @p year is given), opened by the commands that
+/// work on a year other than the program's own.
+struct YearFiles
+{
+    KedoConfig config;
+
+    static std::optional<YearFiles> locate(const QString &configDir, const QString &year)
+    {
+        if (!QFileInfo(configDir).isDir()) {
+            err() << "Pasta do programa não encontrada: " << configDir << "\n";
+            return std::nullopt;
+        }
+        qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(configDir).absolutePath()));
+        if (const QString problem = KedoConfig::fileProblem(); !problem.isEmpty()) {
+            err() << problem << "\n";
+            return std::nullopt;
+        }
+        YearFiles files{KedoConfig::read()};
+        if (!year.isEmpty()) {
+            bool ok = false;
+            const int y = year.toInt(&ok);
+            if (!ok || y < 1900 || y > 9999) {
+                err() << "Ano inválido: " << year << "\n";
+                return std::nullopt;
+            }
+            files.config.ano = QString::number(y);
+        }
+        return files;
+    }
+
+    Schema::Location at(const QString &file) const
+    {
+        return {config.servidor.trimmed(), file, clientLibraryFor(config.dll)};
+    }
+    Schema::Location main() const { return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s); }
+    Schema::Location log() const { return at(config.logFolder() + u"SYSTEM.DAT"_s); }
+
+    /// Opens @p c on @p where; false, having said so, when it does not open.
+    bool open(db::Connection &c, const Schema::Location &where, const char *what) const
+    {
+        c.params() = where.moduleParams();
+        try {
+            c.open();
+            return true;
+        } catch (const db::DbError &) {
+            err() << what << " do exercício " << config.ano << " (" << where.connectionString()
+                  << ") não pôde ser aberto.\n";
+            return false;
+        }
+    }
+};
+
+int auditVerify(const QStringList &args)
+{
+    QString config, year, pdf, user = u"patrimonio-admin"_s;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--config"_s && i + 1 < args.size())
+            config = args[++i];
+        else if (args[i] == u"--year"_s && i + 1 < args.size())
+            year = args[++i];
+        else if (args[i] == u"--pdf"_s && i + 1 < args.size())
+            pdf = args[++i];
+        else if (args[i] == u"--user"_s && i + 1 < args.size())
+            user = args[++i];
+        else
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+    }
+    if (config.isEmpty())
+        return usage(u"audit verify precisa de --config."_s);
+    std::optional<PdfOutput> output;
+    if (!pdf.isEmpty()) {
+        output.emplace(pdf);
+        if (!output->open())
+            return 1;
+    }
+    const auto files = YearFiles::locate(config, year);
+    if (!files)
+        return 1;
+    db::Connection log(u"BDLog"_s);
+    if (!files->open(log, files->log(), "O LOG"))
+        return 1;
+    const LogSeal::Verification v = LogSeal::verify(log);
+    out() << "Verificação do LOG do exercício " << files->config.ano << "\n";
+    for (const QString &line : v.lines())
+        out() << line << "\n";
+    out().flush();
+    if (output) {
+        db::Connection main(u"Conexao"_s);
+        if (!files->open(main, files->main(), "O banco de dados"))
+            return 1;
+        if (!output->writePages(integrity::integrityPages(main, v, files->config.ano, user)))
+            return 1;
+    }
+    return v.whole() ? 0 : 1;
+}
+
+int closeYear(const QStringList &args)
+{
+    QString config, year, user, reason;
+    bool reopen = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == u"--config"_s && hasValue)
+            config = args[++i];
+        else if (args[i] == u"--year"_s && hasValue)
+            year = args[++i];
+        else if (args[i] == u"--user"_s && hasValue)
+            user = args[++i];
+        else if (args[i] == u"--reason"_s && hasValue)
+            reason = args[++i];
+        else if (args[i] == u"--reopen"_s)
+            reopen = true;
+        else
+            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
+    }
+    if (config.isEmpty() || year.isEmpty() || user.isEmpty() || reason.isEmpty())
+        return usage(u"close-year precisa de --config, --year, --user e --reason."_s);
+    const auto files = YearFiles::locate(config, year);
+    if (!files)
+        return 1;
+    db::Connection main(u"Conexao"_s);
+    if (!files->open(main, files->main(), "O banco de dados"))
+        return 1;
+    // the log of that year; system.ini keeps naming the one the program uses
+    const QString systemIni = Session::programFile(u"system.ini"_s);
+    const IniFile before(systemIni);
+    TdmLog log;
+    const bool prepared = log.prepare(files->config.servidor, files->config.logFolder(), files->config.dll);
+    if (before.exists())
+        before.save();
+    if (!prepared) {
+        err() << "Problemas ao criar Banco de Dados de Log. " << log.problem() << "\n";
+        return 1;
+    }
+    log.useForKeyLookups(main);
+    try {
+        YearClosure::setClosed(main, log, !reopen, user, reason);
+    } catch (const YearClosure::Refused &r) {
+        err() << QString(r.text()).replace(u'\r', u'\n') << "\n";
+        return 1;
+    }
+    const YearClosure::State s = YearClosure::state(main);
+    out() << "Exercício " << files->config.ano << (reopen ? " reaberto por " : " encerrado por ") << s.user << " em "
+          << s.when.toString(u"dd/MM/yyyy HH:mm"_s) << ".\n";
+    out().flush();
+    return 0;
+}
+
 // ---- the year turn -----------------------------------------------------------------
 
 int yearUpdate(const QStringList &args)
@@ -1575,7 +1757,8 @@ int requisitionsCommand(const QStringList &args)
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
-    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0);
+    const bool printing = argc > 1
+        && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0 || qstrcmp(argv[1], "audit") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -1630,6 +1813,13 @@ int main(int argc, char **argv)
             return usefulLifeCommand(args);
         if (command == u"depreciate"_s)
             return depreciateCommand(args);
+        if (command == u"audit"_s) {
+            if (!args.isEmpty() && args.first() == u"verify"_s)
+                return auditVerify(args.mid(1));
+            return usage(u"audit precisa da ação: verify"_s);
+        }
+        if (command == u"close-year"_s)
+            return closeYear(args);
         if (command == u"year-update"_s)
             return yearUpdate(args);
         if (command == u"year-diff"_s)

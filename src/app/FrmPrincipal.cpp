@@ -26,9 +26,11 @@
 #include "CadVidaUtil.h"
 #include "Depreciacao.h"
 #include "Depreciar.h"
+#include "EncerraExercicio.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
+#include "Integridade.h"
 #include "KedoConfig.h"
 #include "Navigation.h"
 #include "RelTermo.h"
@@ -236,6 +238,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
               [this](QWidget *parent) -> QWidget * {
                   return new yearend::TFAtualizaAnt(m_dm.Conexao, m_dm.ConexaoAnt, dmLog, parent);
               }}},
+        {u"integridade"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmIntegridadeLog>}},
+        {u"encerramento"_s, Task{QString(), K::Modal, makeWindow<integrity::TFrmEncerraExercicio>}},
     };
 }
 
@@ -495,6 +499,8 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                         separator(),
                         taskItem(u"DepreciacaoMensal1", u"&Depreciação Mensal e Evolução do Imobilizado",
                                  u"depreciacao"),
+                        taskItem(u"IntegridadedoLog1", u"Integridade do Log", u"integridade"),
+                        taskItem(u"EncerramentodoExercicio1", u"Encerramento do Exercício", u"encerramento"),
                         separator(),
                         commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
                     }),

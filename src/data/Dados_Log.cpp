@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "KedoConfig.h"
+#include "LogSeal.h"
 #include "Schema.h"
 #include "Session.h"
 #include "db/ClientDataSet.h"
@@ -282,12 +283,16 @@ bool TdmLog::prepare(const QString &servidor, const QString &folder, const QStri
             // missing (or being made by another workstation): made whole, or waited for
             BDLog.close();
             const LogLocation where = LogLocation::read();
-            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)}, u"log_database.sql"_s,
-                                   Schema::logWholeCheck());
+            Schema::ensureDatabase({where.servidor, where.file(), clientLibraryFor(where.dll)},
+                                   {u"log_database.sql"_s, u"log_seal.sql"_s}, Schema::logWholeCheck());
             BDLog.open();
         }
         for (const QString &trigger : Schema::upgradedLogTriggers())
             Schema::upgradeTrigger(BDLog, u"log_database.sql"_s, trigger);
+        LogSeal::upgrade(BDLog); // a log made before the seal: sealed from its next entry on
+        m_sealed = LogSeal::isSealed(BDLog);
+        if (m_sealed)
+            m_sealer.attached(BDLog);
         m_insert = std::make_unique<db::Query>(BDLog, kInsert);
         m_prepared = true;
         return true;
@@ -332,14 +337,51 @@ QString TdmLog::changeText(const QString &tableName, const db::RowUpdate &row)
 void TdmLog::insert(const QString &user, int action, const QString &table, const QString &text)
 {
     const QString word = logActionWord(action);
-    if (!m_insert->isPrepared()) // BDLog was reconnected
+    if (!m_insert->isPrepared()) { // BDLog was reconnected
         m_insert->prepare(kInsert);
-    m_insert->bind(u"USUARIO"_s, user.isNull() ? u""_s : user);
-    m_insert->bind(u"ACAO"_s, word);
-    m_insert->bind(u"TABELA"_s, table.isEmpty() ? QVariant() : QVariant(table));
-    m_insert->bind(u"LOG"_s, text);
-    m_insert->execute();
-    m_insert->close();
+        if (m_sealed)
+            m_sealer.attached(BDLog);
+    }
+    LogSeal::Entry entry;
+    entry.usuario = user.isNull() ? u""_s : user;
+    entry.acao = word;
+    entry.tabela = table.isEmpty() ? QVariant() : QVariant(table);
+    entry.log = text;
+    m_insert->bind(u"USUARIO"_s, entry.usuario);
+    m_insert->bind(u"ACAO"_s, entry.acao);
+    m_insert->bind(u"TABELA"_s, entry.tabela);
+    m_insert->bind(u"LOG"_s, entry.log);
+    if (!m_sealed) {
+        m_insert->execute();
+        m_insert->close();
+        return;
+    }
+    if (BDLog.inTransaction()) {
+        // sealed when the caller's unit of work commits: the chain is locked only for that moment
+        m_insert->execute();
+        m_insert->close();
+        m_sealer.written(std::move(entry));
+        if (!m_sealAtCommit) {
+            m_sealAtCommit = true;
+            BDLog.onBeforeCommit([this] { m_sealer.seal(BDLog); });
+            BDLog.onTransactionEnd([this](bool) {
+                m_sealAtCommit = false;
+                m_sealer.forget();
+            });
+        }
+        return;
+    }
+    try {
+        db::TransactionGuard guard(BDLog);
+        m_insert->execute();
+        m_insert->close();
+        m_sealer.written(std::move(entry));
+        m_sealer.seal(BDLog);
+        guard.commit();
+    } catch (...) {
+        m_sealer.forget();
+        throw;
+    }
 }
 
 void TdmLog::message(const QString &user, const QString &text, int action)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "LogSeal.h"
 #include "SessionLog.h"
 #include "db/Connection.h"
 
@@ -33,6 +34,9 @@ QString logActionWord(int code);
 
 /// The audit-log data module: the connection BDLog to the year's SYSTEM.DAT
 /// and the two writers, a change entry per written row and a message.
+///
+/// Every entry is sealed in the log's hash chain (LogSeal.h) in the
+/// transaction that writes it.
 ///
 /// Entries commit by themselves. To make the entries of a unit of work commit
 /// or roll back with its data, the caller brackets it with
@@ -75,6 +79,9 @@ private:
     const QStringList &keyColumns(const QString &table);
 
     bool m_prepared = false;
+    bool m_sealed = false;       ///< the log database has the seal's chain
+    bool m_sealAtCommit = false; ///< the explicit transaction seals its entries before it commits
+    LogSeal::Sealer m_sealer;
     QString m_problem;
     std::unique_ptr<db::Query> m_insert;
     db::Connection *m_keyConnection = nullptr;

@@ -72,8 +72,13 @@ void grantAll(db::Connection &c, const Location &where)
         const char *select;
         const char *grant;
     } kinds[] = {
-        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+         "TRIM(RDB$RELATION_NAME) NOT IN ('LOG', 'LOG_SELO', 'USERS', 'TABLES', 'PATR_EXERCICIO')",
          "GRANT ALL ON %1 TO USER %2"},
+        // what is only ever added to: the module's account can read and add, never change or remove
+        {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+         "TRIM(RDB$RELATION_NAME) IN ('LOG', 'LOG_SELO', 'USERS', 'TABLES', 'PATR_EXERCICIO')",
+         "GRANT SELECT, INSERT, REFERENCES ON %1 TO USER %2"},
         {"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
          "GRANT USAGE ON GENERATOR %1 TO USER %2"},
         {"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
@@ -276,12 +281,13 @@ QString photoWholeCheck()
     return u"SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_PATR_FOTOS'"_s;
 }
 
-void ensureDatabase(const Location &where, const QString &scriptName, const QString &wholeCheck)
+void ensureDatabase(const Location &where, const QStringList &scriptNames, const QString &wholeCheck)
 {
     // the whole script and the grants in one transaction: others see all of it or nothing
     const Fill fill = [&](db::Connection &c) {
         db::TransactionGuard guard(c);
-        db::runScript(c, script(scriptName), true);
+        for (const QString &name : scriptNames)
+            db::runScript(c, script(name), true);
         grantAll(c, where);
         guard.commit();
     };
@@ -473,6 +479,7 @@ void createYearDatabase(const Location &where, int year, const YearContent &cont
         db::runScript(c, script(u"year_tables.sql"_s, year));
         upgradeMovementIncorpa(c);
         db::runScript(c, script(u"year_rules.sql"_s, year));
+        db::runScript(c, script(u"year_closure.sql"_s, year));
         if (content.demo || content.assets > 0) {
             db::runScript(c, script(u"demo_seed.sql"_s, year), true);
             if (content.assets > 0)

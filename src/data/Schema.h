@@ -70,7 +70,7 @@ bool createWhole(const Location &where, const Fill &fill, const QString &wholeCh
 /// the engine makes a second filler wait for the first and then refuses it.
 /// Throws AppError with a text that says what is wrong and where (a damaged
 /// or unreadable file, a missing folder, an incomplete database).
-void ensureDatabase(const Location &where, const QString &scriptName, const QString &wholeCheck);
+void ensureDatabase(const Location &where, const QStringList &scriptNames, const QString &wholeCheck);
 
 /// Whether @p c's database is whole by @p wholeCheck.
 bool isWhole(db::Connection &c, const QString &wholeCheck);

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "Session.h"
 #include "TrataErros.h"
+#include "YearClosure.h"
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
 #include "text/IniFile.h"
@@ -147,6 +148,7 @@ void Tdm::start()
     Schema::upgradeLockRows(Conexao);
     Schema::upgradeTables(
         Conexao, {u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s, u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s});
+    YearClosure::upgrade(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;
@@ -326,7 +328,8 @@ void Tdm::createPhotoDatabase(const QString &database)
     const QString host = config.servidor.trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, u"photos.sql"_s, Schema::photoWholeCheck());
+        Schema::ensureDatabase({host, file, clientLibraryFor(config.dll)}, QStringList{u"photos.sql"_s},
+                               Schema::photoWholeCheck());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

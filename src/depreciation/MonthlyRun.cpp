@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "MonthlyRun.h"
+#include "YearClosure.h"
 
 #include "BulkProgress.h"
 #include "FichaCadastral.h"
@@ -18,12 +19,6 @@ using namespace Qt::StringLiterals;
 namespace depreciation {
 
 namespace {
-
-ClosedYearCheck &closedYearCheck()
-{
-    static ClosedYearCheck check;
-    return check;
-}
 
 const QString kInsert = u"INSERT INTO PATR_DEPRECIACAO (NATUR, CHAPA, COMPETENCIA, BASE, VALOR, ACUMULADA, LIQUIDO) "
                         "VALUES (:NATUR, :CHAPA, :COMPETENCIA, :BASE, :VALOR, :ACUMULADA, :LIQUIDO)"_s;
@@ -67,14 +62,9 @@ QString money(const Decimal &v)
 
 } // namespace
 
-void setClosedYearCheck(ClosedYearCheck check)
+bool yearClosed(db::Connection &main)
 {
-    closedYearCheck() = std::move(check);
-}
-
-bool yearClosed(db::Connection &main, int year)
-{
-    return closedYearCheck() && closedYearCheck()(main, year);
+    return YearClosure::state(main).closed;
 }
 
 void checkMonth(db::Connection &main, Month m, int fiscalYear, const QDate &today)
@@ -84,7 +74,7 @@ void checkMonth(db::Connection &main, Month m, int fiscalYear, const QDate &toda
     if (firstDay(m).year() != fiscalYear)
         throw Refused(u"A competência %1 não pertence ao exercício %2."_s.arg(monthText(m)).arg(fiscalYear),
                       u"EditCompetencia"_s);
-    if (yearClosed(main, fiscalYear))
+    if (yearClosed(main))
         throw Refused(u"O exercício %1 está encerrado: a depreciação não pode ser alterada."_s.arg(fiscalYear),
                       u"EditCompetencia"_s);
 }
@@ -209,7 +199,7 @@ int undo(db::Connection &main, TdmLog &log, Month m, const QString &user)
 {
     if (!log.isPrepared())
         throw AppError(u"O banco de dados de LOG não está disponível."_s);
-    if (yearClosed(main, firstDay(m).year()))
+    if (yearClosed(main))
         throw Refused(u"O exercício %1 está encerrado: a depreciação não pode ser alterada."_s.arg(firstDay(m).year()),
                       u"EditCompetencia"_s);
     db::MultiTransaction transaction({&main, &log.BDLog});

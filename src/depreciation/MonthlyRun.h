@@ -25,12 +25,9 @@ class Connection;
 /// and the command call the same functions.
 namespace depreciation {
 
-/// Whether the fiscal year @p year is closed to changes. The program asks
+/// Whether the fiscal year of @p main is closed to changes. The program asks
 /// this before any run or undo; a closed year keeps its depreciation as it is.
-using ClosedYearCheck = std::function<bool(db::Connection &main, int year)>;
-/// Puts @p check in place (an empty one: no year is closed).
-void setClosedYearCheck(ClosedYearCheck check);
-bool yearClosed(db::Connection &main, int year);
+bool yearClosed(db::Connection &main);
 
 /// Refuses a month after @p today's, one outside the fiscal year @p fiscalYear
 /// of the database, and one of a closed year.

@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "Session.h"
+#include "TrataErros.h"
 #include "db/DbError.h"
 #include "dialogs/DialogService.h"
 
@@ -11,8 +12,12 @@ using namespace Qt::StringLiterals;
 
 QString errorText(const std::exception &e)
 {
-    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+    if (auto *d = dynamic_cast<const db::DbError *>(&e)) {
+        // a write refused by a closed year reaches the clerk in words, from any path
+        if (const auto closed = closedYearMessage(d->text()))
+            return *closed;
         return d->text();
+    }
     if (auto *a = dynamic_cast<const AppError *>(&e))
         return a->text();
     return QString::fromLocal8Bit(e.what());

@@ -10,7 +10,8 @@
 /// stops and the program goes on.
 void reportError(const QString &text);
 void reportError(const std::exception &e);
-/// The text of an exception of this program (engine or program error).
+/// The text of an exception of this program (engine or program error); a
+/// write refused by a closed year is told in the clerk's words.
 QString errorText(const std::exception &e);
 
 /// Runs @p f and reports what it throws; true when it ran through.

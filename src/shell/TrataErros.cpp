@@ -134,6 +134,23 @@ void show(const QString &text)
 
 } // namespace
 
+std::optional<QString> closedYearMessage(const QString &erro)
+{
+    if (!upperAscii(erro).contains(u"E_EXERCICIO_ENCERRADO"_s))
+        return std::nullopt;
+    // the database names who closed the year and when on the line of its own text
+    static const QString lead = u"Exercício encerrado por "_s;
+    QString who;
+    if (const qsizetype at = erro.indexOf(lead); at >= 0) {
+        who = erro.mid(at + lead.size());
+        who = who.left(who.indexOf(u'\n')).trimmed();
+    }
+    return u"Exercício encerrado: "_s
+        + (who.isEmpty() ? u"nenhuma inclusão, alteração ou exclusão é aceita neste exercício."_s
+                         : u"encerrado por "_s + who + u'.')
+        + u"\r\rA Operação será cancelada."_s;
+}
+
 QStringList errorMessages(const QString &erro, bool *recognised)
 {
     const QString upper = upperAscii(erro);
@@ -162,6 +179,10 @@ QStringList errorMessages(const QString &erro, bool *recognised)
         } else {
             told = false; // a failed lookup leaves the error untold
         }
+    }
+    if (const auto closed = closedYearMessage(erro)) {
+        messages << *closed;
+        told = true;
     }
     if (!told)
         messages << u"Ocorreram Problemas...\r"_s + erro;

@@ -6,6 +6,7 @@
 #include "BulkProgress.h"
 #include "Dados_Log.h"
 #include "TrataErros.h"
+#include "YearClosure.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/MultiTransaction.h"
@@ -356,6 +357,8 @@ UpdateResult updateRegisters(db::Connection &current, db::Connection &previous, 
 {
     if (!log.isPrepared())
         throw AppError(u"O banco de dados de LOG não está disponível."_s);
+    // a closed year takes nothing in: said once, before any row is tried
+    YearClosure::refuseIfClosed(current);
     UpdateResult result;
     Using open(previous);
     db::MultiTransaction transaction({&current, &log.BDLog});

@@ -71,6 +71,9 @@ struct UpdateResult
 /// included), listed, and the run goes on; a refusal by the maintenance
 /// lock, or a stop asked through @p progress, rolls everything back.
 ///
+/// A closed current year is refused before anything is copied (AppError with
+/// the closed year's message); a closed previous year is only read.
+///
 /// @p progress hears begin("Atualizando: " + table, rows) per table and
 /// advance() per row. A failure outside a row (the previous year's database,
 /// the catalogue, the log, the commit) throws after everything was rolled back.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "LogReset.h"
 #include "ModuleFixture.h"
 #include "dialogs/DialogService.h"
 
@@ -46,7 +47,7 @@ struct BulkFixture : ModuleFixture
         main().execute(u"UPDATE ICADREQ SET IMPORTOU = NULL WHERE NOT (REQUI = '00000103' AND ITEM = 2)"_s);
         main().execute(u"UPDATE REQUI SET DOCUM = '004512' WHERE REQUI = '00000101'"_s);
         main().execute(u"UPDATE ICADREQ SET QUAN1 = 2 WHERE REQUI = '00000101' AND ITEM = 2"_s);
-        log->BDLog.execute(u"DELETE FROM LOG"_s);
+        TestLog::empty(log->BDLog);
         setPlateKeyMode(u"GC"_s);
         script.clear();
         main().execute(

@@ -147,7 +147,10 @@ private slots:
             while (q.next())
                 tables.append(q.value(0).toString().trimmed());
         }
-        QCOMPARE(tables, (QStringList{u"ACAO"_s, u"LOG"_s, u"TABLES"_s, u"USERS"_s}));
+        // the log's own tables, and the seal's
+        QCOMPARE(tables,
+                 (QStringList{u"ACAO"_s, u"LOG"_s, u"LOG_CADEIA"_s, u"LOG_PENDENTE"_s, u"LOG_PROPRIAS"_s, u"LOG_SELO"_s,
+                              u"TABLES"_s, u"USERS"_s}));
         QVERIFY(c->scalar(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_DATA' AND RDB$RELATION_NAME = 'LOG'"_s)
                     .isValid());
         QVERIFY(c->scalar(u"SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_LOG'"_s).isValid());
@@ -155,7 +158,7 @@ private slots:
         {
             db::Query q(*c,
                         u"SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE FROM RDB$TRIGGERS "
-                        "WHERE RDB$RELATION_NAME = 'LOG' ORDER BY RDB$TRIGGER_SEQUENCE"_s);
+                        "WHERE RDB$RELATION_NAME = 'LOG' AND RDB$TRIGGER_TYPE = 1 ORDER BY RDB$TRIGGER_SEQUENCE"_s);
             q.execute();
             while (q.next())
                 triggers.append(q.value(0).toString().trimmed() + u'@' + q.value(1).toString() + u'/'

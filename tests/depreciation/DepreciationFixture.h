@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "LogReset.h"
+#include "YearClosure.h"
 #include "ModuleFixture.h"
 #include "MonthlyRun.h"
 #include "UsefulLife.h"
@@ -68,7 +70,8 @@ struct DepreciationFixture : ModuleFixture
 
     void reset()
     {
-        depreciation::setClosedYearCheck({});
+        if (YearClosure::state(main()).closed)
+            YearClosure::setClosed(main(), *log, false, user, u"Reaberto pelo teste"_s);
         db::TransactionGuard guard(main()); // one commit: the fixture is set up many times
         for (const QString &table : {u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s, u"PATR_VIDAUTIL_BEM"_s,
                                      u"PATR_VIDAUTIL"_s, u"MOVBEM"_s, u"CADPAT"_s})
@@ -91,7 +94,7 @@ struct DepreciationFixture : ModuleFixture
         movement(u"001"_s, u"000004"_s, u"B"_s, {2026, 3, 5}, 2000.00);
         movement(u"001"_s, u"000005"_s, u"R"_s, {2026, 1, 15}, 600.00);
         guard.commit();
-        log->BDLog.execute(u"DELETE FROM LOG"_s);
+        TestLog::empty(log->BDLog);
     }
 
     depreciation::RunResult run(int m)

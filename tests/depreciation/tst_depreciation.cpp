@@ -183,7 +183,7 @@ void TestDepreciation::refusedMonths()
     QFETCH(QString, refusal);
     if (closed) {
         QCOMPARE(f.run(1).outcome, RunResult::Outcome::Done); // before the year closed
-        setClosedYearCheck([](db::Connection &, int y) { return y == 2026; });
+        YearClosure::setClosed(f.main(), *f.log, true, f.user, u"Prestação de contas"_s);
     }
     const int rows = f.rows();
     const int entries = f.auditEntries();

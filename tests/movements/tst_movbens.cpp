@@ -4,6 +4,7 @@
 // and the audit log: saves of every type with their refusals and questions,
 // checked in MOVBEM and in the asset row the database keeps in step; lot
 // write-offs, all or nothing; deleting; locating and correcting; the search.
+#include "LogReset.h"
 #include "../registers/RegisterFixture.h"
 #include "Dados_Log.h"
 #include "MovBens.h"
@@ -185,7 +186,7 @@ private slots:
     {
         db().execute(u"DELETE FROM MOVBEM"_s);
         db().execute(u"DELETE FROM CADPAT"_s);
-        m_log->BDLog.execute(u"DELETE FROM LOG"_s);
+        TestLog::empty(m_log->BDLog);
         db().execute(u"UPDATE CADCLI SET MEXER = 2026"_s);
         f.data->cdsCliente.close();
         // 000012 is a gap in the plates; 000013 is written off already

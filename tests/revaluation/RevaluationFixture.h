@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #pragma once
 
+#include "LogReset.h"
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
@@ -60,7 +61,7 @@ struct RevaluationFixture
     {
         main().execute(u"DELETE FROM MOVBEM"_s);
         main().execute(u"DELETE FROM CADPAT"_s);
-        log->BDLog.execute(u"DELETE FROM LOG"_s);
+        TestLog::empty(log->BDLog);
         asset(u"001"_s, u"000001"_s, u"MESA DE ESCRITÓRIO"_s, 1234.5678, 1, 2, u"331101"_s,
               QDateTime({2020, 1, 10}, {}));
         asset(u"001"_s, u"000002"_s, u"Cadeira giratória"_s, 0.5025, 1, 1, u"331101"_s,

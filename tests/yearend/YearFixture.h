@@ -8,6 +8,7 @@
 // the current year computes, values of every kind, a supplier whose name the
 // current year cannot hold, an asset of that supplier, and a write-off type
 // table without a primary key.
+#include "LogReset.h"
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
@@ -91,7 +92,7 @@ struct YearFixture
                                          u"CADPATD"_s, u"CADBAI"_s, u"CADSIT"_s, u"CADTIP"_s})
                 c->execute(u"DELETE FROM "_s + table);
         }
-        log->BDLog.execute(u"DELETE FROM LOG"_s);
+        TestLog::empty(log->BDLog);
 
         db::Connection &p = *previous;
         p.execute(u"INSERT INTO CADTIP (CODIGO, DESCRICAO) VALUES (1, 'MÓVEIS')"_s);

@@ -6,7 +6,9 @@
 // leave nothing (a stop halfway, the maintenance lock).
 #include "BulkProgress.h"
 #include "YearFixture.h"
+#include "YearClosure.h"
 #include "YearUpdate.h"
+#include "AppError.h"
 #include "db/Query.h"
 
 using namespace Qt::StringLiterals;
@@ -174,6 +176,25 @@ private slots:
         QCOMPARE(again.rejected.size(), 2); // the supplier and its asset, again
         // the rejected rows wrote nothing, the log included
         QCOMPARE(m_f.snapshot(), before);
+    }
+
+    void closedCurrentYearRefusedClosedPreviousYearRead()
+    {
+        m_f.current().execute(u"DELETE FROM CADBAI"_s);
+        YearClosure::setClosed(m_f.current(), *m_f.log, true, u"patr01"_s, u"Prestação de contas"_s);
+        try {
+            yearend::updateRegisters(m_f.current(), m_f.data->ConexaoAnt, *m_f.log, u"patr01"_s);
+            QFAIL("copied into a closed year");
+        } catch (const AppError &e) {
+            QVERIFY2(e.text().startsWith(u"Exercício encerrado: encerrado por patr01 em "_s), qPrintable(e.text()));
+        }
+        QCOMPARE(currentValue(u"SELECT COUNT(*) FROM CADBAI"_s).toInt(), 0);
+        YearClosure::setClosed(m_f.current(), *m_f.log, false, u"patr01"_s, u"Cópia do ano anterior"_s);
+        // the previous year closed: the copy reads it as before
+        YearClosure::setClosed(*m_f.previous, *m_f.log, true, u"patr01"_s, u"Exercício findo"_s);
+        const UpdateResult r = yearend::updateRegisters(m_f.current(), m_f.data->ConexaoAnt, *m_f.log, u"patr01"_s);
+        QCOMPARE(r.tables[2].copied, 2);
+        YearClosure::setClosed(*m_f.previous, *m_f.log, false, u"patr01"_s, u"Fim do teste"_s);
     }
 
     void tableWithoutKeyCopiedWhenEmpty()

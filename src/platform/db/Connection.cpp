@@ -183,11 +183,31 @@ void Connection::refuseShared() const
             u"A transação da conexão %1 abrange outros bancos de dados: só quem a iniciou a encerra."_s.arg(m_name));
 }
 
+void Connection::runBeforeCommit()
+{
+    // a listener may write entries that register listeners of their own: run until none is left
+    while (!m_commitListeners.empty()) {
+        auto listeners = std::move(m_commitListeners);
+        m_commitListeners.clear();
+        for (std::size_t i = 0; i < listeners.size(); ++i) {
+            try {
+                listeners[i]();
+            } catch (...) {
+                // the ones not run yet stay for the next attempt
+                for (std::size_t j = i; j < listeners.size(); ++j)
+                    m_commitListeners.push_back(std::move(listeners[j]));
+                throw;
+            }
+        }
+    }
+}
+
 void Connection::commit()
 {
     if (!m_transaction)
         throw DbError(u"Nenhuma transação ativa na conexão %1."_s.arg(m_name));
     refuseShared();
+    runBeforeCommit();
     endingTransaction();
     Status st(m_client);
     m_transaction->commit(st.get());
@@ -198,6 +218,7 @@ void Connection::commit()
 
 void Connection::transactionEnded(bool committed)
 {
+    m_commitListeners.clear();
     auto listeners = std::move(m_endListeners);
     m_endListeners.clear();
     for (auto &f : listeners)

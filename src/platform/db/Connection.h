@@ -92,6 +92,14 @@ public:
     void closeCursors() { endingTransaction(); }
     /// Runs @p f once when the explicit transaction ends (true: committed).
     void onTransactionEnd(std::function<void(bool committed)> f) { m_endListeners.push_back(std::move(f)); }
+    /// Runs @p f once, inside the explicit transaction, just before it
+    /// commits (for a shared one: before its first phase). What @p f writes
+    /// commits with the rest; when it throws, the commit does not happen and
+    /// the transaction stays active for its owner to roll back. Dropped when
+    /// the transaction ends otherwise.
+    void onBeforeCommit(std::function<void()> f) { m_commitListeners.push_back(std::move(f)); }
+    /// Runs the before-commit listeners (the owner of a shared transaction calls it).
+    void runBeforeCommit();
 
     /// Executes one statement (no rows expected) and returns the rows affected.
     qint64 execute(const QString &sql, const Params &params = {});
@@ -138,6 +146,7 @@ private:
     Firebird::ITransaction *m_readTransaction = nullptr;
     QSet<Query *> m_queries;
     std::vector<std::function<void(bool)>> m_endListeners;
+    std::vector<std::function<void()>> m_commitListeners;
     bool m_shared = false;
     bool m_keepConnected = true;
     int m_users = 0;

@@ -62,6 +62,8 @@ void MultiTransaction::prepare()
     if (m_prepared)
         return;
     for (Connection *c : m_connections)
+        c->runBeforeCommit(); // what they add belongs to the unit
+    for (Connection *c : m_connections)
         c->closeCursors(); // the parts are fixed now: nothing reads on in them
     Status st(m_connections.first()->client());
     m_transaction->prepare(st.get(), 0, nullptr);
