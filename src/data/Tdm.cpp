@@ -145,6 +145,7 @@ void Tdm::start()
     limboOutcomes = resolveLimbo();
     Schema::upgradeMovementIncorpa(Conexao);
     Schema::upgradeLockRows(Conexao);
+    Schema::upgradeInventoryTables(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);
     nErros = 0;
