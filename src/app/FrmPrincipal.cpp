@@ -19,6 +19,7 @@
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
 #include "Depreciacao.h"
+#include "FrmInventario.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -200,6 +201,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"movimentacao"_s,
          framed(u"Transferência, Baixa e Reavaliação de Bens"_s, makeWindow<movements::TFrmMovBens>)},
         {u"reavaliacao"_s, framed(u"Reavaliação do Patrimônio"_s, makeWindow<revaluation::TFrmDepreciacao>)},
+        {u"inventario"_s, framed(u"Inventário Físico"_s, makeWindow<inventory::TFrmInventario>)},
         {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s)},
         {u"grupos"_s, framed(u"Cadastro de Grupos de Bens Patrimoniais"_s, makeWindow<registers::TFrmCadGrupo>)},
         {u"unidades"_s, framed(u"Cadastro de Unidades"_s, makeWindow<registers::TFrmCadUnidade>)},
@@ -480,6 +482,8 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                         separator(),
                         taskItem(u"AcertarRegistroComBasenoAnoAnterior1", u"Acertar Registro Com Base no Ano Anterior",
                                  u"acertar"),
+                        separator(),
+                        taskItem(u"Inventario1", u"Inventário", u"inventario"),
                         separator(),
                         commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
                     }),
