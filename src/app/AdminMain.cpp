@@ -7,6 +7,7 @@
 #include "Dados_Log.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
+#include "InventoryReport.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
@@ -25,9 +26,11 @@
 #include "report/Output.h"
 #include "report/OutputFile.h"
 #include "report/Report.h"
+#include "text/Formats.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -109,6 +112,21 @@ const char *const kHelp =
     "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
     "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
     "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
+    "  inventory report --config DIR --campaign N --document campanha|faltantes|fora-do-local\n"
+    "          [--place UNIDADE/SETOR] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o relatório do inventário N (resumo, listas e\n"
+    "      assinaturas da comissão), a lista dos bens não localizados ou a dos bens\n"
+    "      localizados em outro local, de todos os locais ou de um.\n"
+    "  inventory import --config DIR --user NOME --campaign N --place UNIDADE/SETOR\n"
+    "          --file ARQUIVO [--accept-bad]\n"
+    "      Importa as leituras de um coletor (chave;data-hora por linha) como\n"
+    "      contagens do local. As linhas recusadas vão para a saída de erros com\n"
+    "      seus números; com alguma recusada nada é gravado (saída 3) sem\n"
+    "      --accept-bad, que grava as válidas.\n"
+    "  inventory process --config DIR --user NOME --campaign N --date DD/MM/AAAA\n"
+    "      Gera as transferências dos bens localizados fora do seu local.\n"
+    "  inventory close|reopen --config DIR --user NOME --campaign N\n"
+    "      Encerra (sem mais contagens) ou reabre o inventário N.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -688,12 +706,130 @@ int yearAdjust(const QStringList &args)
     return 0;
 }
 
+// ---- the inventory campaign --------------------------------------------------------
+
+/// "010000/001" as a place; empty when it is not one.
+std::optional<inventory::Place> placeOption(const QString &text)
+{
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    try {
+        return inventory::Place{zeroPad(parts[0], 6), zeroPad(parts[1], 3)};
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+int inventoryCommand(const QStringList &args)
+{
+    const QString action = args.value(0);
+    QString config, user, campaign, document, place, pdf, file, date, acceptBad;
+    QStringList rest = args.mid(1);
+    if (rest.removeAll(u"--accept-bad"_s) > 0)
+        acceptBad = u"S"_s;
+    if (const int code = readOptions(rest,
+                                     {{u"--config"_s, &config},
+                                      {u"--user"_s, &user},
+                                      {u"--campaign"_s, &campaign},
+                                      {u"--document"_s, &document},
+                                      {u"--place"_s, &place},
+                                      {u"--pdf"_s, &pdf},
+                                      {u"--file"_s, &file},
+                                      {u"--date"_s, &date}}))
+        return code;
+    bool isNumber = false;
+    const int numero = campaign.toInt(&isNumber);
+    if (config.isEmpty() || !isNumber || numero <= 0)
+        return usage(u"inventory precisa de --config e --campaign N."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    std::optional<inventory::Place> only;
+    if (!place.isEmpty() && !(only = placeOption(place)))
+        return usage(u"Local inválido: %1 (use UNIDADE/SETOR)"_s.arg(place));
+
+    if (action == u"report"_s) {
+        const std::optional<inventory::Document> d = inventory::documentNamed(document);
+        if (!d || pdf.isEmpty())
+            return usage(u"inventory report precisa de --document campanha|faltantes|fora-do-local e --pdf."_s);
+        return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+            const inventory::Reconciliation rec = inventory::reconcile(data.Conexao, numero, only);
+            inventory::InventoryDocument doc(data.Conexao, rec, *d, only);
+            std::unique_ptr<report::Report> r = doc.report();
+            return write(*r);
+        });
+    }
+    if (user.isEmpty())
+        return usage(u"inventory %1 precisa de --user."_s.arg(action));
+    Session::setArguments({u"ok"_s, QString(), user});
+    const auto withLog = [&](const std::function<int(Tdm &, TdmLog &)> &run) {
+        ProgramFolder folder(config);
+        if (!folder.start())
+            return 1;
+        TdmLog log;
+        if (!prepareLog(log, folder.data.Conexao))
+            return 1;
+        try {
+            return run(folder.data, log);
+        } catch (const inventory::Refused &e) {
+            err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
+            return 1;
+        }
+    };
+    if (action == u"import"_s) {
+        if (!only || file.isEmpty())
+            return usage(u"inventory import precisa de --place UNIDADE/SETOR e --file."_s);
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            err() << "Erro: não foi possível ler " << QDir::toNativeSeparators(file) << "\n";
+            return 1;
+        }
+        const QByteArray content = in.readAll();
+        return withLog([&](Tdm &data, TdmLog &log) {
+            inventory::Counter counter(data.Conexao, log, numero, *only, user);
+            const inventory::ImportPlan plan = counter.planImport(content);
+            for (const inventory::BadLine &b : plan.bad)
+                err() << "Linha " << b.line << ": " << b.reason << "\n";
+            if (!plan.bad.isEmpty() && acceptBad.isEmpty()) {
+                err() << plan.bad.size() << " linhas recusadas: nada foi importado (use --accept-bad).\n";
+                return 3;
+            }
+            out() << counter.importPlan(plan) << " leituras importadas.\n";
+            return 0;
+        });
+    }
+    if (action == u"process"_s) {
+        bool ok = false;
+        const std::optional<QDate> when = formats::parseDate(date, &ok);
+        if (!ok || !when)
+            return usage(u"inventory process precisa de --date DD/MM/AAAA."_s);
+        return withLog([&](Tdm &data, TdmLog &log) {
+            const inventory::ProcessResult r = inventory::process(data.Conexao, log, numero, *when, user);
+            for (const QString &s : r.skipped)
+                err() << "Não transferido: " << s << "\n";
+            out() << r.transfers << " transferências geradas.\n";
+            return 0;
+        });
+    }
+    if (action == u"close"_s || action == u"reopen"_s)
+        return withLog([&](Tdm &data, TdmLog &log) {
+            if (action == u"close"_s)
+                inventory::close(data.Conexao, log, numero, user);
+            else
+                inventory::reopen(data.Conexao, log, numero, user);
+            out() << "Inventário nº " << numero << (action == u"close"_s ? " encerrado.\n" : " reaberto.\n");
+            return 0;
+        });
+    return usage(u"inventory precisa da ação: report, import, process, close ou reopen."_s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
-    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0);
+    const bool printing = argc > 1
+        && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0 || qstrcmp(argv[1], "inventory") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -722,6 +858,8 @@ int main(int argc, char **argv)
             return revaluationCommand(args, true);
         if (command == u"year-update"_s)
             return yearUpdate(args);
+        if (command == u"inventory"_s)
+            return inventoryCommand(args);
         if (command == u"year-diff"_s)
             return yearDiff(args);
         if (command == u"year-adjust"_s)

@@ -6,7 +6,10 @@
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "funcoes.h"
 #include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
+#include "report/Report.h"
 #include "text/Formats.h"
 
 #include <QCheckBox>
@@ -241,6 +244,16 @@ void TFrmInventario::buildUi()
                                                        EditDataProc, BtnProcessar})
         concBar->addWidget(w);
     r->addLayout(concBar);
+    auto *printBar = new QHBoxLayout;
+    for (auto [name, caption, document] : std::initializer_list<std::tuple<QString, QString, Document>>{
+             {u"BtnRelatorio"_s, u"Relatório do &Inventário"_s, Document::Campaign},
+             {u"BtnFaltantes"_s, u"Bens &Não Localizados"_s, Document::Missing},
+             {u"BtnForaDoLocal"_s, u"Bens em &Outro Local"_s, Document::Misplaced}}) {
+        auto *b = button(tbConciliacao, name, caption);
+        wire(b, [this, d = document] { printDocument(d); });
+        printBar->addWidget(b);
+    }
+    r->addLayout(printBar);
     grdConciliacao =
         grid(tbConciliacao, u"grdConciliacao"_s,
              {u"Local"_s, u"Esperados"_s, u"No local"_s, u"Em outro local"_s, u"Não localizados"_s, u"De outro local"_s,
@@ -518,12 +531,7 @@ void TFrmInventario::BtnConciliarClick()
         const int n = currentCampaign();
         if (n == 0)
             throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
-        std::optional<Place> only;
-        if (!EditLocalConc->text().trimmed().isEmpty()) {
-            const QStringList codes = EditLocalConc->text().trimmed().split(u'/');
-            only = Place{codes.value(0).trimmed().rightJustified(6, u'0'),
-                         codes.value(1).trimmed().rightJustified(3, u'0')};
-        }
+        const std::optional<Place> only = placeToReconcile();
         const Reconciliation rec = reconcile(dm->Conexao, n, only);
         QList<Tally> rows;
         for (const Tally &t : rec.places)
@@ -548,6 +556,35 @@ void TFrmInventario::BtnConciliarClick()
                             .arg(moneyText(a.foundValue))
                             .arg(a.found);
         lbTotais->setText(accounts.join(u'\n'));
+    } catch (const Refused &r) {
+        tell(r);
+    }
+}
+
+std::optional<Place> TFrmInventario::placeToReconcile() const
+{
+    if (EditLocalConc->text().trimmed().isEmpty())
+        return std::nullopt;
+    const QStringList codes = EditLocalConc->text().trimmed().split(u'/');
+    try {
+        return Place{zeroPad(codes.value(0).trimmed(), 6), zeroPad(codes.value(1).trimmed(), 3)};
+    } catch (const AppError &) {
+        throw Refused(u"Local inválido: use Unidade/Setor (010000/001)."_s, u"EditLocalConc"_s);
+    }
+}
+
+void TFrmInventario::printDocument(Document d)
+{
+    try {
+        const int n = currentCampaign();
+        if (n == 0)
+            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const std::optional<Place> only = placeToReconcile();
+        const Reconciliation rec = reconcile(dm->Conexao, n, only);
+        InventoryDocument doc(dm->Conexao, rec, d, only);
+        std::unique_ptr<report::Report> r = doc.report();
+        report::PreviewWindow preview(r->pages(), u"Inventário Físico"_s, this);
+        dialogs::DialogService::instance().exec(&preview);
     } catch (const Refused &r) {
         tell(r);
     }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "DataEntryWindow.h"
+#include "InventoryReport.h"
+#include "InventoryReport.h"
 #include "Reconciliation.h"
 
 #include <memory>
@@ -40,6 +42,8 @@ public:
     void BtnImportarClick();  ///< "Importar &Coletor..."
     void BtnConciliarClick(); ///< "&Conciliar"
     void BtnProcessarClick(); ///< "&Processar Transferências"
+    /// "Relatório do Inventário", "Bens Não Localizados", "Bens em Outro Local": the preview
+    void printDocument(Document d);
 
     /// The campaign chosen in the list (0: none).
     int currentCampaign() const;
@@ -49,6 +53,8 @@ private:
     void refreshList();
     void showCampaign(int numero);
     Campaign fromFields() const;
+    /// The place typed for the reconciliation (none: every place).
+    std::optional<Place> placeToReconcile() const;
     void addScanRow(const ScanResult &r);
     /// Shows @p refusal ("Atenção") and moves the focus to its control.
     void tell(const Refused &refusal);

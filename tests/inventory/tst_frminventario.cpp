@@ -8,6 +8,7 @@
 #include "Gestures.h"
 #include "InventoryFixture.h"
 #include "dialogs/DialogService.h"
+#include "report/PreviewWindow.h"
 
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -107,6 +108,14 @@ private slots:
         QCOMPARE(cell(w.get(), u"grdConciliacao"_s, total, 0), u"TOTAL DO INVENTÁRIO"_s);
         QCOMPARE(cell(w.get(), u"grdConciliacao"_s, total, 1), u"5"_s);
         QCOMPARE(cell(w.get(), u"grdConciliacao"_s, total, 4), u"2"_s);
+        // the missing list in the preview
+        bool previewed = false;
+        m_dialogs.onExec([&](QDialog *d) {
+            previewed = qobject_cast<report::PreviewWindow *>(d) != nullptr;
+            return 0;
+        });
+        click(w.get(), u"BtnFaltantes"_s);
+        QVERIFY(previewed);
         m_dialogs.clear();
         m_dialogs.answer(QMessageBox::Yes);
         click(w.get(), u"BtnProcessar"_s);
