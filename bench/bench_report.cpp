@@ -9,6 +9,7 @@
 //   bench_report [ROWS]              both runs at ROWS (default 100000) and at a quarter of it
 //   bench_report --engine ROWS FILE  one engine run; prints "pages seconds cpu-seconds peak-kB"
 //   bench_report --bare ROWS FILE    one bare-writer run; same output
+#include "BenchClock.h"
 #include "report/Output.h"
 #include "report/PrinterFonts.h"
 #include "report/Report.h"
@@ -123,23 +124,6 @@ Layout listLayout()
     l.pageFooter.elements.push_back(text(ElementKind::Label, u"lblTotal"_s, u"Total até esta página:"_s, 100, 1, 55));
     l.pageFooter.elements.push_back(total);
     return l;
-}
-
-/// Processor time of this process so far, seconds (less disturbed by a busy machine than the wall clock).
-double cpuSeconds()
-{
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-long peakKb()
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 int engineRun(qint64 rows, const QString &file)

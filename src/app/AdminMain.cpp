@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 // patrimonio-admin: set-up and maintenance commands for the people who install
 // and run the module.
+#include "AnnualTotals.h"
 #include "AppError.h"
+#include "AssetListReport.h"
 #include "BulkProgress.h"
 #include "Dados_Log.h"
 #include "ErrorReport.h"
@@ -10,6 +12,7 @@
 #include "InventoryReport.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
+#include "ResponsibilityTerm.h"
 #include "Revaluation.h"
 #include "Schema.h"
 #include "Session.h"
@@ -112,6 +115,25 @@ const char *const kHelp =
     "      Atualiza o bem do exercício atual com o do anterior: descrição, locais\n"
     "      e fornecedor (--record) ou valores de aquisição e atual (--values),\n"
     "      registrado no LOG em nome de NOME. Saída 1 quando recusado.\n"
+    "  print list|inventory --config DIR [CRITÉRIOS] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a relação dos bens (list) ou o inventário\n"
+    "      (inventory) com os critérios da tela Relação de Bens Patrimoniais:\n"
+    "      [--group G] [--account C] [--tce-account C] [--type N] [--situation N]\n"
+    "      [--supplier N] [--unit U] [--sector S] [--writeoff-type N]\n"
+    "      [--period acquisition|revaluation|writeoff] [--from-date DD/MM/AAAA]\n"
+    "      [--to-date DD/MM/AAAA] [--process-from N --process-to N]\n"
+    "      [--condition in-use|written-off|warranty|donation|all|purchase]\n"
+    "      [--group-by group|account|type|situation|supplier|unit-sector|\n"
+    "                  writeoff-type|tce-account|none]\n"
+    "      [--order group-plate|description|plate] [--totals-only]\n"
+    "      Os padrões são os da tela (todos, sem agrupamento, grupo/chapa).\n"
+    "  print totals --config DIR [--from-year AAAA] [--to-year AAAA]\n"
+    "               [--kind acquired|written-off] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) a totalização anual por conta.\n"
+    "  print term --config DIR [--unit U] [--sector S] [--group G]\n"
+    "             [--plates-from C --plates-to C] [--values show|hide] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o termo de responsabilidade de cada setor,\n"
+    "      com o texto de responsa.txt da pasta de dados do ano quando existir.\n"
     "  inventory report --config DIR --campaign N --document campanha|faltantes|fora-do-local\n"
     "          [--place UNIDADE/SETOR] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) o relatório do inventário N (resumo, listas e\n"
@@ -398,6 +420,179 @@ int printTransferTerm(const QStringList &args)
     });
 }
 
+// ---- the asset list, the annual totals and the responsibility term ------------
+
+/// Reads "--name value" options into @p values and flags into @p flags;
+/// the usage's exit code on an unknown option, 0 otherwise.
+int readOptions(const QStringList &args, QMap<QString, QString> &values, const QStringList &known,
+                const QStringList &flagNames, QStringList *flags = nullptr)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (flagNames.contains(a)) {
+            *flags << a;
+            continue;
+        }
+        if (!known.contains(a) || i + 1 >= args.size())
+            return usage(u"Opção desconhecida: %1"_s.arg(a));
+        values.insert(a, args[++i]);
+    }
+    return 0;
+}
+
+/// The index of @p value in @p choices; -1 (and the usage's message) when it is none of them.
+int choice(const QMap<QString, QString> &values, const QString &option, const QStringList &choices, int fallback)
+{
+    if (!values.contains(option))
+        return fallback;
+    const int i = int(choices.indexOf(values.value(option)));
+    if (i < 0)
+        usage(u"Valor inválido para %1: %2 (%3)"_s.arg(option, values.value(option), choices.join(u'|')));
+    return i;
+}
+
+/// The usage's exit code when --config or --pdf is missing (@p missing says
+/// so) or the program folder does not exist; 0 otherwise.
+int requireFolderAndPdf(const QMap<QString, QString> &values, const QString &missing)
+{
+    const QString config = values.value(u"--config"_s);
+    if (config.isEmpty() || values.value(u"--pdf"_s).isEmpty())
+        return usage(missing);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    return 0;
+}
+
+/// The refusal of @p e on standard error, in the program's words.
+int refused(const AppError &e)
+{
+    err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
+    return 1;
+}
+
+int printAssetList(const QStringList &args, reports::ListKind kind)
+{
+    using namespace reports;
+    static const QStringList codeOptions{u"--group"_s, u"--account"_s,   u"--tce-account"_s,
+                                         u"--type"_s,  u"--situation"_s, u"--supplier"_s,
+                                         u"--unit"_s,  u"--sector"_s,    u"--writeoff-type"_s};
+    QStringList known = codeOptions;
+    known << u"--config"_s << u"--pdf"_s << u"--period"_s << u"--from-date"_s << u"--to-date"_s << u"--process-from"_s
+          << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s;
+    QMap<QString, QString> o;
+    QStringList flags;
+    if (const int code = readOptions(args, o, known, {u"--totals-only"_s}, &flags))
+        return code;
+    if (const int code = requireFolderAndPdf(o, u"print list e print inventory precisam de --config e --pdf."_s))
+        return code;
+    const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
+    AssetListCriteria c;
+    const int period = choice(o, u"--period"_s, {u"acquisition"_s, u"revaluation"_s, u"writeoff"_s}, 0);
+    const int condition = choice(o, u"--condition"_s,
+                                 {u"in-use"_s, u"written-off"_s, u"warranty"_s, u"donation"_s, u"all"_s, u"purchase"_s},
+                                 int(Condition::All));
+    const int grouping = choice(o, u"--group-by"_s,
+                                {u"group"_s, u"account"_s, u"type"_s, u"situation"_s, u"supplier"_s, u"unit-sector"_s,
+                                 u"writeoff-type"_s, u"tce-account"_s, u"none"_s},
+                                int(Grouping::None));
+    const int order = choice(o, u"--order"_s, {u"group-plate"_s, u"description"_s, u"plate"_s}, 0);
+    if (period < 0 || condition < 0 || grouping < 0 || order < 0)
+        return 2;
+    c.period = Period(period);
+    c.condition = Condition(condition);
+    c.grouping = Grouping(grouping);
+    c.order = Order(order);
+    c.dateFrom = o.value(u"--from-date"_s);
+    c.dateTo = o.value(u"--to-date"_s);
+    c.processFrom = o.value(u"--process-from"_s);
+    c.processTo = o.value(u"--process-to"_s);
+    const bool totalsOnly = flags.contains(u"--totals-only"_s);
+    if (totalsOnly && kind != ListKind::Inventory)
+        return usage(u"--totals-only vale só para print inventory."_s);
+
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        try {
+            // codes padded and named as the screen does when they are left
+            for (int i = 0; i < kCodeCount; ++i) {
+                const QString typed = o.value(codeOptions[i]);
+                if (typed.trimmed().isEmpty())
+                    continue;
+                CodeValue &v = c.codes[size_t(i)];
+                v.text = paddedCode(Code(i), typed);
+                v.name = lookUpCode(data.Conexao, Code(i), v.text, c[Code::Unit].text).value_or(QString());
+            }
+            const AssetListStatement statement = assetListStatement(c);
+            AssetListReport list(data.Conexao);
+            const report::Layout layout =
+                UserLayout::forPrinting(AssetListReport::member(kind), AssetListReport::builtIn(kind));
+            list.open(statement);
+            std::unique_ptr<report::Report> r = list.report(kind, layout, statement.lines, c.grouping, totalsOnly);
+            return write(*r);
+        } catch (const CriteriaRefused &e) {
+            return refused(e);
+        }
+    });
+}
+
+int printTotals(const QStringList &args)
+{
+    using namespace reports;
+    QMap<QString, QString> o;
+    if (const int code =
+            readOptions(args, o, {u"--config"_s, u"--pdf"_s, u"--from-year"_s, u"--to-year"_s, u"--kind"_s}, {}))
+        return code;
+    if (const int code = requireFolderAndPdf(o, u"print totals precisa de --config e --pdf."_s))
+        return code;
+    const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
+    const int kind = choice(o, u"--kind"_s, {u"acquired"_s, u"written-off"_s}, 0);
+    if (kind < 0)
+        return 2;
+    const TotalsCriteria c{o.value(u"--from-year"_s), o.value(u"--to-year"_s), TotalsKind(kind)};
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        AnnualTotals totals(data.Conexao);
+        try {
+            totals.open(c);
+        } catch (const CriteriaRefused &e) {
+            return refused(e);
+        }
+        std::unique_ptr<report::Report> r = totals.report(AnnualTotals::builtIn());
+        return write(*r);
+    });
+}
+
+int printTerm(const QStringList &args)
+{
+    using namespace reports;
+    QMap<QString, QString> o;
+    if (const int code = readOptions(args, o,
+                                     {u"--config"_s, u"--pdf"_s, u"--unit"_s, u"--sector"_s, u"--group"_s,
+                                      u"--plates-from"_s, u"--plates-to"_s, u"--values"_s},
+                                     {}))
+        return code;
+    if (const int code = requireFolderAndPdf(o, u"print term precisa de --config e --pdf."_s))
+        return code;
+    const QString config = o.value(u"--config"_s), pdf = o.value(u"--pdf"_s);
+    const int values = choice(o, u"--values"_s, {u"show"_s, u"hide"_s}, 0);
+    if (values < 0)
+        return 2;
+    const auto padded = [&o](const QString &option, int n) {
+        const QString t = o.value(option).trimmed();
+        return t.isEmpty() ? t : pad(t, n, u'0', u'-');
+    };
+    const TermCriteria c{o.value(u"--unit"_s),          o.value(u"--sector"_s),      padded(u"--group"_s, 3),
+                         padded(u"--plates-from"_s, 6), padded(u"--plates-to"_s, 6), values == 0};
+    return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+        ResponsibilityTerm term(data.Conexao);
+        if (!term.open(c)) {
+            err() << ResponsibilityTerm::emptyMessage() << "\n";
+            return 1;
+        }
+        const report::Layout layout = UserLayout::forPrinting(LayoutMembers::responsa(), ResponsibilityTerm::builtIn());
+        std::unique_ptr<report::Report> r = term.report(layout);
+        return write(*r);
+    });
+}
+
 // ---- the general revaluation ------------------------------------------------------
 
 /// Set by SIGINT and SIGTERM while a revaluation runs: the run stops between
@@ -623,13 +818,6 @@ int yearUpdate(const QStringList &args)
     return r.rejected.isEmpty() ? 0 : 3;
 }
 
-/// The refusal of @p e on standard error, in the program's words.
-int refused(const AppError &e)
-{
-    err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
-    return 1;
-}
-
 int yearDiff(const QStringList &args)
 {
     QString config;
@@ -852,7 +1040,16 @@ int main(int argc, char **argv)
                 return printTransferTerm(args.mid(1));
             if (document == u"revaluation"_s)
                 return revaluationCommand(args.mid(1), false);
-            return usage(u"print precisa do documento: card, transfer-term ou revaluation"_s);
+            if (document == u"list"_s)
+                return printAssetList(args.mid(1), reports::ListKind::List);
+            if (document == u"inventory"_s)
+                return printAssetList(args.mid(1), reports::ListKind::Inventory);
+            if (document == u"totals"_s)
+                return printTotals(args.mid(1));
+            if (document == u"term"_s)
+                return printTerm(args.mid(1));
+            return usage(
+                u"print precisa do documento: card, transfer-term, revaluation, list, inventory, totals ou term"_s);
         }
         if (command == u"revalue"_s)
             return revaluationCommand(args, true);

@@ -12,6 +12,7 @@
 #include "MovBens.h"
 #include "TaskMnemonics.h"
 #include "UAtualizaAnt.h"
+#include "uRelacaoBens.h"
 #include "CadIndices.h"
 #include "CadSituacaoBem.h"
 #include "CadSubUnidade.h"
@@ -25,6 +26,8 @@
 #include "ImpBens.h"
 #include "KedoConfig.h"
 #include "Navigation.h"
+#include "RelTermo.h"
+#include "RelTotAnual.h"
 #include "Session.h"
 #include "SessionLog.h"
 #include "Tdm.h"
@@ -202,7 +205,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
          framed(u"Transferência, Baixa e Reavaliação de Bens"_s, makeWindow<movements::TFrmMovBens>)},
         {u"reavaliacao"_s, framed(u"Reavaliação do Patrimônio"_s, makeWindow<revaluation::TFrmDepreciacao>)},
         {u"inventario"_s, framed(u"Inventário Físico"_s, makeWindow<inventory::TFrmInventario>)},
-        {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s)},
+        {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s, makeWindow<TFrmRelacaoBens>)},
         {u"grupos"_s, framed(u"Cadastro de Grupos de Bens Patrimoniais"_s, makeWindow<registers::TFrmCadGrupo>)},
         {u"unidades"_s, framed(u"Cadastro de Unidades"_s, makeWindow<registers::TFrmCadUnidade>)},
         {u"subunidades"_s, framed(u"Cadastro de Setores / SubUnidades"_s, makeWindow<registers::TFrmCadSubUnidade>)},
@@ -212,8 +215,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"tiposbaixa"_s, framed(u"Cadastro de Tipos de Baixa"_s, makeWindow<registers::TFrmCadTipoBai>)},
         {u"ficha"_s, Task{QString(), K::ModalReplacingFramed, makeWindow<TFrmImpBens>}},
         {u"requisicoes"_s, modal},
-        {u"totalanual"_s, modal},
-        {u"termo"_s, modal},
+        {u"totalanual"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTotAnual>}},
+        {u"termo"_s, Task{QString(), K::Modal, makeWindow<TFrmRelTermo>}},
         {u"histmov"_s, modal},
         {u"histreaval"_s, modal},
         {u"histchapa"_s, modal},

@@ -32,6 +32,18 @@ void setText(report::Layout &layout, const QString &name, const QString &text)
         e->setText(text);
 }
 
+EntityHeading setHeading(report::Layout &layout, db::Connection &main)
+{
+    const EntityHeading entity = EntityHeading::read(main);
+    if (entity.found) {
+        setText(layout, u"cli"_s, entity.name);
+        setText(layout, u"cgc"_s, entity.cnpj);
+        setText(layout, u"ender"_s, entity.address);
+    }
+    setLogo(layout, main);
+    return entity;
+}
+
 void setLogo(report::Layout &layout, db::Connection &main, const QString &name)
 {
     report::Element *logo = layout.findElement(name);

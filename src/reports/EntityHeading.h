@@ -30,6 +30,10 @@ namespace EntityLayout {
 using namespace Qt::StringLiterals;
 /// Sets the text of element @p name when the layout has it (a user's layout may lack it).
 void setText(report::Layout &layout, const QString &name, const QString &text);
+/// The entity's heading on the layout: its name in "cli", its tax number in
+/// "cgc", its address in "ender" (those the layout has) and the logo in
+/// "imgLogo"; the heading read, for the document's other lines.
+EntityHeading setHeading(report::Layout &layout, db::Connection &main);
 /// The logo element @p name shows LOGO's picture when LOGO.MOSTRA is "S" and is hidden otherwise.
 void setLogo(report::Layout &layout, db::Connection &main, const QString &name = u"imgLogo"_s);
 } // namespace EntityLayout

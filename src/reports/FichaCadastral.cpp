@@ -90,14 +90,9 @@ std::unique_ptr<report::Report> FichaCadastral::report(const report::Layout &lay
     report::Layout &l = r->layout();
 
     // the entity's heading and the dated line (a layout may lack any of them), the logo
-    const EntityHeading entity = EntityHeading::read(m_connection);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-        EntityLayout::setText(l, u"ender"_s, entity.address);
+    const EntityHeading entity = EntityLayout::setHeading(l, m_connection);
+    if (entity.found)
         EntityLayout::setText(l, u"cid"_s, entity.city + u", "_s + longDate(QDate::currentDate()));
-    }
-    EntityLayout::setLogo(l, m_connection);
 
     r->beforeElement(u"txtFornecedor"_s, [](report::Element &e, report::PrintContext &ctx) {
         e.setText(supplierLine(ctx.value(u"CODIF"_s), ctx.value(u"NOME"_s), ctx.value(u"NOTA"_s)));

@@ -65,12 +65,7 @@ std::unique_ptr<report::Report> Relatorio::report()
 {
     auto r = std::make_unique<report::Report>(builtIn());
     report::Layout &l = r->layout();
-    const EntityHeading entity = EntityHeading::read(m_main);
-    if (entity.found) {
-        EntityLayout::setText(l, u"cli"_s, entity.name);
-        EntityLayout::setText(l, u"cgc"_s, entity.cnpj);
-    }
-    EntityLayout::setLogo(l, m_main);
+    EntityLayout::setHeading(l, m_main);
     EntityLayout::setText(l, u"lblVersao"_s, u"Patrimônio – Versão "_s + Session::version());
     r->setSource(&m_rows);
     return r;

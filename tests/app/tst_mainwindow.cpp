@@ -225,7 +225,7 @@ private slots:
         const QList<QObject *> controls = navigationControls(*w);
         QVERIFY(controls.size() > 40);
         // entries whose windows are not part of the program are disabled
-        for (const char *name : {"TotalizaoAnual1"})
+        for (const char *name : {"RelaodeNmerosDisponiveis1"})
             QVERIFY2(!isEnabled(child<QObject>(w.get(), QString::fromLatin1(name))), name);
         QStringList enabledBefore;
         for (QObject *c : controls)
