@@ -7,9 +7,11 @@
 #include "AssetListReport.h"
 #include "BulkProgress.h"
 #include "Dados_Log.h"
+#include "EntityHeading.h"
 #include "ErrorReport.h"
 #include "FichaCadastral.h"
 #include "InventoryReport.h"
+#include "Labels.h"
 #include "KedoConfig.h"
 #include "Relatorio.h"
 #include "ResponsibilityTerm.h"
@@ -134,6 +136,13 @@ const char *const kHelp =
     "             [--plates-from C --plates-to C] [--values show|hide] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) o termo de responsabilidade de cada setor,\n"
     "      com o texto de responsa.txt da pasta de dados do ano quando existir.\n"
+    "  print labels --config DIR [--from GGG/CCCCCC --to GGG/CCCCCC] [--group G]\n"
+    "               [--unit U] [--sector S] [--account C] [--sheet NOME] [--start N]\n"
+    "               --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) as etiquetas de plaqueta dos bens em uso\n"
+    "      selecionados (Code 128 e QR com a chave grupo+chapa). Folhas: A4-3x10\n"
+    "      (padrão), A4-2x7, Carta-3x10, Carta-2x7, rolo; margens e espaços em\n"
+    "      etiquetas.ini da pasta do programa. --start: a primeira posição livre.\n"
     "  inventory report --config DIR --campaign N --document campanha|faltantes|fora-do-local\n"
     "          [--place UNIDADE/SETOR] --pdf ARQUIVO\n"
     "      Imprime em ARQUIVO (PDF) o relatório do inventário N (resumo, listas e\n"
@@ -532,6 +541,70 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
             return refused(e);
         }
     });
+}
+
+int printLabels(const QStringList &args)
+{
+    using namespace reports;
+    QMap<QString, QString> o;
+    if (const int code = readOptions(args, o,
+                                     {u"--config"_s, u"--pdf"_s, u"--from"_s, u"--to"_s, u"--group"_s, u"--unit"_s,
+                                      u"--sector"_s, u"--account"_s, u"--sheet"_s, u"--start"_s},
+                                     {}))
+        return code;
+    if (const int code = requireFolderAndPdf(o, u"print labels precisa de --config e --pdf."_s))
+        return code;
+    QString from, to;
+    try {
+        if (!o.value(u"--from"_s).isEmpty()) {
+            const auto k = assetKey(o.value(u"--from"_s));
+            from = k.first + u'/' + k.second;
+        }
+        if (!o.value(u"--to"_s).isEmpty()) {
+            const auto k = assetKey(o.value(u"--to"_s));
+            to = k.first + u'/' + k.second;
+        }
+    } catch (const AppError &e) {
+        return usage(e.text());
+    }
+    bool isNumber = false;
+    const int start = o.value(u"--start"_s, u"1"_s).toInt(&isNumber);
+    if (!isNumber)
+        return usage(u"Posição inicial inválida: %1"_s.arg(o.value(u"--start"_s)));
+    report::OutputFile output(o.value(u"--pdf"_s));
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+    ProgramFolder folder(o.value(u"--config"_s));
+    if (!folder.start())
+        return 1;
+    try {
+        const inventory::SheetLayout sheet = inventory::sheetLayout(
+            o.value(u"--sheet"_s, u"A4-3x10"_s), QDir(o.value(u"--config"_s)).filePath(u"etiquetas.ini"_s));
+        AssetListCriteria c;
+        c.condition = Condition::InUse;
+        for (const auto &[option, code] :
+             {std::pair{u"--group"_s, Code::Group}, std::pair{u"--unit"_s, Code::Unit},
+              std::pair{u"--sector"_s, Code::Sector}, std::pair{u"--account"_s, Code::Account}})
+            if (!o.value(option).trimmed().isEmpty())
+                c[code].text = paddedCode(code, o.value(option));
+        const QList<inventory::Label> labels = inventory::labelsFor(folder.data.Conexao, c, from, to);
+        const int pages = inventory::writeLabels(output.temporaryPath(), labels, sheet, start,
+                                                 EntityHeading::read(folder.data.Conexao).name);
+        if (!output.commit(&why)) {
+            err() << "Erro: " << why << "\n";
+            return 1;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << labels.size() << " etiquetas, "
+              << pages << (pages == 1 ? " página)\n" : " páginas)\n");
+        return 0;
+    } catch (const CriteriaRefused &e) {
+        return refused(e);
+    } catch (const AppError &e) {
+        return refused(e);
+    }
 }
 
 int printTotals(const QStringList &args)
@@ -1042,6 +1115,8 @@ int main(int argc, char **argv)
                 return revaluationCommand(args.mid(1), false);
             if (document == u"list"_s)
                 return printAssetList(args.mid(1), reports::ListKind::List);
+            if (document == u"labels"_s)
+                return printLabels(args.mid(1));
             if (document == u"inventory"_s)
                 return printAssetList(args.mid(1), reports::ListKind::Inventory);
             if (document == u"totals"_s)

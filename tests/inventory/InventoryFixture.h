@@ -48,17 +48,19 @@ struct InventoryFixture
     void asset(const QString &natur, const QString &chapa, const QString &codlo, const QString &desdo,
                const QVariant &vato3, const QString &balco, const QVariant &baixa = {})
     {
-        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1, VATO3, BALCO, CODLO, DESDO, CODLO_ATUAL, "
-                       "DESDO_ATUAL, DATAE, BAIXA) VALUES (:N, :C, :D, :V, :V, :B, :L, :S, :L, :S, :DT, :BX)"_s,
-                       {{u"N"_s, natur},
-                        {u"C"_s, chapa},
-                        {u"D"_s, u"BEM "_s + natur + u'/' + chapa},
-                        {u"V"_s, vato3},
-                        {u"B"_s, balco},
-                        {u"L"_s, codlo},
-                        {u"S"_s, desdo},
-                        {u"DT"_s, QDateTime({2020, 1, 10}, {})},
-                        {u"BX"_s, baixa}});
+        main().execute(
+            u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, VATO1, VATO3, BALCO, CODLO, DESDO, CODLO_ATUAL, "
+            "DESDO_ATUAL, DATAE, BAIXA, DTPAG) VALUES (:N, :C, :D, :V, :V, :B, :L, :S, :L, :S, :DT, :BX, :DTPAG)"_s,
+            {{u"N"_s, natur},
+             {u"C"_s, chapa},
+             {u"D"_s, u"BEM "_s + natur + u'/' + chapa},
+             {u"V"_s, vato3},
+             {u"B"_s, balco},
+             {u"L"_s, codlo},
+             {u"S"_s, desdo},
+             {u"DT"_s, QDateTime({2020, 1, 10}, {})},
+             {u"BX"_s, baixa},
+             {u"DTPAG"_s, baixa.isValid() ? QVariant(QDateTime({2025, 6, 1}, {})) : QVariant()}});
     }
 
     static inventory::Campaign campaign()

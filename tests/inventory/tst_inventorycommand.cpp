@@ -82,6 +82,39 @@ private slots:
         }
     }
 
+    void printLabels()
+    {
+        f.reset();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"etiquetas.pdf"_s);
+        const QStringList base{u"print"_s, u"labels"_s, u"--config"_s, f.env->folder(), u"--pdf"_s, pdf};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PATRIMONIO_DIR"_s);
+        // the unit's assets in use (the written-off one gets no label), from the second position
+        CommandRun r =
+            runCommand(QStringLiteral(ADMIN_PATH),
+                       base + QStringList{u"--unit"_s, u"10000"_s, u"--sector"_s, u"1"_s, u"--start"_s, u"2"_s}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"(2 etiquetas, 1 página)"_s), qPrintable(r.out));
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.read(5) == "%PDF-");
+        // a plate range and a sheet; refusals leave no file behind
+        r = runCommand(QStringLiteral(ADMIN_PATH),
+                       base + QStringList{u"--from"_s, u"1/2"_s, u"--to"_s, u"2/1"_s, u"--sheet"_s, u"rolo"_s}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"(3 etiquetas, 3 páginas)"_s), qPrintable(r.out));
+        const QString other = dir.filePath(u"outra.pdf"_s);
+        for (const QStringList &bad : {QStringList{u"--sheet"_s, u"A5"_s}, QStringList{u"--start"_s, u"31"_s},
+                                       QStringList{u"--group"_s, u"999"_s}}) {
+            r = runCommand(
+                QStringLiteral(ADMIN_PATH),
+                QStringList{u"print"_s, u"labels"_s, u"--config"_s, f.env->folder(), u"--pdf"_s, other} + bad, env);
+            QVERIFY(r.code != 0);
+            QVERIFY(!QFile::exists(other));
+        }
+    }
+
     void commands()
     {
         counted();
