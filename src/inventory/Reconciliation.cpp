@@ -98,7 +98,7 @@ QString transferDocument(int numero)
     return u"INVENTÁRIO nº %1"_s.arg(numero);
 }
 
-Reconciliation reconcile(db::Connection &main, int numero, const std::optional<Place> &only)
+Reconciliation reconcile(db::Connection &main, int numero, const std::optional<Place> &only, bool lists)
 {
     Reconciliation r;
     r.campaign = load(main, numero);
@@ -181,6 +181,8 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
             r.accounts.append({trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)), q.value(u"N"_s).toInt(),
                                q.value(u"ACH"_s).toInt(), cents(q.value(u"VESP"_s)), cents(q.value(u"VACH"_s))});
     }
+    if (!lists)
+        return r;
     readLines(
         main,
         u"SELECT E.NATUR, E.CHAPA, P.DISCR, E.CODLO AS ECODLO, E.DESDO AS EDESDO, NULL AS FCODLO, NULL AS FDESDO, "

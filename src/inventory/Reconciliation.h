@@ -71,7 +71,8 @@ struct Reconciliation
 /// campaign, the account totals, and the lists of missing, misplaced,
 /// written-off and unlabelled assets (of @p only when given, else of all
 /// places). Values are summed exactly from each asset's value in cents.
-Reconciliation reconcile(db::Connection &main, int numero, const std::optional<Place> &only = {});
+/// Without @p lists only the tallies and account totals are read.
+Reconciliation reconcile(db::Connection &main, int numero, const std::optional<Place> &only = {}, bool lists = true);
 
 struct ProcessResult
 {
