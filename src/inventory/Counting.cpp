@@ -248,36 +248,20 @@ ScanResult Counter::scan(const QString &typed, const QDateTime &when, const QStr
     ScanResult r = check(typed);
     if (!counts(r.verdict))
         return r;
-    const QDateTime at = toSeconds(when);
     try {
-        db::MultiTransaction tx({&m_main, &m_log.BDLog});
-        r.id = insert(r, at, 'D', remark, {});
-        tx.commit();
+        writeOne(r, toSeconds(when), remark, {});
     } catch (const db::DbError &) {
-        // counted by another workstation a moment ago, or the campaign closed meanwhile
+        // counted by another workstation a moment ago
         ScanResult again = check(typed);
         if (again.verdict == Verdict::AlreadyCounted)
             return again;
-        if (!load(m_main, m_campaign.numero).open)
-            throw Refused(u"O inventário nº %1 foi encerrado: a contagem não foi gravada."_s.arg(m_campaign.numero));
         throw;
     }
-    r.countedAt = m_place;
-    r.countedWhen = at;
-    r.countedBy = m_user;
     return r;
 }
 
-ScanResult Counter::unlabelled(const QString &description, const QString &remark, const QByteArray &photo)
+void Counter::writeOne(ScanResult &r, const QDateTime &at, const QString &remark, const QByteArray &photo)
 {
-    ScanResult r;
-    r.verdict = Verdict::Unlabelled;
-    r.discr = description.trimmed();
-    if (r.discr.isEmpty())
-        throw Refused(u"Descreva o bem encontrado sem plaqueta !"_s, u"EditDescricao"_s);
-    checkLength(r.discr, u"A descrição"_s, u"EditDescricao"_s);
-    checkLength(remark, u"A observação"_s, u"EditObs"_s);
-    const QDateTime at = toSeconds({});
     try {
         db::MultiTransaction tx({&m_main, &m_log.BDLog});
         r.id = insert(r, at, 'D', remark, photo);
@@ -290,6 +274,18 @@ ScanResult Counter::unlabelled(const QString &description, const QString &remark
     r.countedAt = m_place;
     r.countedWhen = at;
     r.countedBy = m_user;
+}
+
+ScanResult Counter::unlabelled(const QString &description, const QString &remark, const QByteArray &photo)
+{
+    ScanResult r;
+    r.verdict = Verdict::Unlabelled;
+    r.discr = description.trimmed();
+    if (r.discr.isEmpty())
+        throw Refused(u"Descreva o bem encontrado sem plaqueta !"_s, u"EditDescricao"_s);
+    checkLength(r.discr, u"A descrição"_s, u"EditDescricao"_s);
+    checkLength(remark, u"A observação"_s, u"EditObs"_s);
+    writeOne(r, toSeconds({}), remark, photo);
     return r;
 }
 

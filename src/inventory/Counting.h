@@ -130,6 +130,9 @@ public:
 
 private:
     ScanResult verdictOf(const Key &key);
+    /// Writes the count @p r in its own transaction with its audit entry
+    /// (Refused when the campaign was closed meanwhile).
+    void writeOne(ScanResult &r, const QDateTime &at, const QString &remark, const QByteArray &photo);
     qint64 insert(const ScanResult &r, const QDateTime &when, char origin, const QString &remark,
                   const QByteArray &photo);
     QString auditText(const ScanResult &r, const QDateTime &when, char origin, const QString &remark) const;

@@ -280,6 +280,14 @@ int TFrmInventario::currentCampaign() const
     return grdInventarios->item(row, 0)->text().toInt();
 }
 
+int TFrmInventario::chosenCampaign() const
+{
+    const int n = currentCampaign();
+    if (n == 0)
+        throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+    return n;
+}
+
 void TFrmInventario::refreshList()
 {
     const QList<Campaign> all = list(dm->Conexao);
@@ -365,8 +373,7 @@ void TFrmInventario::BtnNovoClick()
 void TFrmInventario::BtnGravarClick()
 {
     try {
-        if (currentCampaign() == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        chosenCampaign();
         updateCampaign(dm->Conexao, *dmLog, fromFields(), Session::userName());
         dialogs::message(u"Alteração concluida!"_s, u"OK"_s, dialogs::Icon::Information, QMessageBox::Ok,
                          QMessageBox::NoButton, this);
@@ -378,9 +385,7 @@ void TFrmInventario::BtnGravarClick()
 void TFrmInventario::BtnEncerrarClick()
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         if (!dialogs::ask(u"Encerrar o inventário nº %1? Nenhuma contagem será mais aceita."_s.arg(n), u"Atenção"_s,
                           true, this))
             return;
@@ -396,9 +401,7 @@ void TFrmInventario::BtnEncerrarClick()
 void TFrmInventario::BtnReabrirClick()
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         if (!dialogs::ask(u"Reabrir o inventário nº %1 para novas contagens?"_s.arg(n), u"Atenção"_s, true, this))
             return;
         reopen(dm->Conexao, *dmLog, n, Session::userName());
@@ -411,9 +414,7 @@ void TFrmInventario::BtnReabrirClick()
 void TFrmInventario::BtnIniciarClick()
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         m_counter.reset();
         m_counter = std::make_unique<Counter>(dm->Conexao, *dmLog, n, Place{EditUnidade->text(), EditSetor->text()},
                                               Session::userName());
@@ -528,9 +529,7 @@ void TFrmInventario::BtnImportarClick()
 void TFrmInventario::BtnConciliarClick()
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         const std::optional<Place> only = placeToReconcile();
         const Reconciliation rec = reconcile(dm->Conexao, n, only);
         QList<Tally> rows;
@@ -576,9 +575,7 @@ std::optional<Place> TFrmInventario::placeToReconcile() const
 void TFrmInventario::printDocument(Document d)
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         const std::optional<Place> only = placeToReconcile();
         const Reconciliation rec = reconcile(dm->Conexao, n, only);
         InventoryDocument doc(dm->Conexao, rec, d, only);
@@ -593,9 +590,7 @@ void TFrmInventario::printDocument(Document d)
 void TFrmInventario::BtnProcessarClick()
 {
     try {
-        const int n = currentCampaign();
-        if (n == 0)
-            throw Refused(u"Escolha um inventário na lista !"_s, u"grdInventarios"_s);
+        const int n = chosenCampaign();
         const QDate date = dateOf(EditDataProc);
         if (!date.isValid())
             throw Refused(u"Informe a data das transferências !"_s, u"EditDataProc"_s);

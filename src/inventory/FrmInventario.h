@@ -47,6 +47,8 @@ public:
 
     /// The campaign chosen in the list (0: none).
     int currentCampaign() const;
+    /// The campaign chosen; Refused when none is.
+    int chosenCampaign() const;
 
 private:
     void buildUi();

@@ -3,15 +3,7 @@
 #pragma once
 
 #include "Campaign.h"
-#include "Dados_Log.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
-
-#include <QTest>
-#include <memory>
-
-using namespace Qt::StringLiterals;
+#include "ModuleFixture.h"
 
 /// A demo year's registers with a small asset register of its own, the data
 /// module and the audit log, and campaign 1 over unit 010000 whole and
@@ -20,27 +12,16 @@ using namespace Qt::StringLiterals;
 ///   001/000003 010000/002 300,30 (331102)   002/000001 020000/001  50,05 (331102)
 ///   002/000002 020000/001   0,50 (331101)   003/000001 010000/001 written off
 ///   004/000001 030000/001 outside the scope
-struct InventoryFixture
+struct InventoryFixture : ModuleFixture
 {
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Tdm> data;
-    std::unique_ptr<TdmLog> log;
-
     bool start()
     {
-        env = std::make_unique<TestEnv>(2026);
-        env->createYear(2026, {true, 0});
-        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
-        data = std::make_unique<Tdm>();
-        data->start();
-        log = std::make_unique<TdmLog>();
-        if (!log->prepare(QString(), env->folder() + u"ARQ2026/"_s, QString()))
-            return false;
-        log->useForKeyLookups(data->Conexao);
-        return true;
+        ModuleFixture::start({true, 0});
+        startLog();
+        return log && log->isPrepared();
     }
 
-    db::Connection &main() { return data->Conexao; }
+    db::Connection &main() { return db(); }
     int count(db::Connection &c, const QString &sql, const db::Params &p = {}) { return c.scalar(sql, p).toInt(); }
     int counts() { return count(main(), u"SELECT COUNT(*) FROM PATR_INV_CONTAGEM"_s); }
     int auditEntries() { return count(log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s); }
