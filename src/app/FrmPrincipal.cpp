@@ -20,6 +20,7 @@
 #include "CadTipoBem.h"
 #include "CadUnidade.h"
 #include "Depreciacao.h"
+#include "FrmEtiquetas.h"
 #include "FrmInventario.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
@@ -205,6 +206,7 @@ void TFrmPrincipal_Patrimonio::buildTasks()
          framed(u"Transferência, Baixa e Reavaliação de Bens"_s, makeWindow<movements::TFrmMovBens>)},
         {u"reavaliacao"_s, framed(u"Reavaliação do Patrimônio"_s, makeWindow<revaluation::TFrmDepreciacao>)},
         {u"inventario"_s, framed(u"Inventário Físico"_s, makeWindow<inventory::TFrmInventario>)},
+        {u"etiquetas"_s, Task{QString(), K::Modal, makeWindow<inventory::TFrmEtiquetas>}},
         {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s, makeWindow<TFrmRelacaoBens>)},
         {u"grupos"_s, framed(u"Cadastro de Grupos de Bens Patrimoniais"_s, makeWindow<registers::TFrmCadGrupo>)},
         {u"unidades"_s, framed(u"Cadastro de Unidades"_s, makeWindow<registers::TFrmCadUnidade>)},
@@ -469,6 +471,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                             taskItem(u"HistricodeAlteraodeChapa1", u"Histórico de Alteração de Chapa", u"histchapa"),
                             separator(),
                             taskItem(u"RelaodeNmerosDisponiveis1", u"Relação de Números Disponiveis", u"numeros"),
+                            taskItem(u"EtiquetasdePlaqueta1", u"Etiquetas de Plaqueta", u"etiquetas"),
                         }),
                 subMenu(u"Parmetros1", u"&Parâmetros",
                         {

@@ -6,9 +6,13 @@
 #define ZX_USE_UTF8 1
 #include "AssetList.h"
 #include "InventoryFixture.h"
+#include "FrmEtiquetas.h"
+#include "Gestures.h"
 #include "Labels.h"
+#include "dialogs/DialogService.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,32 @@ class TstLabels : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
+
+    void fromTheWindow()
+    {
+        f.reset();
+        dialogs::ScriptedDialogs script;
+        dialogs::DialogService::install(&script);
+        const auto uninstall = qScopeGuard([] { dialogs::DialogService::install(nullptr); });
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"etiquetas.pdf"_s);
+        TFrmEtiquetas w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        typeInto(w.findChild<QLineEdit *>(u"EditUnidade"_s), u"10000"_s);
+        typeInto(w.findChild<QLineEdit *>(u"EditSetor"_s), u"1"_s);
+        typeInto(w.findChild<QLineEdit *>(u"EditInicio"_s), u"3"_s);
+        script.onFile(pdf);
+        click(&w, u"BtnImprimir"_s);
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY2(script.messages()[0].text.startsWith(u"2 etiquetas impressas"_s),
+                 qPrintable(script.messages()[0].text));
+        const QImage page = rasterised(pdf, dir.path());
+        const SheetLayout layout = sheetLayout(u"A4-3x10"_s);
+        QCOMPARE(readIn(page, layout.labelRect(1), ZXing::BarcodeFormat::QRCode), QString());
+        QCOMPARE(readIn(page, layout.labelRect(2), ZXing::BarcodeFormat::QRCode), u"001000001"_s);
+        QCOMPARE(readIn(page, layout.labelRect(3), ZXing::BarcodeFormat::Code128), u"001000002"_s);
+    }
 
     void sheetSettings()
     {
