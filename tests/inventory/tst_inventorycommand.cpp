@@ -115,6 +115,34 @@ private slots:
         }
     }
 
+    void twoWorkstationsImportingTheSameAssets()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(u"coletor.csv"_s);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("001000001;10/03/2026 10:00\n001000002;10/03/2026 10:01\n002000001;10/03/2026 10:02\n");
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PATRIMONIO_DIR"_s);
+        for (int round = 0; round < 4; ++round) {
+            f.reset();
+            QProcess a, b;
+            for (auto [p, place] : {std::pair{&a, u"010000/001"_s}, std::pair{&b, u"020000/001"_s}}) {
+                p->setProcessEnvironment(env);
+                p->start(QStringLiteral(ADMIN_PATH),
+                         QStringList{u"inventory"_s} + common(u"import"_s)
+                             + QStringList{u"--user"_s, place, u"--place"_s, place, u"--file"_s, csv});
+            }
+            const CommandRun ra = finishCommand(a), rb = finishCommand(b);
+            // one of them counts the three assets; the other counts nothing
+            QCOMPARE(int(ra.code == 0) + int(rb.code == 0), 1);
+            QCOMPARE(f.counts(), 3);
+            QCOMPARE(f.count(f.main(), u"SELECT COUNT(DISTINCT CODLO || DESDO) FROM PATR_INV_CONTAGEM"_s), 1);
+            QCOMPARE(f.count(f.log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'PATR_INV_CONTAGEM'"_s), 3);
+        }
+    }
+
     void commands()
     {
         counted();
