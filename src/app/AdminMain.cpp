@@ -8,14 +8,17 @@
 #include "AssetSave.h"
 #include "BulkProgress.h"
 #include "Dados_Log.h"
-#include "Duplication.h"
-#include "Evolucao.h"
-#include "ErrorReport.h"
-#include "FichaCadastral.h"
 #include "DocumentInput.h"
+#include "Duplication.h"
+#include "EntityHeading.h"
+#include "ErrorReport.h"
+#include "Evolucao.h"
+#include "FichaCadastral.h"
 #include "FreeNumbers.h"
 #include "Histories.h"
 #include "IntegrityReport.h"
+#include "InventoryReport.h"
+#include "Labels.h"
 #include "KedoConfig.h"
 #include "LogSeal.h"
 #include "MonthlyRun.h"
@@ -44,10 +47,12 @@
 #include "report/OutputFile.h"
 #include "report/Report.h"
 #include "report/Spreadsheet.h"
+#include "text/Formats.h"
 #include "text/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
@@ -217,6 +222,28 @@ const char *const kHelp =
     "      cadastrados (requisição, item, descrição). Com --assign (um por item),\n"
     "      cadastra os itens dados como bens, com chapas seguidas após a maior do\n"
     "      cadastro, numa só transação com o LOG do ano. SIGINT ou SIGTERM cancela.\n"
+    "  print labels --config DIR [--from GGG/CCCCCC --to GGG/CCCCCC] [--group G]\n"
+    "               [--unit U] [--sector S] [--account C] [--sheet NOME] [--start N]\n"
+    "               --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) as etiquetas de plaqueta dos bens em uso\n"
+    "      selecionados (Code 128 e QR com a chave grupo+chapa). Folhas: A4-3x10\n"
+    "      (padrão), A4-2x7, Carta-3x10, Carta-2x7, rolo; margens e espaços em\n"
+    "      etiquetas.ini da pasta do programa. --start: a primeira posição livre.\n"
+    "  inventory report --config DIR --campaign N --document campanha|faltantes|fora-do-local\n"
+    "          [--place UNIDADE/SETOR] --pdf ARQUIVO\n"
+    "      Imprime em ARQUIVO (PDF) o relatório do inventário N (resumo, listas e\n"
+    "      assinaturas da comissão), a lista dos bens não localizados ou a dos bens\n"
+    "      localizados em outro local, de todos os locais ou de um.\n"
+    "  inventory import --config DIR --user NOME --campaign N --place UNIDADE/SETOR\n"
+    "          --file ARQUIVO [--accept-bad]\n"
+    "      Importa as leituras de um coletor (chave;data-hora por linha) como\n"
+    "      contagens do local. As linhas recusadas vão para a saída de erros com\n"
+    "      seus números; com alguma recusada nada é gravado (saída 3) sem\n"
+    "      --accept-bad, que grava as válidas.\n"
+    "  inventory process --config DIR --user NOME --campaign N --date DD/MM/AAAA\n"
+    "      Gera as transferências dos bens localizados fora do seu local.\n"
+    "  inventory close|reopen --config DIR --user NOME --campaign N\n"
+    "      Encerra (sem mais contagens) ou reabre o inventário N.\n"
     "  --help\n"
     "      Mostra esta ajuda.\n";
 
@@ -654,6 +681,70 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
             return refused(e);
         }
     });
+}
+
+int printLabels(const QStringList &args)
+{
+    using namespace reports;
+    QMap<QString, QString> o;
+    if (const int code = readOptions(args, o,
+                                     {u"--config"_s, u"--pdf"_s, u"--from"_s, u"--to"_s, u"--group"_s, u"--unit"_s,
+                                      u"--sector"_s, u"--account"_s, u"--sheet"_s, u"--start"_s},
+                                     {}))
+        return code;
+    if (const int code = requireFolderAndPdf(o, u"print labels precisa de --config e --pdf."_s))
+        return code;
+    QString from, to;
+    try {
+        if (!o.value(u"--from"_s).isEmpty()) {
+            const auto k = assetKey(o.value(u"--from"_s));
+            from = k.first + u'/' + k.second;
+        }
+        if (!o.value(u"--to"_s).isEmpty()) {
+            const auto k = assetKey(o.value(u"--to"_s));
+            to = k.first + u'/' + k.second;
+        }
+    } catch (const AppError &e) {
+        return usage(e.text());
+    }
+    bool isNumber = false;
+    const int start = o.value(u"--start"_s, u"1"_s).toInt(&isNumber);
+    if (!isNumber)
+        return usage(u"Posição inicial inválida: %1"_s.arg(o.value(u"--start"_s)));
+    report::OutputFile output(o.value(u"--pdf"_s));
+    QString why;
+    if (!output.open(&why)) {
+        err() << "Erro: " << why << "\n";
+        return 1;
+    }
+    ProgramFolder folder(o.value(u"--config"_s));
+    if (!folder.start())
+        return 1;
+    try {
+        const inventory::SheetLayout sheet = inventory::sheetLayout(
+            o.value(u"--sheet"_s, u"A4-3x10"_s), QDir(o.value(u"--config"_s)).filePath(u"etiquetas.ini"_s));
+        AssetListCriteria c;
+        c.condition = Condition::InUse;
+        for (const auto &[option, code] :
+             {std::pair{u"--group"_s, Code::Group}, std::pair{u"--unit"_s, Code::Unit},
+              std::pair{u"--sector"_s, Code::Sector}, std::pair{u"--account"_s, Code::Account}})
+            if (!o.value(option).trimmed().isEmpty())
+                c[code].text = paddedCode(code, o.value(option));
+        const QList<inventory::Label> labels = inventory::labelsFor(folder.data.Conexao, c, from, to);
+        const int pages = inventory::writeLabels(output.temporaryPath(), labels, sheet, start,
+                                                 EntityHeading::read(folder.data.Conexao).name);
+        if (!output.commit(&why)) {
+            err() << "Erro: " << why << "\n";
+            return 1;
+        }
+        out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << labels.size() << " etiquetas, "
+              << pages << (pages == 1 ? " página)\n" : " páginas)\n");
+        return 0;
+    } catch (const CriteriaRefused &e) {
+        return refused(e);
+    } catch (const AppError &e) {
+        return refused(e);
+    }
 }
 
 int printTotals(const QStringList &args)
@@ -1752,13 +1843,131 @@ int requisitionsCommand(const QStringList &args)
     return 0;
 }
 
+// ---- the inventory campaign --------------------------------------------------------
+
+/// "010000/001" as a place; empty when it is not one.
+std::optional<inventory::Place> placeOption(const QString &text)
+{
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    try {
+        return inventory::Place{zeroPad(parts[0], 6), zeroPad(parts[1], 3)};
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+int inventoryCommand(const QStringList &args)
+{
+    const QString action = args.value(0);
+    QString config, user, campaign, document, place, pdf, file, date, acceptBad;
+    QStringList rest = args.mid(1);
+    if (rest.removeAll(u"--accept-bad"_s) > 0)
+        acceptBad = u"S"_s;
+    if (const int code = readOptions(rest,
+                                     {{u"--config"_s, &config},
+                                      {u"--user"_s, &user},
+                                      {u"--campaign"_s, &campaign},
+                                      {u"--document"_s, &document},
+                                      {u"--place"_s, &place},
+                                      {u"--pdf"_s, &pdf},
+                                      {u"--file"_s, &file},
+                                      {u"--date"_s, &date}}))
+        return code;
+    bool isNumber = false;
+    const int numero = campaign.toInt(&isNumber);
+    if (config.isEmpty() || !isNumber || numero <= 0)
+        return usage(u"inventory precisa de --config e --campaign N."_s);
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
+    std::optional<inventory::Place> only;
+    if (!place.isEmpty() && !(only = placeOption(place)))
+        return usage(u"Local inválido: %1 (use UNIDADE/SETOR)"_s.arg(place));
+
+    if (action == u"report"_s) {
+        const std::optional<inventory::Document> d = inventory::documentNamed(document);
+        if (!d || pdf.isEmpty())
+            return usage(u"inventory report precisa de --document campanha|faltantes|fora-do-local e --pdf."_s);
+        return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
+            const inventory::Reconciliation rec = inventory::reconcile(data.Conexao, numero, only);
+            inventory::InventoryDocument doc(data.Conexao, rec, *d, only);
+            std::unique_ptr<report::Report> r = doc.report();
+            return write(*r);
+        });
+    }
+    if (user.isEmpty())
+        return usage(u"inventory %1 precisa de --user."_s.arg(action));
+    Session::setArguments({u"ok"_s, QString(), user});
+    const auto withLog = [&](const std::function<int(Tdm &, TdmLog &)> &run) {
+        ProgramFolder folder(config);
+        if (!folder.start())
+            return 1;
+        TdmLog log;
+        if (!prepareLog(log, folder.data.Conexao))
+            return 1;
+        try {
+            return run(folder.data, log);
+        } catch (const inventory::Refused &e) {
+            err() << QString(e.text()).replace(u'\r', u'\n') << "\n";
+            return 1;
+        }
+    };
+    if (action == u"import"_s) {
+        if (!only || file.isEmpty())
+            return usage(u"inventory import precisa de --place UNIDADE/SETOR e --file."_s);
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            err() << "Erro: não foi possível ler " << QDir::toNativeSeparators(file) << "\n";
+            return 1;
+        }
+        const QByteArray content = in.readAll();
+        return withLog([&](Tdm &data, TdmLog &log) {
+            inventory::Counter counter(data.Conexao, log, numero, *only, user);
+            const inventory::ImportPlan plan = counter.planImport(content);
+            for (const inventory::BadLine &b : plan.bad)
+                err() << "Linha " << b.line << ": " << b.reason << "\n";
+            if (!plan.bad.isEmpty() && acceptBad.isEmpty()) {
+                err() << plan.bad.size() << " linhas recusadas: nada foi importado (use --accept-bad).\n";
+                return 3;
+            }
+            out() << counter.importPlan(plan) << " leituras importadas.\n";
+            return 0;
+        });
+    }
+    if (action == u"process"_s) {
+        bool ok = false;
+        const std::optional<QDate> when = formats::parseDate(date, &ok);
+        if (!ok || !when)
+            return usage(u"inventory process precisa de --date DD/MM/AAAA."_s);
+        return withLog([&](Tdm &data, TdmLog &log) {
+            const inventory::ProcessResult r = inventory::process(data.Conexao, log, numero, *when, user);
+            for (const QString &s : r.skipped)
+                err() << "Não transferido: " << s << "\n";
+            out() << r.transfers << " transferências geradas.\n";
+            return 0;
+        });
+    }
+    if (action == u"close"_s || action == u"reopen"_s)
+        return withLog([&](Tdm &data, TdmLog &log) {
+            if (action == u"close"_s)
+                inventory::close(data.Conexao, log, numero, user);
+            else
+                inventory::reopen(data.Conexao, log, numero, user);
+            out() << "Inventário nº " << numero << (action == u"close"_s ? " encerrado.\n" : " reaberto.\n");
+            return 0;
+        });
+    return usage(u"inventory precisa da ação: report, import, process, close ou reopen."_s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // printing lays out text, which needs the font system but never a display
     const bool printing = argc > 1
-        && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0 || qstrcmp(argv[1], "audit") == 0);
+        && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "revalue") == 0 || qstrcmp(argv[1], "audit") == 0
+            || qstrcmp(argv[1], "inventory") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -1782,6 +1991,7 @@ int main(int argc, char **argv)
                 {u"transfer-term"_s, printTransferTerm},
                 {u"revaluation"_s, [](const QStringList &a) { return revaluationCommand(a, false); }},
                 {u"list"_s, [](const QStringList &a) { return printAssetList(a, reports::ListKind::List); }},
+                {u"labels"_s, printLabels},
                 {u"inventory"_s, [](const QStringList &a) { return printAssetList(a, reports::ListKind::Inventory); }},
                 {u"totals"_s, printTotals},
                 {u"term"_s, printTerm},
@@ -1820,8 +2030,12 @@ int main(int argc, char **argv)
         }
         if (command == u"close-year"_s)
             return closeYear(args);
+        if (command == u"inventory"_s)
+            return inventoryCommand(args);
         if (command == u"year-update"_s)
             return yearUpdate(args);
+        if (command == u"inventory"_s)
+            return inventoryCommand(args);
         if (command == u"year-diff"_s)
             return yearDiff(args);
         if (command == u"year-adjust"_s)

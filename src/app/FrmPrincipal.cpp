@@ -27,6 +27,8 @@
 #include "Depreciacao.h"
 #include "Depreciar.h"
 #include "EncerraExercicio.h"
+#include "FrmEtiquetas.h"
+#include "FrmInventario.h"
 #include "ErrorReport.h"
 #include "FocusColour.h"
 #include "ImpBens.h"
@@ -211,6 +213,8 @@ void TFrmPrincipal_Patrimonio::buildTasks()
         {u"movimentacao"_s,
          framed(u"Transferência, Baixa e Reavaliação de Bens"_s, makeWindow<movements::TFrmMovBens>)},
         {u"reavaliacao"_s, framed(u"Reavaliação do Patrimônio"_s, makeWindow<revaluation::TFrmDepreciacao>)},
+        {u"inventario"_s, framed(u"Inventário Físico"_s, makeWindow<inventory::TFrmInventario>)},
+        {u"etiquetas"_s, Task{QString(), K::Modal, makeWindow<inventory::TFrmEtiquetas>}},
         {u"relacao"_s, framed(u"Relação de Bens Patrimoniais"_s, makeWindow<TFrmRelacaoBens>)},
         {u"grupos"_s, framed(u"Cadastro de Grupos de Bens Patrimoniais"_s, makeWindow<registers::TFrmCadGrupo>)},
         {u"unidades"_s, framed(u"Cadastro de Unidades"_s, makeWindow<registers::TFrmCadUnidade>)},
@@ -480,6 +484,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                             taskItem(u"HistricodeAlteraodeChapa1", u"Histórico de Alteração de Chapa", u"histchapa"),
                             separator(),
                             taskItem(u"RelaodeNmerosDisponiveis1", u"Relação de Números Disponiveis", u"numeros"),
+                            taskItem(u"EtiquetasdePlaqueta1", u"Etiquetas de Plaqueta", u"etiquetas"),
                         }),
                 subMenu(u"Parmetros1", u"&Parâmetros",
                         {
@@ -501,6 +506,7 @@ const std::vector<TFrmPrincipal_Patrimonio::MenuEntry> &TFrmPrincipal_Patrimonio
                                  u"depreciacao"),
                         taskItem(u"IntegridadedoLog1", u"Integridade do Log", u"integridade"),
                         taskItem(u"EncerramentodoExercicio1", u"Encerramento do Exercício", u"encerramento"),
+                        taskItem(u"Inventario1", u"Inventário", u"inventario"),
                         separator(),
                         commandItem(u"Visualizarem800x6001", u"Visualizar em 800x600", &W::Visualizarem800x6001Click),
                     }),

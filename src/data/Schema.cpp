@@ -423,6 +423,27 @@ bool upgradeLockRows(db::Connection &main)
     return added;
 }
 
+bool upgradeInventoryTables(db::Connection &main)
+{
+    const auto whole = [&main] {
+        return main.scalar(u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR_PATR_INV_CONTAGEM_ID'"_s)
+            .isValid();
+    };
+    if (whole())
+        return false;
+    std::optional<db::DbError> last;
+    for (const QString &s : db::splitScript(script(u"inventory.sql"_s))) {
+        try {
+            main.execute(s);
+        } catch (const db::DbError &e) {
+            last = e; // made before (a start killed halfway, another start): told below if still not whole
+        }
+    }
+    if (!whole() && last)
+        throw *last;
+    return true;
+}
+
 namespace {
 
 QString collapsed(const QString &text)
@@ -479,6 +500,7 @@ void createYearDatabase(const Location &where, int year, const YearContent &cont
         db::runScript(c, script(u"year_tables.sql"_s, year));
         upgradeMovementIncorpa(c);
         db::runScript(c, script(u"year_rules.sql"_s, year));
+        db::runScript(c, script(u"inventory.sql"_s, year));
         db::runScript(c, script(u"year_closure.sql"_s, year));
         if (content.demo || content.assets > 0) {
             db::runScript(c, script(u"demo_seed.sql"_s, year), true);

@@ -114,6 +114,13 @@ bool upgradeTrigger(db::Connection &main, const QString &scriptName, const QStri
 /// The log database's triggers whose text changed since databases were first made.
 QStringList upgradedLogTriggers();
 
+/// Adds the inventory campaign tables (script inventory.sql) to a database
+/// that lacks them; true when anything was added. A start killed halfway or
+/// two starts at once leave some objects made: the statements whose object
+/// is already there are passed over, and the script is whole when its last
+/// object (the count trigger) exists.
+bool upgradeInventoryTables(db::Connection &main);
+
 /// Creates the photo database (table PATR_FOTOS and its key) at the local
 /// file @p params.database.
 void createPhotoDatabase(const db::ConnectParams &params);

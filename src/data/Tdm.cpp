@@ -148,6 +148,7 @@ void Tdm::start()
     Schema::upgradeLockRows(Conexao);
     Schema::upgradeTables(
         Conexao, {u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s, u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s});
+    Schema::upgradeInventoryTables(Conexao);
     YearClosure::upgrade(Conexao);
     for (const QString &trigger : Schema::upgradedYearTriggers())
         Schema::upgradeYearTrigger(Conexao, trigger);

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+#include "Reconciliation.h"
+
+#include "BulkProgress.h"
+#include "Dados_Log.h"
+#include "MovementRules.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/MultiTransaction.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+
+#include <QHash>
+#include <QMap>
+
+using namespace Qt::StringLiterals;
+using db::SqlText::quote;
+
+namespace inventory {
+
+namespace {
+
+/// An asset's value in whole cents, rounded by the engine: sums of these are exact.
+const QString kCents = u"CAST(COALESCE(E.VATO3, 0) * 100 AS BIGINT)"_s;
+const QString kCountOf = u"LEFT JOIN PATR_INV_CONTAGEM C ON C.INVENTARIO = E.INVENTARIO AND C.NATUR = E.NATUR "
+                         "AND C.CHAPA = E.CHAPA "_s;
+
+Decimal cents(const QVariant &v)
+{
+    return Decimal::fromUnits(v.toLongLong(), 2);
+}
+
+QString trimmed(const QVariant &v)
+{
+    return v.toString().trimmed();
+}
+
+Place placeOf(const db::Query &q, const QString &codlo, const QString &desdo)
+{
+    return {trimmed(q.value(codlo)), trimmed(q.value(desdo))};
+}
+
+QString placeKey(const Place &p)
+{
+    return p.codlo + u'/' + p.desdo;
+}
+
+Decimal valueOf(const QVariant &v)
+{
+    return v.isNull() ? Decimal() : Decimal::fromDouble(v.toDouble()).value_or(Decimal());
+}
+
+void readLines(db::Connection &main, const QString &sql, int numero, QList<AssetLine> &into,
+               const std::optional<Place> &only)
+{
+    db::Query q(main, sql);
+    q.bind(u"I"_s, numero);
+    if (q.parameterNames().contains(u"CODLO"_s)) {
+        q.bind(u"CODLO"_s, only ? only->codlo : QString());
+        q.bind(u"DESDO"_s, only ? only->desdo : QString());
+    }
+    q.execute();
+    while (q.next()) {
+        AssetLine a;
+        a.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
+        a.discr = q.value(u"DISCR"_s).toString();
+        a.expected = placeOf(q, u"ECODLO"_s, u"EDESDO"_s);
+        a.found = placeOf(q, u"FCODLO"_s, u"FDESDO"_s);
+        a.balco = trimmed(q.value(u"BALCO"_s));
+        a.value = valueOf(q.value(u"VALOR"_s));
+        a.when = q.value(u"LIDO_EM"_s).toDateTime();
+        a.user = trimmed(q.value(u"USUARIO"_s));
+        a.remark = q.value(u"OBS"_s).toString();
+        a.movement = q.value(u"MOVIMENTO"_s).toDouble();
+        into.append(a);
+    }
+}
+
+/// The restriction of a list to one place (bound; an empty :CODLO takes all).
+QString onlyPlace(const QString &a, const QString &b = {})
+{
+    QString s = u" AND (CAST(:CODLO AS VARCHAR(6)) = '' OR (%1.CODLO = :CODLO AND %1.DESDO = :DESDO)"_s.arg(a);
+    if (!b.isEmpty())
+        s += u" OR (%1 = :CODLO AND %2 = :DESDO)"_s.arg(b + u"_CODLO"_s, b + u"_DESDO"_s);
+    return s + u')';
+}
+
+} // namespace
+
+QString moneyText(const Decimal &value)
+{
+    return value.toString(Decimal::Convention::Program, 2);
+}
+
+QString transferDocument(int numero)
+{
+    return u"INVENTÁRIO nº %1"_s.arg(numero);
+}
+
+Reconciliation reconcile(db::Connection &main, int numero, const std::optional<Place> &only, bool lists)
+{
+    Reconciliation r;
+    r.campaign = load(main, numero);
+
+    QMap<QString, Tally> places;
+    const auto at = [&places](const Place &p) -> Tally & {
+        Tally &t = places[placeKey(p)];
+        t.place = p;
+        return t;
+    };
+    {
+        db::Query q(
+            main,
+            u"SELECT E.CODLO, E.DESDO, COUNT(*) AS N, "
+            "SUM(CASE WHEN C.ID IS NOT NULL AND C.CODLO = E.CODLO AND C.DESDO = E.DESDO THEN 1 ELSE 0 END) AS AQUI, "
+            "SUM(CASE WHEN C.ID IS NOT NULL AND (E.CODLO IS NULL OR E.DESDO IS NULL OR C.CODLO <> E.CODLO "
+            "OR C.DESDO <> E.DESDO) THEN 1 ELSE 0 END) AS FORA, "
+            "SUM(CASE WHEN C.ID IS NULL THEN 1 ELSE 0 END) AS FALTA, "
+            "SUM(%1) AS VESP, SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH "
+            "FROM PATR_INV_ESPERADO E %2WHERE E.INVENTARIO = :I GROUP BY E.CODLO, E.DESDO"_s.arg(kCents, kCountOf));
+        q.bind(u"I"_s, numero);
+        q.execute();
+        while (q.next()) {
+            Tally &t = at(placeOf(q, u"CODLO"_s, u"DESDO"_s));
+            t.expected = q.value(u"N"_s).toInt();
+            t.inPlace = q.value(u"AQUI"_s).toInt();
+            t.foundElsewhere = q.value(u"FORA"_s).toInt();
+            t.missing = q.value(u"FALTA"_s).toInt();
+            t.expectedValue = cents(q.value(u"VESP"_s));
+            t.foundValue = cents(q.value(u"VACH"_s));
+        }
+    }
+    {
+        db::Query q(main,
+                    u"SELECT C.CODLO, C.DESDO, SUM(CASE WHEN C.VEREDITO = 'O' THEN 1 ELSE 0 END) AS OUTRO, "
+                    "SUM(CASE WHEN C.VEREDITO = 'B' THEN 1 ELSE 0 END) AS BAIXADO, "
+                    "SUM(CASE WHEN C.VEREDITO = 'S' THEN 1 ELSE 0 END) AS SEMPLACA "
+                    "FROM PATR_INV_CONTAGEM C WHERE C.INVENTARIO = :I GROUP BY C.CODLO, C.DESDO"_s);
+        q.bind(u"I"_s, numero);
+        q.execute();
+        while (q.next()) {
+            Tally &t = at(placeOf(q, u"CODLO"_s, u"DESDO"_s));
+            t.misplacedHere = q.value(u"OUTRO"_s).toInt();
+            t.writtenOffFound = q.value(u"BAIXADO"_s).toInt();
+            t.unlabelled = q.value(u"SEMPLACA"_s).toInt();
+        }
+    }
+    {
+        db::Query q(main,
+                    u"SELECT S.CODLO, S.DESDO, D.NOUNI, S.NOSET FROM CADPATS S "
+                    "LEFT JOIN CADPATD D ON D.CODLO = S.CODLO"_s);
+        q.execute();
+        while (q.next()) {
+            const auto it = places.find(placeKey(placeOf(q, u"CODLO"_s, u"DESDO"_s)));
+            if (it != places.end())
+                it->name = trimmed(q.value(u"NOUNI"_s)) + u" / "_s + trimmed(q.value(u"NOSET"_s));
+        }
+    }
+    for (const Tally &t : std::as_const(places)) {
+        r.places.append(t);
+        r.total.expected += t.expected;
+        r.total.inPlace += t.inPlace;
+        r.total.foundElsewhere += t.foundElsewhere;
+        r.total.missing += t.missing;
+        r.total.misplacedHere += t.misplacedHere;
+        r.total.writtenOffFound += t.writtenOffFound;
+        r.total.unlabelled += t.unlabelled;
+        r.total.expectedValue += t.expectedValue;
+        r.total.foundValue += t.foundValue;
+    }
+    {
+        db::Query q(
+            main,
+            u"SELECT E.BALCO, MAX(T.TITCO) AS TITCO, COUNT(*) AS N, COUNT(C.ID) AS ACH, SUM(%1) AS VESP, "
+            "SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH FROM PATR_INV_ESPERADO E %2"
+            "LEFT JOIN CONPLA T ON T.BALCO = E.BALCO WHERE E.INVENTARIO = :I GROUP BY E.BALCO"_s.arg(kCents, kCountOf));
+        q.bind(u"I"_s, numero);
+        q.execute();
+        while (q.next())
+            r.accounts.append({trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)), q.value(u"N"_s).toInt(),
+                               q.value(u"ACH"_s).toInt(), cents(q.value(u"VESP"_s)), cents(q.value(u"VACH"_s))});
+    }
+    if (!lists)
+        return r;
+    readLines(
+        main,
+        u"SELECT E.NATUR, E.CHAPA, P.DISCR, E.CODLO AS ECODLO, E.DESDO AS EDESDO, NULL AS FCODLO, NULL AS FDESDO, "
+        "E.BALCO, E.VATO3 AS VALOR, NULL AS LIDO_EM, NULL AS USUARIO, NULL AS OBS, NULL AS MOVIMENTO "
+        "FROM PATR_INV_ESPERADO E JOIN CADPAT P ON P.NATUR = E.NATUR AND P.CHAPA = E.CHAPA "_s
+            + kCountOf + u"WHERE E.INVENTARIO = :I AND C.ID IS NULL"_s + onlyPlace(u"E"_s)
+            + u" ORDER BY E.CODLO, E.DESDO, E.NATUR, E.CHAPA"_s,
+        numero, r.missing, only);
+    const QString counted =
+        u"SELECT C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
+        "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "
+        "C.LIDO_EM, C.USUARIO, C.OBS, C.MOVIMENTO FROM PATR_INV_CONTAGEM C "
+        "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
+        "LEFT JOIN PATR_INV_ESPERADO E ON E.INVENTARIO = C.INVENTARIO AND E.NATUR = C.NATUR AND E.CHAPA = C.CHAPA "
+        "WHERE C.INVENTARIO = :I AND C.VEREDITO = '%1'"_s;
+    readLines(main,
+              counted.arg(u"O"_s) + onlyPlace(u"C"_s, u"C.ESP"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s,
+              numero, r.misplaced, only);
+    readLines(main, counted.arg(u"B"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s, numero,
+              r.writtenOff, only);
+    readLines(main, counted.arg(u"S"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.ID"_s, numero,
+              r.unlabelled, only);
+    return r;
+}
+
+namespace {
+
+struct Pending
+{
+    qint64 id = 0;
+    AssetLine line;
+    bool writtenOff = false;
+};
+
+QList<Pending> readPending(db::Connection &main, int numero)
+{
+    QList<Pending> all;
+    db::Query q(main,
+                u"SELECT C.ID, C.NATUR, C.CHAPA, P.DISCR, C.ESP_CODLO, C.ESP_DESDO, C.CODLO, C.DESDO, P.BALCO, "
+                "P.VATO3, P.BAIXA, C.LIDO_EM, C.USUARIO FROM PATR_INV_CONTAGEM C "
+                "JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
+                "WHERE C.INVENTARIO = :I AND C.VEREDITO = 'O' AND C.MOVIMENTO IS NULL AND "
+                "(P.CODLO_ATUAL IS DISTINCT FROM C.CODLO OR P.DESDO_ATUAL IS DISTINCT FROM C.DESDO) "
+                "ORDER BY C.NATUR, C.CHAPA"_s);
+    q.bind(u"I"_s, numero);
+    q.execute();
+    while (q.next()) {
+        Pending p;
+        p.id = q.value(u"ID"_s).toLongLong();
+        p.line.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
+        p.line.discr = q.value(u"DISCR"_s).toString();
+        p.line.expected = placeOf(q, u"ESP_CODLO"_s, u"ESP_DESDO"_s);
+        p.line.found = placeOf(q, u"CODLO"_s, u"DESDO"_s);
+        p.line.balco = trimmed(q.value(u"BALCO"_s));
+        p.line.value = valueOf(q.value(u"VATO3"_s));
+        p.line.when = q.value(u"LIDO_EM"_s).toDateTime();
+        p.line.user = trimmed(q.value(u"USUARIO"_s));
+        const QVariant baixa = q.value(u"BAIXA"_s);
+        p.writtenOff = !baixa.isNull() && baixa.toInt() != 0;
+        all.append(p);
+    }
+    return all;
+}
+
+} // namespace
+
+QList<AssetLine> pendingTransfers(db::Connection &main, int numero)
+{
+    QList<AssetLine> lines;
+    for (const Pending &p : readPending(main, numero))
+        if (!p.writtenOff)
+            lines.append(p.line);
+    return lines;
+}
+
+ProcessResult process(db::Connection &main, TdmLog &log, int numero, const QDate &date, const QString &user,
+                      BulkProgress *progress)
+{
+    requireLog(log);
+    if (!date.isValid())
+        throw Refused(u"Informe a data das transferências !"_s, u"EditDataProc"_s);
+    load(main, numero);
+    ProcessResult result;
+    const QString document = transferDocument(numero);
+    const QDateTime when(date, QTime(0, 0));
+    try {
+        db::MultiTransaction tx({&main, &log.BDLog});
+        // read inside the transaction: what another run committed is seen
+        const QList<Pending> pending = readPending(main, numero);
+        if (progress)
+            progress->begin(u"Gerando transferências do inventário..."_s, int(pending.size()));
+        db::Query insert(main,
+                         u"INSERT INTO MOVBEM (NUMERO, DATA, TIPO, NATUR, BEM, CODLO, DESDO, VALOR, DOCUMENTO) "
+                         "VALUES (0, :DATA, 'T', :NATUR, :BEM, :CODLO, :DESDO, :VALOR, :DOC) RETURNING NUMERO"_s);
+        db::Query mark(main, u"UPDATE PATR_INV_CONTAGEM SET MOVIMENTO = :M WHERE ID = :ID AND MOVIMENTO IS NULL"_s);
+        int done = 0;
+        for (const Pending &p : pending) {
+            if (progress && progress->cancelRequested())
+                throw Refused(u"Processamento cancelado: nenhuma transferência foi gravada."_s);
+            const AssetLine &a = p.line;
+            if (p.writtenOff) {
+                result.skipped.append(a.key.text() + u": bem baixado após a contagem"_s);
+                continue;
+            }
+            if (const auto later = movements::laterTransferOrWriteOff(main, a.key.natur, a.key.chapa, date)) {
+                result.skipped.append(a.key.text() + u": há movimentação posterior em "_s
+                                      + later->toString(u"dd/MM/yyyy"_s));
+                continue;
+            }
+            insert.bindAll({{u"DATA"_s, when},
+                            {u"NATUR"_s, a.key.natur},
+                            {u"BEM"_s, a.key.chapa},
+                            {u"CODLO"_s, a.found.codlo},
+                            {u"DESDO"_s, a.found.desdo},
+                            {u"VALOR"_s, a.value.toDouble()},
+                            {u"DOC"_s, document}});
+            insert.execute();
+            double movement = 0;
+            if (insert.next())
+                movement = insert.value(0).toDouble();
+            insert.close();
+            log.message(user,
+                        u"INSERT INTO MOVBEM (DATA,TIPO,NATUR,BEM,CODLO,DESDO,VALOR,DOCUMENTO) VALUES ("_s
+                            + QStringList{db::SqlText::dateMonthFirst(date), u"'T'"_s, quote(a.key.natur),
+                                          quote(a.key.chapa), quote(a.found.codlo), quote(a.found.desdo),
+                                          db::SqlText::number(a.value, 2), quote(document)}
+                                  .join(u','),
+                        acSql);
+            mark.bindAll({{u"M"_s, movement}, {u"ID"_s, p.id}});
+            mark.execute();
+            if (mark.rowsAffected() != 1)
+                throw Refused(u"O inventário está sendo processado por outra estação."_s);
+            log.message(user,
+                        u"UPDATE PATR_INV_CONTAGEM SET MOVIMENTO = %1 WHERE ID = %2"_s.arg(
+                            db::SqlText::number(movement), QString::number(p.id)),
+                        acSql);
+            result.movements.append(movement);
+            ++result.transfers;
+            if (progress)
+                progress->advance(++done);
+        }
+        log.message(user, u"Inventário nº %1 processado: %2 transferências"_s.arg(numero).arg(result.transfers), acMsg);
+        tx.commit();
+    } catch (const db::DbError &e) {
+        if (e.isUpdateConflict())
+            throw Refused(u"O inventário está sendo processado por outra estação."_s);
+        throw;
+    }
+    return result;
+}
+
+} // namespace inventory
