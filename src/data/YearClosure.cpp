@@ -10,6 +10,8 @@
 #include "db/Query.h"
 #include "db/Script.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace YearClosure {
@@ -51,9 +53,13 @@ QStringList uncommittedWork(db::Connection &main)
 
 const QStringList &guardedTables()
 {
-    static const QStringList tables{u"CADPAT"_s, u"CADPATG"_s,     u"CADPATD"_s, u"CADPATS"_s,
-                                    u"CADTIP"_s, u"CADSIT"_s,      u"CADBAI"_s,  u"DESFOR"_s,
-                                    u"MOVBEM"_s, u"HISPATCHAPA"_s, u"CONPLA"_s,  u"ICADREQ"_s};
+    static const QStringList tables{
+        u"CADPAT"_s, u"CADPATG"_s, u"CADPATD"_s, u"CADPATS"_s, u"CADTIP"_s, u"CADSIT"_s, u"CADBAI"_s, u"DESFOR"_s,
+        u"MOVBEM"_s, u"HISPATCHAPA"_s, u"CONPLA"_s, u"ICADREQ"_s,
+        // tables added after the closed year's rules: their rule is added at start (guardLaterTables)
+        u"PATR_VIDAUTIL"_s, u"PATR_VIDAUTIL_BEM"_s, u"PATR_DEPRECIACAO"_s, u"PATR_DEPRECIACAO_EXEC"_s,
+        u"PATR_INVENTARIO"_s, u"PATR_INV_COMISSAO"_s, u"PATR_INV_ESCOPO"_s, u"PATR_INV_ESPERADO"_s,
+        u"PATR_INV_CONTAGEM"_s};
     return tables;
 }
 
@@ -87,19 +93,51 @@ void refuseIfClosed(db::Connection &target)
         throw AppError(closedMessage(s));
 }
 
+/// Gives every guarded table of @p main that exists and lacks it the
+/// closed year's rule (tables added to the module after the rules were).
+void guardLaterTables(db::Connection &main)
+{
+    QSet<QString> existing, ruled;
+    {
+        db::TransactionGuard guard(main);
+        db::Query tables(main, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"_s);
+        tables.execute();
+        while (tables.next())
+            existing.insert(tables.value(0).toString());
+        db::Query rules(main,
+                        u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS "
+                        "WHERE RDB$TRIGGER_SOURCE CONTAINING 'PATR_EXERCICIO_ABERTO'"_s);
+        rules.execute();
+        while (rules.next())
+            ruled.insert(rules.value(0).toString());
+        guard.commit();
+    }
+    for (const QString &table : guardedTables()) {
+        if (!existing.contains(table) || ruled.contains(table))
+            continue;
+        // the names come from the list above, never from outside
+        db::TransactionGuard guard(main);
+        main.execute(u"CREATE TRIGGER TR_ENC_%1 FOR %1 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 "
+                     "AS BEGIN EXECUTE PROCEDURE PATR_EXERCICIO_ABERTO; END"_s.arg(table));
+        guard.commit();
+    }
+}
+
 bool upgrade(db::Connection &main)
 {
-    if (installed(main))
-        return false;
+    bool added = false;
     try {
-        db::TransactionGuard guard(main);
-        db::runScript(main, Schema::script(u"year_closure.sql"_s), true);
-        guard.commit();
-        return true;
+        if (!installed(main)) {
+            db::TransactionGuard guard(main);
+            db::runScript(main, Schema::script(u"year_closure.sql"_s), true);
+            guard.commit();
+            added = true;
+        }
+        guardLaterTables(main);
     } catch (const db::DbError &) {
-        // another workstation added it at the same moment, or the tables are busy: the next start
-        return false;
+        // another workstation added them at the same moment, or the tables are busy: the next start
     }
+    return added;
 }
 
 void setClosed(db::Connection &main, TdmLog &log, bool close, const QString &user, const QString &reason)

@@ -80,6 +80,11 @@ private slots:
         QTest::newRow("update") << u"UPDATE CADPAT SET DISCR = 'TROCADA' WHERE NATUR = '001' AND CHAPA = '000001'"_s;
         QTest::newRow("delete") << u"DELETE FROM MOVBEM"_s;
         QTest::newRow("update of a register") << u"UPDATE CADTIP SET DESCRICAO = 'X'"_s;
+        // tables added to the module after the closed year's rules
+        QTest::newRow("useful-life table") << u"INSERT INTO PATR_VIDAUTIL (BALCO, MESES, RESIDUAL, NAODEPRECIA) "
+                                              "VALUES ('331101', 60, 10, 'N')"_s;
+        QTest::newRow("inventory campaign")
+            << u"INSERT INTO PATR_INVENTARIO (NUMERO, ABERTURA) VALUES (1, CURRENT_TIMESTAMP)"_s;
     }
     void rawStatementsAreRefused()
     {
@@ -101,6 +106,8 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM MOVBEM"_s), movements);
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADSIT WHERE CODIGO = 91"_s), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM CADPAT WHERE DISCR = 'TROCADA'"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM PATR_VIDAUTIL WHERE BALCO = '331101' AND MESES = 60"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM PATR_INVENTARIO"_s), 0);
     }
 
     void writesThroughTheProgramAreRefusedInWords_data()
