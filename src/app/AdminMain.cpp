@@ -254,6 +254,62 @@ int usage(const QString &problem)
     return 2;
 }
 
+/// The options a command accepts: "--name value" pairs (@c values), options
+/// without a value read where they stand (@c flags) and ones taken out
+/// wherever they stand, even where a value is expected (@c looseFlags). An
+/// option may come more than once, its values kept in order, unless
+/// @c refuseRepeats is set and it is not one of @c repeatable.
+struct Options
+{
+    Options(const QStringList &valueNames = {}, const QStringList &flagNames = {},
+            const QStringList &looseFlagNames = {})
+        : values(valueNames)
+        , flags(flagNames)
+        , looseFlags(looseFlagNames)
+    { }
+
+    QStringList values, flags, looseFlags, repeatable;
+    bool refuseRepeats = false;
+
+    /// Reads @p args into @p given: each option's values in the order given
+    /// ("1" for each flag). The usage's exit code on an unknown option, a
+    /// missing value or a refused repetition, 0 otherwise.
+    int read(const QStringList &args, QMap<QString, QStringList> &given) const
+    {
+        QStringList rest;
+        for (const QString &a : args) {
+            if (looseFlags.contains(a))
+                given[a].append(u"1"_s);
+            else
+                rest << a;
+        }
+        for (int i = 0; i < rest.size(); ++i) {
+            const QString &a = rest[i];
+            if (flags.contains(a)) {
+                given[a].append(u"1"_s);
+                continue;
+            }
+            if (!values.contains(a) || i + 1 >= rest.size())
+                return usage(u"Opção desconhecida: %1"_s.arg(a));
+            if (refuseRepeats && given.contains(a) && !repeatable.contains(a))
+                return usage(u"Opção repetida: %1"_s.arg(a));
+            given[a].append(rest[++i]);
+        }
+        return 0;
+    }
+
+    /// As above, keeping the last value of each option.
+    int read(const QStringList &args, QMap<QString, QString> &given) const
+    {
+        QMap<QString, QStringList> all;
+        if (const int code = read(args, all))
+            return code;
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            given.insert(it.key(), it.value().last());
+        return 0;
+    }
+};
+
 int createYear(const QStringList &args)
 {
     if (args.size() < 2)
@@ -443,23 +499,11 @@ int printDocument(const QString &config, const QString &pdf, const std::function
 
 int printCard(const QStringList &args)
 {
-    QString config, from, to, pdf, paper = u"plain"_s;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--config"_s && hasValue)
-            config = args[++i];
-        else if (a == u"--from"_s && hasValue)
-            from = args[++i];
-        else if (a == u"--to"_s && hasValue)
-            to = args[++i];
-        else if (a == u"--pdf"_s && hasValue)
-            pdf = args[++i];
-        else if (a == u"--paper"_s && hasValue)
-            paper = args[++i];
-        else
-            return usage(u"Opção desconhecida: %1"_s.arg(a));
-    }
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--from"_s, u"--to"_s, u"--pdf"_s, u"--paper"_s}}.read(args, o))
+        return code;
+    const QString config = o.value(u"--config"_s), from = o.value(u"--from"_s), to = o.value(u"--to"_s),
+                  pdf = o.value(u"--pdf"_s), paper = o.value(u"--paper"_s, u"plain"_s);
     if (config.isEmpty() || from.isEmpty() || to.isEmpty() || pdf.isEmpty())
         return usage(u"print card precisa de --config, --from, --to e --pdf."_s);
     if (paper != u"plain"_s && paper != u"card"_s)
@@ -491,19 +535,10 @@ int printCard(const QStringList &args)
 
 int printTransferTerm(const QStringList &args)
 {
-    QString config, movement, pdf;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--config"_s && hasValue)
-            config = args[++i];
-        else if (a == u"--movement"_s && hasValue)
-            movement = args[++i];
-        else if (a == u"--pdf"_s && hasValue)
-            pdf = args[++i];
-        else
-            return usage(u"Opção desconhecida: %1"_s.arg(a));
-    }
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--movement"_s, u"--pdf"_s}}.read(args, o))
+        return code;
+    const QString config = o.value(u"--config"_s), movement = o.value(u"--movement"_s), pdf = o.value(u"--pdf"_s);
     if (config.isEmpty() || movement.isEmpty() || pdf.isEmpty())
         return usage(u"print transfer-term precisa de --config, --movement e --pdf."_s);
     bool isNumber = false;
@@ -530,24 +565,6 @@ int printTransferTerm(const QStringList &args)
 }
 
 // ---- the asset list, the annual totals and the responsibility term ------------
-
-/// Reads "--name value" options into @p values and flags into @p flags;
-/// the usage's exit code on an unknown option, 0 otherwise.
-int readOptions(const QStringList &args, QMap<QString, QString> &values, const QStringList &known,
-                const QStringList &flagNames, QStringList *flags = nullptr)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (flagNames.contains(a)) {
-            *flags << a;
-            continue;
-        }
-        if (!known.contains(a) || i + 1 >= args.size())
-            return usage(u"Opção desconhecida: %1"_s.arg(a));
-        values.insert(a, args[++i]);
-    }
-    return 0;
-}
 
 /// The index of @p value in @p choices; -1 (and the usage's message) when it is none of them.
 int choice(const QMap<QString, QString> &values, const QString &option, const QStringList &choices, int fallback)
@@ -592,8 +609,7 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
     known << u"--config"_s << u"--pdf"_s << u"--period"_s << u"--from-date"_s << u"--to-date"_s << u"--process-from"_s
           << u"--process-to"_s << u"--condition"_s << u"--group-by"_s << u"--order"_s << u"--xlsx"_s << u"--csv"_s;
     QMap<QString, QString> o;
-    QStringList flags;
-    if (const int code = readOptions(args, o, known, {u"--totals-only"_s}, &flags))
+    if (const int code = Options{known, {u"--totals-only"_s}}.read(args, o))
         return code;
     const QString xlsx = o.value(u"--xlsx"_s), csv = o.value(u"--csv"_s);
     const bool sheets = !xlsx.isEmpty() || !csv.isEmpty();
@@ -631,7 +647,7 @@ int printAssetList(const QStringList &args, reports::ListKind kind)
     c.dateTo = o.value(u"--to-date"_s);
     c.processFrom = o.value(u"--process-from"_s);
     c.processTo = o.value(u"--process-to"_s);
-    const bool totalsOnly = flags.contains(u"--totals-only"_s);
+    const bool totalsOnly = o.contains(u"--totals-only"_s);
     if (totalsOnly && kind != ListKind::Inventory)
         return usage(u"--totals-only vale só para print inventory."_s);
 
@@ -687,10 +703,10 @@ int printLabels(const QStringList &args)
 {
     using namespace reports;
     QMap<QString, QString> o;
-    if (const int code = readOptions(args, o,
-                                     {u"--config"_s, u"--pdf"_s, u"--from"_s, u"--to"_s, u"--group"_s, u"--unit"_s,
-                                      u"--sector"_s, u"--account"_s, u"--sheet"_s, u"--start"_s},
-                                     {}))
+    if (const int code = Options{
+            {u"--config"_s, u"--pdf"_s, u"--from"_s, u"--to"_s, u"--group"_s, u"--unit"_s, u"--sector"_s,
+             u"--account"_s, u"--sheet"_s,
+             u"--start"_s}}.read(args, o))
         return code;
     if (const int code = requireFolderAndPdf(o, u"print labels precisa de --config e --pdf."_s))
         return code;
@@ -752,7 +768,7 @@ int printTotals(const QStringList &args)
     using namespace reports;
     QMap<QString, QString> o;
     if (const int code =
-            readOptions(args, o, {u"--config"_s, u"--pdf"_s, u"--from-year"_s, u"--to-year"_s, u"--kind"_s}, {}))
+            Options{{u"--config"_s, u"--pdf"_s, u"--from-year"_s, u"--to-year"_s, u"--kind"_s}}.read(args, o))
         return code;
     if (const int code = requireFolderAndPdf(o, u"print totals precisa de --config e --pdf."_s))
         return code;
@@ -777,10 +793,9 @@ int printTerm(const QStringList &args)
 {
     using namespace reports;
     QMap<QString, QString> o;
-    if (const int code = readOptions(args, o,
-                                     {u"--config"_s, u"--pdf"_s, u"--unit"_s, u"--sector"_s, u"--group"_s,
-                                      u"--plates-from"_s, u"--plates-to"_s, u"--values"_s},
-                                     {}))
+    if (const int code = Options{
+            {u"--config"_s, u"--pdf"_s, u"--unit"_s, u"--sector"_s, u"--group"_s, u"--plates-from"_s, u"--plates-to"_s,
+             u"--values"_s}}.read(args, o))
         return code;
     if (const int code = requireFolderAndPdf(o, u"print term precisa de --config e --pdf."_s))
         return code;
@@ -807,30 +822,24 @@ int printTerm(const QStringList &args)
     });
 }
 
-/// Reads "--name value" options into @p values (names without "--"); false
-/// with the usage's message on an unknown option or a missing value.
-bool readOptions(const QStringList &args, QMap<QString, QString> &values, QString *problem)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString name = args[i].startsWith(u"--"_s) ? args[i].mid(2) : QString();
-        if (!values.contains(name) || i + 1 >= args.size()) {
-            *problem = u"Opção desconhecida: %1"_s.arg(args[i]);
-            return false;
-        }
-        values[name] = args[++i];
-    }
-    return true;
-}
-
-/// Reads the options of a print command into @p o, the values given in it
-/// being the defaults; @p required must all be given and "config" must be a
-/// folder. The usage's exit code on a problem, 0 otherwise.
+/// Reads the options of a print command into @p o (names without "--"), the
+/// values given in it being the defaults; @p flags (also without "--") are
+/// taken out wherever they stand and set to "1" when given. @p required must
+/// all be given and "config" must be a folder. The usage's exit code on a
+/// problem, 0 otherwise.
 int readPrintOptions(const QStringList &args, QMap<QString, QString> &o, const QStringList &required,
-                     const QString &command)
+                     const QString &command, const QStringList &flags = {})
 {
-    QString problem;
-    if (!readOptions(args, o, &problem))
-        return usage(problem);
+    Options options;
+    for (const QString &name : o.keys())
+        options.values << u"--"_s + name;
+    for (const QString &name : flags)
+        options.looseFlags << u"--"_s + name;
+    QMap<QString, QString> given;
+    if (const int code = options.read(args, given))
+        return code;
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        o[it.key().mid(2)] = it.value();
     for (const QString &name : required)
         if (o.value(name).isEmpty())
             return usage(u"print %1 precisa de --%2."_s.arg(command, required.join(u", --"_s)));
@@ -894,13 +903,13 @@ int printHistory(const QStringList &args, History::Kind kind)
     });
 }
 
-int printMovements(QStringList args)
+int printMovements(const QStringList &args)
 {
-    const bool newPage = args.removeAll(u"--new-page"_s) > 0;
     QMap<QString, QString> o{{u"config"_s, {}},     {u"asset"_s, {}},  {u"start"_s, {}},         {u"end"_s, {}},
                              {u"type"_s, u"all"_s}, {u"reason"_s, {}}, {u"order"_s, u"group"_s}, {u"pdf"_s, {}}};
-    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"movements"_s))
+    if (const int code = readPrintOptions(args, o, {u"config"_s, u"pdf"_s}, u"movements"_s, {u"new-page"_s}))
         return code;
+    const bool newPage = o.contains(u"new-page"_s);
     static const QMap<QString, MovementCriteria::Type> types{{u"all"_s, MovementCriteria::Type::All},
                                                              {u"B"_s, MovementCriteria::Type::WriteOff},
                                                              {u"T"_s, MovementCriteria::Type::Transfer},
@@ -1007,22 +1016,6 @@ bool prepareLog(TdmLog &log, db::Connection &main)
     return true;
 }
 
-/// Reads "--name value" pairs of @p args into @p options; the usage's exit
-/// code on an unknown option, 0 otherwise.
-int readOptions(const QStringList &args, const QList<QPair<QString, QString *>> &options)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        QString *target = nullptr;
-        for (const auto &[name, field] : options)
-            if (args[i] == name)
-                target = field;
-        if (!target || i + 1 >= args.size())
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-        *target = args[++i];
-    }
-    return 0;
-}
-
 /// The options of revalue and print revaluation: the answers to the window's
 /// questions and its filters.
 struct RevaluationOptions
@@ -1035,24 +1028,31 @@ struct RevaluationOptions
 /// the options of revalue (user, date, document) are accepted.
 int readRevaluationOptions(const QStringList &args, bool posting, RevaluationOptions &o)
 {
-    const QList<QPair<QString, QString *>> options{
-        {u"--config"_s, &o.config},
-        {u"--percent"_s, &o.percent},
-        {u"--sign"_s, &o.sign},
-        {u"--pdf"_s, &o.pdf},
-        {u"--group"_s, &o.filters.group},
-        {u"--account"_s, &o.filters.account},
-        {u"--type"_s, &o.filters.type},
-        {u"--situation"_s, &o.filters.situation},
-        {u"--acquired-from"_s, &o.filters.acquiredFrom},
-        {u"--acquired-to"_s, &o.filters.acquiredTo},
-        {u"--description"_s, &o.filters.description},
-        {u"--user"_s, posting ? &o.user : nullptr},
-        {u"--date"_s, posting ? &o.date : nullptr},
-        {u"--document"_s, posting ? &o.document : nullptr},
-    };
-    if (const int code = readOptions(args, options))
+    Options options{{u"--config"_s, u"--percent"_s, u"--sign"_s, u"--pdf"_s, u"--group"_s, u"--account"_s, u"--type"_s,
+                     u"--situation"_s, u"--acquired-from"_s, u"--acquired-to"_s, u"--description"_s}};
+    if (posting)
+        options.values << u"--user"_s << u"--date"_s << u"--document"_s;
+    QMap<QString, QString> given;
+    if (const int code = options.read(args, given))
         return code;
+    const auto take = [&given](const QString &name, QString &field) {
+        if (given.contains(name))
+            field = given.value(name);
+    };
+    take(u"--config"_s, o.config);
+    take(u"--percent"_s, o.percent);
+    take(u"--sign"_s, o.sign);
+    take(u"--pdf"_s, o.pdf);
+    take(u"--group"_s, o.filters.group);
+    take(u"--account"_s, o.filters.account);
+    take(u"--type"_s, o.filters.type);
+    take(u"--situation"_s, o.filters.situation);
+    take(u"--acquired-from"_s, o.filters.acquiredFrom);
+    take(u"--acquired-to"_s, o.filters.acquiredTo);
+    take(u"--description"_s, o.filters.description);
+    take(u"--user"_s, o.user);
+    take(u"--date"_s, o.date);
+    take(u"--document"_s, o.document);
     if (o.config.isEmpty() || o.percent.isEmpty() || (posting && (o.user.isEmpty() || o.date.isEmpty()))
         || (!posting && o.pdf.isEmpty()))
         return usage(posting ? u"revalue precisa de --config, --user, --date e --percent."_s
@@ -1157,25 +1157,6 @@ QString commandUser(const QString &given)
     return system.isEmpty() ? u"patrimonio-admin"_s : system;
 }
 
-/// Reads "--name value" options (each may come more than once) into
-/// @p values; the usage's exit code on an unknown option, 0 otherwise.
-/// @p flags are options without a value.
-int readOptionMap(const QStringList &args, const QStringList &names, const QStringList &flags,
-                  QMap<QString, QStringList> &values)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        if (flags.contains(args[i])) {
-            values[args[i]].append(u"1"_s);
-        } else if (names.contains(args[i]) && i + 1 < args.size()) {
-            values[args[i]].append(args[i + 1]);
-            ++i;
-        } else {
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-        }
-    }
-    return 0;
-}
-
 /// "MESES[,RESIDUAL%]" as the table's months and residual.
 std::pair<int, Decimal> lifeValues(const QString &text)
 {
@@ -1190,7 +1171,7 @@ int usefulLifeCommand(const QStringList &args)
     QMap<QString, QStringList> o;
     const QStringList changes{u"--set"_s,       u"--exempt"_s,       u"--remove"_s,
                               u"--set-asset"_s, u"--exempt-asset"_s, u"--remove-asset"_s};
-    if (const int code = readOptionMap(args, QStringList{u"--config"_s, u"--user"_s} + changes, {u"--list"_s}, o))
+    if (const int code = Options{QStringList{u"--config"_s, u"--user"_s} + changes, {u"--list"_s}}.read(args, o))
         return code;
     int actions = o.contains(u"--list"_s) ? 1 : 0;
     for (const QString &c : changes)
@@ -1289,7 +1270,7 @@ int usefulLifeCommand(const QStringList &args)
 int depreciateCommand(const QStringList &args)
 {
     QMap<QString, QStringList> o;
-    if (const int code = readOptionMap(args, {u"--config"_s, u"--month"_s, u"--user"_s}, {u"--undo"_s}, o))
+    if (const int code = Options{{u"--config"_s, u"--month"_s, u"--user"_s}, {u"--undo"_s}}.read(args, o))
         return code;
     if (o.value(u"--config"_s).size() != 1 || o.value(u"--month"_s).size() != 1)
         return usage(u"depreciate precisa de --config e --month."_s);
@@ -1368,7 +1349,7 @@ int rollForwardCommand(const QStringList &args, bool detailRows)
     QStringList names{u"--config"_s, u"--from"_s, u"--to"_s, u"--xlsx"_s, u"--csv"_s};
     if (!detailRows)
         names.append(u"--pdf"_s);
-    if (const int code = readOptionMap(args, names, detailRows ? QStringList() : QStringList{u"--detail"_s}, o))
+    if (const int code = Options{names, detailRows ? QStringList() : QStringList{u"--detail"_s}}.read(args, o))
         return code;
     const QString pdf = o.value(u"--pdf"_s).value(0), xlsx = o.value(u"--xlsx"_s).value(0),
                   csv = o.value(u"--csv"_s).value(0);
@@ -1489,19 +1470,11 @@ struct YearFiles
 
 int auditVerify(const QStringList &args)
 {
-    QString config, year, pdf, user = u"patrimonio-admin"_s;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--config"_s && i + 1 < args.size())
-            config = args[++i];
-        else if (args[i] == u"--year"_s && i + 1 < args.size())
-            year = args[++i];
-        else if (args[i] == u"--pdf"_s && i + 1 < args.size())
-            pdf = args[++i];
-        else if (args[i] == u"--user"_s && i + 1 < args.size())
-            user = args[++i];
-        else
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-    }
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--year"_s, u"--pdf"_s, u"--user"_s}}.read(args, o))
+        return code;
+    const QString config = o.value(u"--config"_s), year = o.value(u"--year"_s), pdf = o.value(u"--pdf"_s),
+                  user = o.value(u"--user"_s, u"patrimonio-admin"_s);
     if (config.isEmpty())
         return usage(u"audit verify precisa de --config."_s);
     std::optional<PdfOutput> output;
@@ -1533,23 +1506,13 @@ int auditVerify(const QStringList &args)
 
 int closeYear(const QStringList &args)
 {
-    QString config, year, user, reason;
-    bool reopen = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == u"--config"_s && hasValue)
-            config = args[++i];
-        else if (args[i] == u"--year"_s && hasValue)
-            year = args[++i];
-        else if (args[i] == u"--user"_s && hasValue)
-            user = args[++i];
-        else if (args[i] == u"--reason"_s && hasValue)
-            reason = args[++i];
-        else if (args[i] == u"--reopen"_s)
-            reopen = true;
-        else
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-    }
+    QMap<QString, QString> o;
+    if (const int code =
+            Options{{u"--config"_s, u"--year"_s, u"--user"_s, u"--reason"_s}, {u"--reopen"_s}}.read(args, o))
+        return code;
+    const QString config = o.value(u"--config"_s), year = o.value(u"--year"_s), user = o.value(u"--user"_s),
+                  reason = o.value(u"--reason"_s);
+    const bool reopen = o.contains(u"--reopen"_s);
     if (config.isEmpty() || year.isEmpty() || user.isEmpty() || reason.isEmpty())
         return usage(u"close-year precisa de --config, --year, --user e --reason."_s);
     const auto files = YearFiles::locate(config, year);
@@ -1587,9 +1550,10 @@ int closeYear(const QStringList &args)
 
 int yearUpdate(const QStringList &args)
 {
-    QString config, user;
-    if (const int code = readOptions(args, {{u"--config"_s, &config}, {u"--user"_s, &user}}))
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--user"_s}}.read(args, o))
         return code;
+    const QString config = o.value(u"--config"_s), user = o.value(u"--user"_s);
     if (config.isEmpty() || user.isEmpty())
         return usage(u"year-update precisa de --config e --user."_s);
     if (!QFileInfo(config).isDir())
@@ -1627,14 +1591,14 @@ int yearUpdate(const QStringList &args)
 
 int yearDiff(const QStringList &args)
 {
-    QString config;
-    yearend::AssetFilter filter;
-    if (const int code = readOptions(args,
-                                     {{u"--config"_s, &config},
-                                      {u"--from"_s, &filter.from},
-                                      {u"--to"_s, &filter.to},
-                                      {u"--asset"_s, &filter.plate}}))
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--from"_s, u"--to"_s, u"--asset"_s}}.read(args, o))
         return code;
+    const QString config = o.value(u"--config"_s);
+    yearend::AssetFilter filter;
+    filter.from = o.value(u"--from"_s, filter.from);
+    filter.to = o.value(u"--to"_s, filter.to);
+    filter.plate = o.value(u"--asset"_s, filter.plate);
     if (config.isEmpty())
         return usage(u"year-diff precisa de --config."_s);
     if (!QFileInfo(config).isDir())
@@ -1659,19 +1623,12 @@ int yearDiff(const QStringList &args)
 
 int yearAdjust(const QStringList &args)
 {
-    QString config, user, asset;
-    bool record = false, values = false;
-    QStringList rest;
-    for (const QString &a : args) {
-        if (a == u"--record"_s)
-            record = true;
-        else if (a == u"--values"_s)
-            values = true;
-        else
-            rest << a;
-    }
-    if (const int code = readOptions(rest, {{u"--config"_s, &config}, {u"--user"_s, &user}, {u"--asset"_s, &asset}}))
+    QMap<QString, QString> o;
+    if (const int code =
+            Options{{u"--config"_s, u"--user"_s, u"--asset"_s}, {}, {u"--record"_s, u"--values"_s}}.read(args, o))
         return code;
+    const QString config = o.value(u"--config"_s), user = o.value(u"--user"_s), asset = o.value(u"--asset"_s);
+    const bool record = o.contains(u"--record"_s), values = o.contains(u"--values"_s);
     if (config.isEmpty() || user.isEmpty() || asset.isEmpty() || record == values)
         return usage(u"year-adjust precisa de --config, --user, --asset e --record ou --values."_s);
     if (!QFileInfo(config).isDir())
@@ -1707,20 +1664,13 @@ int yearAdjust(const QStringList &args)
 /// value; @p repeated may be given more than once. The usage's exit code on a
 /// problem, 0 otherwise.
 int readRepeatableOptions(const QStringList &args, const QStringList &names, const QStringList &flags,
-                          const QString &repeated, QHash<QString, QStringList> &values)
+                          const QString &repeated, QMap<QString, QStringList> &values)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        if (flags.contains(args[i])) {
-            values[args[i]].append(u"1"_s);
-            continue;
-        }
-        if (!names.contains(args[i]) || i + 1 >= args.size())
-            return usage(u"Opção desconhecida: %1"_s.arg(args[i]));
-        if (values.contains(args[i]) && args[i] != repeated)
-            return usage(u"Opção repetida: %1"_s.arg(args[i]));
-        values[args[i]].append(args[i + 1]);
-        ++i;
-    }
+    Options options{names, flags};
+    options.refuseRepeats = true;
+    options.repeatable = QStringList{repeated};
+    if (const int code = options.read(args, values))
+        return code;
     const QString config = values.value(u"--config"_s).value(0);
     if (!config.isEmpty() && !QFileInfo(config).isDir())
         return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
@@ -1736,7 +1686,7 @@ int tellNotWritten(const assets::BulkOutcome &outcome)
 
 int duplicateCommand(const QStringList &args)
 {
-    QHash<QString, QStringList> o;
+    QMap<QString, QStringList> o;
     if (const int code = readRepeatableOptions(args, {u"--config"_s, u"--user"_s, u"--model"_s, u"--from"_s, u"--to"_s},
                                                {u"--yes"_s}, {}, o))
         return code;
@@ -1787,7 +1737,7 @@ int duplicateCommand(const QStringList &args)
 
 int requisitionsCommand(const QStringList &args)
 {
-    QHash<QString, QStringList> o;
+    QMap<QString, QStringList> o;
     if (const int code = readRepeatableOptions(args, {u"--config"_s, u"--user"_s, u"--assign"_s}, {}, u"--assign"_s, o))
         return code;
     const QString config = o.value(u"--config"_s).value(0);
@@ -1861,20 +1811,17 @@ std::optional<inventory::Place> placeOption(const QString &text)
 int inventoryCommand(const QStringList &args)
 {
     const QString action = args.value(0);
-    QString config, user, campaign, document, place, pdf, file, date, acceptBad;
-    QStringList rest = args.mid(1);
-    if (rest.removeAll(u"--accept-bad"_s) > 0)
-        acceptBad = u"S"_s;
-    if (const int code = readOptions(rest,
-                                     {{u"--config"_s, &config},
-                                      {u"--user"_s, &user},
-                                      {u"--campaign"_s, &campaign},
-                                      {u"--document"_s, &document},
-                                      {u"--place"_s, &place},
-                                      {u"--pdf"_s, &pdf},
-                                      {u"--file"_s, &file},
-                                      {u"--date"_s, &date}}))
+    QMap<QString, QString> o;
+    if (const int code = Options{{u"--config"_s, u"--user"_s, u"--campaign"_s, u"--document"_s, u"--place"_s,
+                                  u"--pdf"_s, u"--file"_s, u"--date"_s},
+                                 {},
+                                 {u"--accept-bad"_s}}
+                             .read(args.mid(1), o))
         return code;
+    const QString config = o.value(u"--config"_s), user = o.value(u"--user"_s), campaign = o.value(u"--campaign"_s),
+                  document = o.value(u"--document"_s), place = o.value(u"--place"_s), pdf = o.value(u"--pdf"_s),
+                  file = o.value(u"--file"_s), date = o.value(u"--date"_s);
+    const QString acceptBad = o.contains(u"--accept-bad"_s) ? u"S"_s : QString();
     bool isNumber = false;
     const int numero = campaign.toInt(&isNumber);
     if (config.isEmpty() || !isNumber || numero <= 0)
