@@ -5,30 +5,14 @@
 #include "Dados_Log.h"
 #include "Tdm.h"
 #include "TestEnv.h"
+#include "Timing.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
-#include <functional>
 #include <memory>
 
-/// Milliseconds @p f takes.
-inline double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-/// The best of @p runs timings of @p f.
-inline double best(const std::function<void()> &f, int runs = 3)
-{
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, timed(f));
-    return b;
-}
+// the benchmarks that build on a year time their runs with the shared timing
+using bench::best;
+using bench::timed;
 
 /// The year 2026 of a benchmark and its log, opened afresh from saved copies
 /// so that every writing path starts from the same data.

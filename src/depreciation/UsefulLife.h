@@ -24,18 +24,7 @@ class Connection;
 namespace depreciation {
 
 /// A refusal of the input, in the program's words, with the control to correct.
-class Refused : public AppError
-{
-public:
-    explicit Refused(const QString &text, QString focus = {})
-        : AppError(text)
-        , m_focus(std::move(focus))
-    { }
-    const QString &focus() const { return m_focus; }
-
-private:
-    QString m_focus;
-};
+using Refused = InputRefused;
 
 /// One row of the table for an account.
 struct AccountLife

@@ -25,20 +25,8 @@ class Connection;
 /// db::SqlText), so the rows and their entries land together or not at all.
 namespace inventory {
 
-/// A refusal of the input, in the program's words; focus names the control
-/// (objectName) the clerk should correct, when there is one.
-class Refused : public AppError
-{
-public:
-    explicit Refused(const QString &text, QString focus = {})
-        : AppError(text)
-        , m_focus(std::move(focus))
-    { }
-    const QString &focus() const { return m_focus; }
-
-private:
-    QString m_focus;
-};
+/// A refusal of the input, in the program's words, with the control to correct.
+using Refused = InputRefused;
 
 /// A unit (codlo, six digits) and sub-unit (desdo, three digits). In a
 /// campaign's scope an empty desdo stands for the whole unit.

@@ -18,3 +18,18 @@ public:
 private:
     QString m_text;
 };
+
+/// A refusal of what the user typed, in the program's words, with the
+/// control to correct (its objectName; empty when there is none).
+class InputRefused : public AppError
+{
+public:
+    explicit InputRefused(const QString &text, QString focus = {})
+        : AppError(text)
+        , m_focus(std::move(focus))
+    { }
+    const QString &focus() const { return m_focus; }
+
+private:
+    QString m_focus;
+};

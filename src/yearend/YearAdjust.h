@@ -24,19 +24,7 @@ class Connection;
 namespace yearend {
 
 /// A refusal told to the user in the program's words (caption "Atenção").
-class AdjustRefused : public AppError
-{
-public:
-    AdjustRefused(const QString &text, QString focus = {})
-        : AppError(text)
-        , m_focus(std::move(focus))
-    { }
-    /// objectName of the control to correct, if any.
-    const QString &focus() const { return m_focus; }
-
-private:
-    QString m_focus;
-};
+using AdjustRefused = InputRefused;
 
 /// "Bem não encontrado no outro exercício"
 QString noCounterpartText();
