@@ -6,6 +6,7 @@
 #include "ErrorReport.h"
 #include "FormParts.h"
 #include "FrmPesq.h"
+#include "GridExport.h"
 #include "PesqFornecedor.h"
 #include "PesqGrupo.h"
 #include "PesqPlanoContas.h"
@@ -16,9 +17,11 @@
 #include "PesqUnidade.h"
 #include "Tdm.h"
 #include "UserLayout.h"
+#include "db/Query.h"
 #include "dialogs/DialogService.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
+#include "report/Spreadsheet.h"
 #include "text/Formats.h"
 #include "widgets/RadioGroup.h"
 
@@ -100,6 +103,7 @@ TFrmRelacaoBens::TFrmRelacaoBens(QWidget *parent)
     setWindowTitle(u"Relação de Bens Patrimoniais"_s);
     buildUi();
     wire(BtnImprimir, &TFrmRelacaoBens::BtnImprimirClick);
+    wire(BtnExportar, &TFrmRelacaoBens::BtnExportarClick);
     wire(BtnLayout, [this] {
         m_list.close();
         PopupLayout->popup(BtnLayout->mapToGlobal(QPoint(0, BtnLayout->height())));
@@ -199,9 +203,11 @@ void TFrmRelacaoBens::buildUi()
 
     BtnLayout = forms::formButton(u"BtnLayout"_s, u"Layout"_s, this);
     BtnImprimir = forms::formButton(u"BtnImprimir"_s, u"Imprimir"_s, this, QStyle::SP_FileIcon);
+    BtnExportar = forms::formButton(u"BtnExportar"_s, u"E&xportar"_s, this);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(BtnLayout);
     bottom->addStretch();
+    bottom->addWidget(BtnExportar);
     bottom->addWidget(BtnImprimir);
 
     auto *layout = new QVBoxLayout(this);
@@ -361,6 +367,35 @@ const report::Layout &TFrmRelacaoBens::layoutInUse(reports::ListKind kind) const
     return kind == reports::ListKind::List ? m_relBens : m_relInventario;
 }
 
+std::optional<reports::AssetListStatement> TFrmRelacaoBens::statementOf(const reports::AssetListCriteria &c)
+{
+    MemoAux->clear();
+    try {
+        reports::AssetListStatement statement = reports::assetListStatement(c);
+        MemoAux->setPlainText(statement.lines.join(u'\n'));
+        return statement;
+    } catch (const reports::CriteriaRefused &r) {
+        dialogs::error(r.text(), this);
+        if (auto *w = findChild<QWidget *>(r.field()))
+            w->setFocus();
+        return std::nullopt;
+    }
+}
+
+void TFrmRelacaoBens::BtnExportarClick()
+{
+    const std::optional<reports::AssetListStatement> statement = statementOf(criteria());
+    if (!statement)
+        return;
+    const bool inventory = RgTipoRelatorio->itemIndex() == 1;
+    db::Query q(dm->Conexao, statement->sql);
+    q.bindAll(statement->params);
+    q.execute();
+    const report::Sheet sheet = report::sheetOf(q, inventory ? u"Inventário"_s : u"Relação de Bens"_s);
+    q.close();
+    forms::exportSheet(this, sheet, inventory ? u"inventario.xlsx"_s : u"relacao.xlsx"_s);
+}
+
 void TFrmRelacaoBens::BtnImprimirClick()
 {
     BtnLayout->setEnabled(false);
@@ -372,18 +407,11 @@ void TFrmRelacaoBens::BtnImprimirClick()
     });
     m_relInventario = UserLayout::forPrinting(LayoutMembers::relInventario(), m_relInventario, this);
     m_relBens = UserLayout::forPrinting(LayoutMembers::relBens(), m_relBens, this);
-    MemoAux->clear();
     const reports::AssetListCriteria c = criteria();
-    reports::AssetListStatement statement;
-    try {
-        statement = reports::assetListStatement(c);
-    } catch (const reports::CriteriaRefused &r) {
-        dialogs::error(r.text(), this);
-        if (auto *w = findChild<QWidget *>(r.field()))
-            w->setFocus();
+    const std::optional<reports::AssetListStatement> selected = statementOf(c);
+    if (!selected)
         return;
-    }
-    MemoAux->setPlainText(statement.lines.join(u'\n'));
+    const reports::AssetListStatement &statement = *selected;
     const bool inventory = RgTipoRelatorio->itemIndex() == 1;
     const reports::ListKind kind = inventory ? reports::ListKind::Inventory : reports::ListKind::List;
     const bool totalsOnly = inventory && !RgImprimir->isHidden() && RgImprimir->itemIndex() == 1;

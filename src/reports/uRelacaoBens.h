@@ -8,6 +8,7 @@
 #include "report/Layout.h"
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,11 @@ public:
 
     void FormShow() override;
     void BtnImprimirClick();
+    /// The statement of the typed criteria (shown in MemoAux); none, the
+    /// refusal told at its field, when a criterion is refused.
+    std::optional<reports::AssetListStatement> statementOf(const reports::AssetListCriteria &c);
+    /// "Exportar": the selected assets, every column of the list, into a spreadsheet.
+    void BtnExportarClick();
     void AlterarRelBensClick();
     void AlterarInventarioClick();
     void RestaurarRelBensClick();
@@ -61,7 +67,7 @@ private:
     QLineEdit *edProcesso = nullptr, *edProcesso1 = nullptr;
     widgets::RadioGroup *RgPeriodo = nullptr, *RgCondicao = nullptr, *RgAgrupar = nullptr, *RgOrdenar = nullptr,
                         *RgTipoRelatorio = nullptr, *RgImprimir = nullptr;
-    QPushButton *BtnLayout = nullptr, *BtnImprimir = nullptr;
+    QPushButton *BtnLayout = nullptr, *BtnImprimir = nullptr, *BtnExportar = nullptr;
     QPlainTextEdit *MemoAux = nullptr;
     QMenu *PopupLayout = nullptr;
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace reports;
@@ -444,6 +445,29 @@ private slots:
         QCOMPARE(w.memoAux(),
                  QStringList({u"Na Condição de: EM USO "_s, u"Agrupado por: SEM AGRUPAMENTO"_s,
                               u"Ordenado por: GRUPO / CHAPA "_s}));
+    }
+
+    void exportsTheSelection()
+    {
+        TFrmRelacaoBens w;
+        QVERIFY(showActive(&w));
+        dialogs::ScriptedDialogs script;
+        w.findChild<widgets::RadioGroup *>(u"RgCondicao"_s)->setItemIndex(0); // in use
+        QTemporaryDir dir;
+        script.onFile(dir.filePath(u"relacao.csv"_s));
+        QTest::mouseClick(w.findChild<QPushButton *>(u"BtnExportar"_s), Qt::LeftButton);
+        QFile csv(dir.filePath(u"relacao.csv"_s));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(script.texts().join(u'|')));
+        const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 15); // the titles and the 14 assets in use, as the printed inventory counts them
+        QVERIFY2(lines[0].contains(u"CHAPA"_s, Qt::CaseInsensitive), qPrintable(lines[0]));
+
+        // a refused criterion exports nothing and is told at its field
+        w.findChild<QLineEdit *>(u"EditDataIni"_s)->setText(u"31/02/2024"_s);
+        script.onFile(dir.filePath(u"recusado.csv"_s));
+        QTest::mouseClick(w.findChild<QPushButton *>(u"BtnExportar"_s), Qt::LeftButton);
+        QCOMPARE(script.texts().last(), u"'31/02/2024' não é uma data válida"_s);
+        QVERIFY(!QFile::exists(dir.filePath(u"recusado.csv"_s)));
     }
 
     void layoutFilesAndRestore()
