@@ -11,6 +11,7 @@
 #include "db/Services.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +282,22 @@ QString photoWholeCheck()
     return u"SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_PATR_FOTOS'"_s;
 }
 
+/// Whether the unopenable file @p file may be one another workstation is
+/// creating at this moment (the engine makes the file before it can be
+/// opened): a regular file touched in the last few seconds, while @p patience
+/// lasts. Waits a moment before saying so, so that the caller can simply look again.
+static bool beingCreated(const QString &file, const QDeadlineTimer &patience)
+{
+    constexpr qint64 kCreationSeconds = 5;
+    const QFileInfo info(file);
+    if (patience.hasExpired() || info.isSymLink() || !info.isFile())
+        return false;
+    if (info.lastModified().secsTo(QDateTime::currentDateTime()) >= kCreationSeconds)
+        return false;
+    QThread::msleep(100);
+    return true;
+}
+
 void ensureDatabase(const Location &where, const QStringList &scriptNames, const QString &wholeCheck)
 {
     // the whole script and the grants in one transaction: others see all of it or nothing
@@ -291,14 +308,20 @@ void ensureDatabase(const Location &where, const QStringList &scriptNames, const
         grantAll(c, where);
         guard.commit();
     };
+    const QDeadlineTimer patience(15000); // for a file another workstation is creating
     for (int round = 0; round < 3; ++round) {
         switch (inspect(where, wholeCheck)) {
         case State::Whole:
             return;
         case State::Unopenable:
             // never create over a file that is there: a damaged one is reported, not replaced
-            if (where.local() && (QFileInfo::exists(where.file) || QFileInfo(where.file).isSymLink()))
+            if (where.local() && (QFileInfo::exists(where.file) || QFileInfo(where.file).isSymLink())) {
+                if (beingCreated(where.file, patience)) {
+                    --round; // another workstation's creation: look again in a moment
+                    break;
+                }
                 throw AppError(unopenable(where));
+            }
             create(where, fill, wholeCheck); // made here, or by another process a moment ago: look again
             break;
         case State::Incomplete:
