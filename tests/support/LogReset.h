@@ -30,6 +30,13 @@ inline void asOwner(db::Connection &log, const QString &sql, const db::Params &p
 /// Every entry and every seal of @p log gone.
 inline void empty(db::Connection &log)
 {
+    // an empty log is left alone: no switching of its refusal (a change of the
+    // database's rules) when there is nothing to take away
+    if (log.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM LOG) + (SELECT COUNT(*) FROM LOG_SELO) "
+                                  "+ (SELECT COUNT(*) FROM LOG_PENDENTE) FROM RDB$DATABASE"))
+            .toInt()
+        == 0)
+        return;
     asOwner(log,
             QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM LOG; DELETE FROM LOG_SELO; "
                            "DELETE FROM LOG_PENDENTE; UPDATE LOG_CADEIA SET LOTE = 0, SEQ = 0, SELO = NULL; END"));
