@@ -6,6 +6,7 @@
 #include "CommandRun.h"
 #include "PdfFacts.h"
 #include "RevaluationFixture.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 
 #include <QProcess>
@@ -151,10 +152,14 @@ private slots:
             u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
             "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'INSERT INTO MOVBEM'"_s;
         const auto runWaits = [&watcher, &waiting] {
-            watcher->startTransaction(); // the monitoring tables are a snapshot per transaction
-            const int n = watcher->scalar(waiting).toInt();
-            watcher->commit();
-            return n == 1;
+            try {
+                db::TransactionGuard guard(*watcher); // the monitoring tables are a snapshot per transaction
+                const int n = watcher->scalar(waiting).toInt();
+                guard.commit();
+                return n == 1;
+            } catch (const db::DbError &) {
+                return false; // the snapshot can be refused while attachments come and go: look again
+            }
         };
         QTRY_VERIFY_WITH_TIMEOUT(runWaits() || p->state() == QProcess::NotRunning, 60000);
         watcher->close();
