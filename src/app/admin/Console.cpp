@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Patrimônio developers
 #include "Console.h"
 
+#include "TrataErros.h"
+
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +208,19 @@ int usage(const QString &problem)
 int refused(const QString &text)
 {
     err() << QString(text).replace(u'\r', u'\n') << "\n";
+    return 1;
+}
+
+int cancelled()
+{
+    return refused(u"Operação Cancelada !!!"_s);
+}
+
+int runFailed(const QString &what, const QString &error)
+{
+    err() << what << "\n";
+    err().flush();
+    trataErros(error); // the console's dialogs write it to the error output
     return 1;
 }
 

@@ -23,6 +23,15 @@ int usage(const QString &problem);
 /// the exit code of a refusal (1).
 int refused(const QString &text);
 
+/// Says that a run was cancelled (by SIGINT or SIGTERM) and wrote nothing;
+/// the exit code 1.
+int cancelled();
+
+/// Says @p what of a run that failed and rolled back, then the reason
+/// @p error in the program's words (the error translation, on the
+/// console); the exit code 1.
+int runFailed(const QString &what, const QString &error);
+
 /// Says "Erro: " and @p why on standard error; the exit code of a failure (1).
 int failed(const QString &why);
 

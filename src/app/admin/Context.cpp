@@ -52,9 +52,14 @@ extern "C" void requestStop(int)
 
 // ---- the program folder -----------------------------------------------------------
 
-bool ProgramFolder::locate(const QString &config)
+void useProgramFolder(const QString &config)
 {
     qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(config).absolutePath()));
+}
+
+bool ProgramFolder::locate(const QString &config)
+{
+    useProgramFolder(config);
     m_console = std::make_unique<ConsoleDialogs>();
     dialogs::DialogService::install(m_console.get());
     return true;

@@ -28,6 +28,9 @@ class Report;
 /// way a refusal is told.
 namespace admin {
 
+/// Makes @p config the program folder that Kedo.ini and the other files are read from.
+void useProgramFolder(const QString &config);
+
 /// The program folder @p config as the program reads it (Kedo.ini there
 /// decides the year and database), with its messages on the console:
 /// messages of the program's own routines (connection set-up, layout files)

@@ -9,7 +9,6 @@
 #include "MonthlyRun.h"
 #include "Options.h"
 #include "RollForward.h"
-#include "TrataErros.h"
 #include "UsefulLife.h"
 #include "UserLayout.h"
 #include "report/Report.h"
@@ -163,12 +162,9 @@ int depreciateCommand(const QStringList &args)
             out() << "A competência " << shown << " já foi processada: nada foi alterado.\n";
             return 0;
         case RunResult::Outcome::Cancelled:
-            return refused(u"Operação Cancelada !!!"_s);
+            return cancelled();
         case RunResult::Outcome::Failed:
-            err() << "Foram encontrados erros na depreciação. Operação Cancelada!\n";
-            err().flush();
-            trataErros(r.error);
-            return 1;
+            return runFailed(u"Foram encontrados erros na depreciação. Operação Cancelada!"_s, r.error);
         }
         out() << "Competência " << shown << ": " << r.assets << " bens depreciados, total "
               << r.total.toString(Decimal::Convention::Program, 2) << ".\n";

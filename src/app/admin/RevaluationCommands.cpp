@@ -6,7 +6,6 @@
 #include "Options.h"
 #include "Relatorio.h"
 #include "Revaluation.h"
-#include "TrataErros.h"
 #include "report/Report.h"
 
 using namespace Qt::StringLiterals;
@@ -116,14 +115,11 @@ int revaluationCommand(const QStringList &args, bool posting)
     case PostResult::Outcome::Posted:
         break;
     case PostResult::Outcome::Cancelled:
-        return refused(u"Operação Cancelada !!!"_s);
+        return cancelled();
     case PostResult::Outcome::Failed:
-        err() << "Foram encontrados erros nos Lançamentos. Operação Cancelada!\n";
-        if (!result.asset.isEmpty())
-            err() << "Bem: " << result.asset << "\n";
-        err().flush();
-        trataErros(result.error); // the reason in the program's words, on the console
-        return 1;
+        return runFailed(u"Foram encontrados erros nos Lançamentos. Operação Cancelada!"_s
+                             + (result.asset.isEmpty() ? QString() : u"\nBem: "_s + result.asset),
+                         result.error);
     }
     out() << "Bens relacionados: " << selection.rows.size() << "\n"
           << "Total Anterior: " << totalText(selection.totals.before) << "\n"

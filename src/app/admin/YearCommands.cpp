@@ -96,7 +96,7 @@ struct YearFiles
             err() << "Pasta do programa não encontrada: " << configDir << "\n";
             return std::nullopt;
         }
-        qputenv("PATRIMONIO_DIR", QFile::encodeName(QDir(configDir).absolutePath()));
+        useProgramFolder(configDir);
         if (const QString problem = KedoConfig::fileProblem(); !problem.isEmpty()) {
             err() << problem << "\n";
             return std::nullopt;
@@ -118,9 +118,15 @@ struct YearFiles
     {
         return {config.servidor.trimmed(), file, clientLibraryFor(config.dll)};
     }
-    Schema::Location main() const { return at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s); }
-    Schema::Location log() const { return at(config.logFolder() + u"SYSTEM.DAT"_s); }
+    /// Opens @p c on the year's main database; false, having said so, when it does not open.
+    bool openMain(db::Connection &c) const
+    {
+        return open(c, at(buildPath(u"B"_s, config) + u"KEDO"_s + config.ano + u".FDB"_s), "O banco de dados");
+    }
+    /// Opens @p c on the year's log; false, having said so, when it does not open.
+    bool openLog(db::Connection &c) const { return open(c, at(config.logFolder() + u"SYSTEM.DAT"_s), "O LOG"); }
 
+private:
     /// Opens @p c on @p where; false, having said so, when it does not open.
     bool open(db::Connection &c, const Schema::Location &where, const char *what) const
     {
@@ -154,7 +160,7 @@ int auditVerify(const QStringList &args)
     if (!files)
         return 1;
     db::Connection log(u"BDLog"_s);
-    if (!files->open(log, files->log(), "O LOG"))
+    if (!files->openLog(log))
         return 1;
     const LogSeal::Verification v = LogSeal::verify(log);
     out() << "Verificação do LOG do exercício " << files->config.ano << "\n";
@@ -163,7 +169,7 @@ int auditVerify(const QStringList &args)
     out().flush();
     if (output) {
         db::Connection main(u"Conexao"_s);
-        if (!files->open(main, files->main(), "O banco de dados"))
+        if (!files->openMain(main))
             return 1;
         if (!output->writePages(integrity::integrityPages(main, v, files->config.ano, user)))
             return 1;
@@ -186,7 +192,7 @@ int closeYear(const QStringList &args)
     if (!files)
         return 1;
     db::Connection main(u"Conexao"_s);
-    if (!files->open(main, files->main(), "O banco de dados"))
+    if (!files->openMain(main))
         return 1;
     // the log of that year; system.ini keeps naming the one the program uses
     const QString systemIni = Session::programFile(u"system.ini"_s);
@@ -233,7 +239,7 @@ int yearUpdate(const QStringList &args)
     case yearend::UpdateResult::Outcome::Done:
         break;
     case yearend::UpdateResult::Outcome::Cancelled:
-        return refused(u"Operação Cancelada !!!"_s);
+        return cancelled();
     case yearend::UpdateResult::Outcome::Locked:
         return refused(r.lockMessage);
     }
