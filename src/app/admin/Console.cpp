@@ -4,8 +4,6 @@
 
 #include "TrataErros.h"
 
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
 
 namespace admin {
@@ -228,13 +226,6 @@ int failed(const QString &why)
 {
     err() << "Erro: " << why << "\n";
     return 1;
-}
-
-int requireFolder(const QString &config)
-{
-    if (!QFileInfo(config).isDir())
-        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
-    return 0;
 }
 
 } // namespace admin

@@ -35,8 +35,4 @@ int runFailed(const QString &what, const QString &error);
 /// Says "Erro: " and @p why on standard error; the exit code of a failure (1).
 int failed(const QString &why);
 
-/// "Pasta do programa não encontrada" (the usage's exit code) when @p config
-/// is not a folder; 0 otherwise.
-int requireFolder(const QString &config);
-
 } // namespace admin

@@ -41,11 +41,48 @@ public:
     QColor color(QWidget *, const QColor &) override { return {}; }
 };
 
+/// Set by SIGINT and SIGTERM while a bulk run goes: the run stops between
+/// rows and rolls back, as the wait window's Cancelar does.
 volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void requestStop(int)
 {
     stopRequested = 1;
+}
+
+/// Makes SIGINT and SIGTERM ask for the stop. Called again once the
+/// database client is loaded, which puts handlers of its own in place.
+void catchSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
+}
+
+/// A bulk run's progress on the console: nothing shown, a signal stops it.
+class SignalProgress : public BulkProgress
+{
+public:
+    SignalProgress() { catchSignals(); }
+    void begin(const QString &, int) override { }
+    void advance(int) override { }
+    bool cancelRequested() override { return stopRequested != 0; }
+};
+
+/// Prepares the year's audit log for a command that writes; says why on
+/// standard error when it cannot.
+bool prepareLog(TdmLog &log, db::Connection &main)
+{
+    const KedoConfig config = KedoConfig::read();
+    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
+        err() << "Problemas ao criar Banco de Dados de Log.\n";
+        return false;
+    }
+    log.useForKeyLookups(main);
+    return true;
 }
 
 } // namespace
@@ -80,34 +117,6 @@ bool ProgramFolder::start()
     return !Session::terminationRequested() && data.Conexao.isOpen();
 }
 
-// ---- signals and the log ------------------------------------------------------------
-
-void SignalProgress::catchSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM})
-        sigaction(signal, &action, nullptr);
-}
-
-bool SignalProgress::cancelRequested()
-{
-    return stopRequested != 0;
-}
-
-bool prepareLog(TdmLog &log, db::Connection &main)
-{
-    const KedoConfig config = KedoConfig::read();
-    if (!log.prepare(config.servidor, config.logFolder(), config.dll)) {
-        err() << "Problemas ao criar Banco de Dados de Log.\n";
-        return false;
-    }
-    log.useForKeyLookups(main);
-    return true;
-}
-
 // ---- the command's context ----------------------------------------------------------
 
 namespace {
@@ -124,9 +133,11 @@ bool setSessionUser(const std::optional<QString> &user)
 
 CommandContext::CommandContext(const QString &config, const std::optional<QString> &sessionUser, Stop stop)
     : m_sessionSet(setSessionUser(sessionUser))
-    , m_progress(stop == Stop::Cancels ? std::make_optional<SignalProgress>() : std::nullopt)
+    , m_progress(stop == Stop::Cancels ? std::make_unique<SignalProgress>() : nullptr)
     , m_folder(config)
 { }
+
+CommandContext::~CommandContext() = default;
 
 bool CommandContext::start()
 {
@@ -139,7 +150,7 @@ bool CommandContext::startLog()
     if (!prepareLog(*m_log, main()))
         return false;
     if (m_progress)
-        SignalProgress::catchSignals(); // the stop is ours, not the database client's
+        catchSignals(); // the stop is ours, not the database client's
     return true;
 }
 

@@ -54,24 +54,6 @@ public:
     Tdm data;
 };
 
-/// Set by SIGINT and SIGTERM while a bulk run goes: the run stops between
-/// rows and rolls back, as the wait window's Cancelar does.
-class SignalProgress : public BulkProgress
-{
-public:
-    SignalProgress() { catchSignals(); }
-    /// Makes SIGINT and SIGTERM ask for the stop. Called again once the
-    /// database client is loaded, which puts handlers of its own in place.
-    static void catchSignals();
-    void begin(const QString &, int) override { }
-    void advance(int) override { }
-    bool cancelRequested() override;
-};
-
-/// Prepares the year's audit log for a command that writes; says why on
-/// standard error when it cannot.
-bool prepareLog(TdmLog &log, db::Connection &main);
-
 /// One command's run on the program folder: the year's data module, and for
 /// a command that writes, its log and the user it is logged for. Made once
 /// the options are read and checked.
@@ -87,6 +69,9 @@ public:
     /// data module's own log entries name) before anything is opened.
     explicit CommandContext(const QString &config, const std::optional<QString> &sessionUser = std::nullopt,
                             Stop stop = Stop::Default);
+    ~CommandContext();
+    CommandContext(const CommandContext &) = delete;
+    CommandContext &operator=(const CommandContext &) = delete;
 
     /// Connects the year's database; false when its set-up refused (and has said why).
     bool start();
@@ -100,11 +85,11 @@ public:
     db::Connection &main() { return m_folder.data.Conexao; }
     TdmLog &log() { return *m_log; }
     /// What a bulk run checks to stop (null unless Stop::Cancels).
-    BulkProgress *progress() { return m_progress ? &*m_progress : nullptr; }
+    BulkProgress *progress() { return m_progress.get(); }
 
 private:
     bool m_sessionSet; ///< set first: the session's user is in place before the folder is read
-    std::optional<SignalProgress> m_progress;
+    std::unique_ptr<BulkProgress> m_progress;
     ProgramFolder m_folder;
     std::optional<TdmLog> m_log;
 };

@@ -6,6 +6,8 @@
 #include "Console.h"
 #include "funcoes.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace admin {
@@ -41,6 +43,13 @@ int Options::read(const QStringList &args, QMap<QString, QString> &given) const
         return code;
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         given.insert(it.key(), it.value().last());
+    return 0;
+}
+
+int requireFolder(const QString &config)
+{
+    if (!QFileInfo(config).isDir())
+        return usage(u"Pasta do programa não encontrada: %1"_s.arg(config));
     return 0;
 }
 

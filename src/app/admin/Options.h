@@ -35,6 +35,10 @@ struct Options
     int read(const QStringList &args, QMap<QString, QString> &given) const;
 };
 
+/// "Pasta do programa não encontrada" (the usage's exit code) when @p config
+/// is not a folder; 0 otherwise.
+int requireFolder(const QString &config);
+
 /// Reads the options of a print command into @p o (names without "--"), the
 /// values given in it being the defaults; @p flags (also without "--") are
 /// taken out wherever they stand and set to "1" when given. @p required must
