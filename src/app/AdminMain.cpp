@@ -115,7 +115,6 @@ int main(int argc, char **argv)
             return usage(u"Comando desconhecido: %1"_s.arg(command));
         return verb->run(args);
     } catch (const std::exception &e) {
-        err() << "Erro: " << errorText(e) << "\n";
-        return 1;
+        return failed(errorText(e));
     }
 }
