@@ -382,4 +382,36 @@ int Counter::importPlan(const ImportPlan &plan, BulkProgress *progress)
     return int(plan.good.size());
 }
 
+QList<ScanResult> Counter::countsHere()
+{
+    db::Query q(m_main,
+                u"SELECT C.ID, C.NATUR, C.CHAPA, C.VEREDITO, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO, "
+                "C.ESP_DESDO, C.LIDO_EM, C.USUARIO FROM PATR_INV_CONTAGEM C "
+                "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
+                "WHERE C.INVENTARIO = :I AND C.CODLO = :CODLO AND C.DESDO = :DESDO ORDER BY C.LIDO_EM, C.ID"_s);
+    q.bindAll({{u"I"_s, m_campaign.numero}, {u"CODLO"_s, m_place.codlo}, {u"DESDO"_s, m_place.desdo}});
+    q.execute();
+    QList<ScanResult> counts;
+    while (q.next()) {
+        ScanResult r;
+        const QString code = text(q.value(u"VEREDITO"_s));
+        r.verdict = code == u"L"_s   ? Verdict::InPlace
+                    : code == u"O"_s ? Verdict::Elsewhere
+                    : code == u"B"_s ? Verdict::WrittenOff
+                                     : Verdict::Unlabelled;
+        if (r.verdict != Verdict::Unlabelled) {
+            r.key = {text(q.value(u"NATUR"_s)), text(q.value(u"CHAPA"_s))};
+            r.typed = r.key.typed();
+        }
+        r.discr = q.value(u"DISCR"_s).toString();
+        r.expected = {text(q.value(u"ESP_CODLO"_s)), text(q.value(u"ESP_DESDO"_s))};
+        r.countedAt = m_place;
+        r.countedWhen = q.value(u"LIDO_EM"_s).toDateTime();
+        r.countedBy = text(q.value(u"USUARIO"_s));
+        r.id = q.value(u"ID"_s).toLongLong();
+        counts.append(r);
+    }
+    return counts;
+}
+
 } // namespace inventory

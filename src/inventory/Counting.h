@@ -117,6 +117,10 @@ public:
     ScanResult unlabelled(const QString &description, const QString &remark = {}, const QByteArray &photo = {});
     /// Sets the remark of count @p id (of this campaign).
     void setRemark(qint64 id, const QString &remark);
+    /// The counts already written in this place (by any workstation, any
+    /// origin), in the order they were made: what the counting window lists
+    /// when the place's count is taken up again.
+    QList<ScanResult> countsHere();
 
     /// Reads a collector file (one "key;date-time" a line, dd/mm/yyyy
     /// hh:mm[:ss] or yyyy-mm-dd hh:mm[:ss]) and checks every line as a scan

@@ -7,6 +7,7 @@
 #include "Labels.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "UserLayout.h"
 #include "dialogs/DialogService.h"
 #include "funcoes.h"
 #include "report/OutputFile.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,10 +67,18 @@ TFrmEtiquetas::TFrmEtiquetas(QWidget *parent)
     form->addRow(lbFolha, cbFolha);
     field(EditInicio, u"EditInicio"_s, u"Primeira posição livre"_s);
     EditInicio->setText(u"1"_s);
-    auto *BtnImprimir = new QPushButton(u"&Imprimir"_s, this);
-    BtnImprimir->setObjectName(u"BtnImprimir"_s);
-    form->addRow(QString(), BtnImprimir);
-    wire(BtnImprimir, &TFrmEtiquetas::BtnImprimirClick);
+    auto *bar = new QHBoxLayout;
+    for (auto [name, caption, handler] :
+         std::initializer_list<std::tuple<QString, QString, void (TFrmEtiquetas::*)()>>{
+             {u"BtnImprimir"_s, u"&Imprimir"_s, &TFrmEtiquetas::BtnImprimirClick},
+             {u"BtnLayout"_s, u"Alterar &Layout"_s, &TFrmEtiquetas::BtnLayoutClick},
+             {u"BtnRestaurar"_s, u"&Restaurar Layout Padrão"_s, &TFrmEtiquetas::BtnRestaurarClick}}) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        wire(b, handler);
+        bar->addWidget(b);
+    }
+    form->addRow(QString(), bar);
 }
 
 void TFrmEtiquetas::BtnImprimirClick()
@@ -98,7 +108,8 @@ void TFrmEtiquetas::BtnImprimirClick()
         if (!output.open(&why))
             throw AppError(why);
         const int pages =
-            writeLabels(output.temporaryPath(), labels, sheet, start, EntityHeading::read(dm->Conexao).name);
+            writeLabels(output.temporaryPath(), labels, sheet, start, EntityHeading::read(dm->Conexao).name,
+                        labelDesignToPrint(this));
         if (!output.commit(&why))
             throw AppError(why);
         dialogs::message(u"%1 etiquetas impressas em %2 (%3 páginas)."_s.arg(labels.size()).arg(target).arg(pages),
@@ -110,6 +121,17 @@ void TFrmEtiquetas::BtnImprimirClick()
         dialogs::message(e.text(), u"Atenção"_s, dialogs::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton,
                          this);
     }
+}
+
+void TFrmEtiquetas::BtnLayoutClick()
+{
+    report::Layout design = builtInLabelDesign();
+    UserLayout::alter(LayoutMembers::etiquetas(), design, this);
+}
+
+void TFrmEtiquetas::BtnRestaurarClick()
+{
+    UserLayout::restore(LayoutMembers::etiquetas(), this);
 }
 
 } // namespace inventory

@@ -12,13 +12,17 @@ namespace inventory {
 /// "Etiquetas de Plaqueta": the assets in use chosen by group, unit, sector,
 /// account and a plate range, the sheet and the first free position of a
 /// partly used sheet; Imprimir writes the labels to a PDF file chosen by the
-/// clerk. A modal window of the Relatórios menu.
+/// clerk. Alterar Layout opens the designer on the label's design (the
+/// "etiquetas" layout file); Restaurar Layout Padrão deletes it. A modal
+/// window of the Relatórios menu.
 class TFrmEtiquetas : public forms::DataEntryWindow
 {
     Q_OBJECT
 public:
     explicit TFrmEtiquetas(QWidget *parent = nullptr);
     void BtnImprimirClick();
+    void BtnLayoutClick();
+    void BtnRestaurarClick();
 
 private:
     QLineEdit *EditGrupo = nullptr;

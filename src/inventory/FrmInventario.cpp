@@ -6,6 +6,7 @@
 #include "Dados_Log.h"
 #include "Session.h"
 #include "Tdm.h"
+#include "UserLayout.h"
 #include "funcoes.h"
 #include "dialogs/DialogService.h"
 #include "report/PreviewWindow.h"
@@ -253,6 +254,16 @@ void TFrmInventario::buildUi()
         wire(b, [this, d = document] { printDocument(d); });
         printBar->addWidget(b);
     }
+    // the documents' layout: one for the three
+    auto *BtnLayout = button(tbConciliacao, u"BtnLayout"_s, u"Alterar &Layout"_s);
+    wire(BtnLayout, [this] {
+        report::Layout layout = InventoryDocument::builtIn();
+        UserLayout::alter(LayoutMembers::inventarioFisico(), layout, this);
+    });
+    auto *BtnRestaurar = button(tbConciliacao, u"BtnRestaurar"_s, u"Restaurar Layout Padrão"_s);
+    wire(BtnRestaurar, [this] { UserLayout::restore(LayoutMembers::inventarioFisico(), this); });
+    printBar->addWidget(BtnLayout);
+    printBar->addWidget(BtnRestaurar);
     r->addLayout(printBar);
     grdConciliacao =
         grid(tbConciliacao, u"grdConciliacao"_s,
@@ -421,7 +432,10 @@ void TFrmInventario::BtnIniciarClick()
         EditUnidade->setText(m_counter->place().codlo);
         EditSetor->setText(m_counter->place().desdo);
         lbLocal->setText(u"Inventário nº %1 - contando %2"_s.arg(n).arg(m_counter->place().text()));
+        // the place's earlier counts, as they were made (this workstation's or another's)
         grdLeituras->setRowCount(0);
+        for (const ScanResult &earlier : m_counter->countsHere())
+            addScanRow(earlier);
         EditLeitura->setEnabled(true);
         EditLeitura->setFocus();
     } catch (const Refused &r) {
@@ -436,7 +450,8 @@ void TFrmInventario::addScanRow(const ScanResult &r)
     setRow(grdLeituras, 0,
            {r.verdict == Verdict::Unlabelled ? u"(sem plaqueta)"_s : r.typed,
             r.key.natur.isEmpty() ? r.discr : r.key.text() + u" "_s + r.discr, verdictText(r),
-            QTime::currentTime().toString(u"HH:mm:ss"_s)},
+            (r.counted() && r.countedWhen.isValid() ? r.countedWhen : QDateTime::currentDateTime())
+                .toString(u"dd/MM HH:mm:ss"_s)},
            verdictColour(r.verdict));
     grdLeituras->item(0, 0)->setData(Qt::UserRole, r.id);
 }
@@ -579,7 +594,7 @@ void TFrmInventario::printDocument(Document d)
         const std::optional<Place> only = placeToReconcile();
         const Reconciliation rec = reconcile(dm->Conexao, n, only);
         InventoryDocument doc(dm->Conexao, rec, d, only);
-        std::unique_ptr<report::Report> r = doc.report();
+        std::unique_ptr<report::Report> r = doc.report(InventoryDocument::layoutToPrint(this));
         report::PreviewWindow preview(r->pages(), u"Inventário Físico"_s, this);
         dialogs::DialogService::instance().exec(&preview);
     } catch (const Refused &r) {

@@ -121,12 +121,17 @@ InventoryDocument::InventoryDocument(db::Connection &main, const Reconciliation 
 
 report::Layout InventoryDocument::builtIn()
 {
-    return UserLayout::builtIn(u":/inventory/inventario.json"_s);
+    return UserLayout::builtIn(LayoutMembers::inventarioFisico());
 }
 
-std::unique_ptr<report::Report> InventoryDocument::report()
+report::Layout InventoryDocument::layoutToPrint(QWidget *parent)
 {
-    auto r = std::make_unique<report::Report>(builtIn());
+    return UserLayout::forPrinting(LayoutMembers::inventarioFisico(), builtIn(), parent);
+}
+
+std::unique_ptr<report::Report> InventoryDocument::report(const report::Layout &layout)
+{
+    auto r = std::make_unique<report::Report>(layout);
     report::Layout &l = r->layout();
     const EntityHeading entity = EntityHeading::read(m_main);
     if (entity.found) {

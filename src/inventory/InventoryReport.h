@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <memory>
 
+class QWidget;
+
 namespace report {
 class Report;
 }
@@ -55,7 +57,11 @@ public:
     /// @p r must outlive the reports made.
     InventoryDocument(db::Connection &main, const Reconciliation &r, Document d, std::optional<Place> only = {});
     static report::Layout builtIn();
-    std::unique_ptr<report::Report> report();
+    /// The layout the documents print with: the user's ("inventario_fisico"
+    /// of the year's folder) when saved, else the built-in one; a damaged
+    /// file is told (dialogs parented to @p parent) and passed over.
+    static report::Layout layoutToPrint(QWidget *parent = nullptr);
+    std::unique_ptr<report::Report> report(const report::Layout &layout);
 
 private:
     db::Connection &m_main;

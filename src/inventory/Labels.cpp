@@ -3,12 +3,17 @@
 #include "Labels.h"
 
 #include "AssetList.h"
+#include "UserLayout.h"
 #include "db/Query.h"
+#include "report/PrinterFonts.h"
+#include "report/TextLayout.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSettings>
 #include <memory>
 #include <zint.h>
@@ -137,40 +142,123 @@ QList<Label> labelsFor(db::Connection &main, const reports::AssetListCriteria &c
     return labels;
 }
 
-void drawLabel(QPainter &p, const QRectF &rect, const Label &label, const QString &entity)
+report::Layout builtInLabelDesign()
 {
-    const double pad = std::min(rect.width(), rect.height()) * 0.05;
-    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
-    const double qrSide = std::min(inner.height(), inner.width() * 0.35);
-    const QRectF qr(inner.right() - qrSide, inner.top(), qrSide, qrSide);
-    const QRectF text(inner.left(), inner.top(), inner.width() - qrSide - pad, inner.height());
-    const QByteArray key = label.key().toLatin1();
-    drawSymbol(p, qr, BARCODE_QRCODE, key);
-    drawSymbol(p, QRectF(text.left(), text.top() + text.height() * 0.55, text.width(), text.height() * 0.45),
-               BARCODE_CODE128, key);
+    return UserLayout::builtIn(LayoutMembers::etiquetas());
+}
+
+report::Layout labelDesignToPrint(QWidget *parent)
+{
+    return UserLayout::forPrinting(LayoutMembers::etiquetas(), builtInLabelDesign(), parent);
+}
+
+namespace {
+
+/// The text an element of the label's design shows.
+QString textOf(const report::Element &e, const QHash<QString, QString> &values)
+{
+    if (e.kind == report::ElementKind::Label || e.field.isEmpty())
+        return e.text;
+    if (!e.field.contains(u'{'))
+        return values.value(e.field.trimmed().toUpper());
+    static const QRegularExpression part(u"\\{([^}]*)\\}"_s);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = part.globalMatch(e.field); it.hasNext();) {
+        const auto m = it.next();
+        out += e.field.mid(at, m.capturedStart() - at) + values.value(m.captured(1).trimmed().toUpper());
+        at = m.capturedEnd();
+    }
+    return out + e.field.mid(at);
+}
+
+/// Whether @p e is shown: visible, and its region (when it has one) too.
+bool shown(const report::Element &e, const std::vector<report::Element> &all)
+{
+    if (!e.visible)
+        return false;
+    if (e.parent.isEmpty())
+        return true;
+    for (const report::Element &r : all)
+        if (r.kind == report::ElementKind::Region && r.name.compare(e.parent, Qt::CaseInsensitive) == 0)
+            return r.visible;
+    return true;
+}
+
+/// Text of the label in @p mm: the painter, in millimetres, turned to the
+/// layout units the documents' text is measured in.
+void drawText(QPainter &p, const report::Element &e, const QString &text)
+{
+    const QRectF mm(e.left, e.top, e.width, e.height);
     p.save();
+    p.setClipRect(mm);
+    p.scale(report::kMmPerInch / report::kLayoutDpi, report::kMmPerInch / report::kLayoutDpi);
+    if (e.kind == report::ElementKind::Memo)
+        report::TextLayout::drawMemo(p, mm, text, e.font, e.align, e.richText);
+    else
+        report::TextLayout::drawText(p, mm, e.clip ? report::TextLayout::fit(text, e.font, e.width) : text, e.font,
+                                     e.align);
+    p.restore();
+}
+
+} // namespace
+
+void drawLabel(QPainter &p, const QRectF &rect, const Label &label, const QString &entity,
+               const report::Layout &design)
+{
+    const double width = design.page.printableWidth();
+    const double height = design.detail.height;
+    if (width <= 0 || height <= 0)
+        throw AppError(u"O layout das etiquetas não tem a faixa de detalhe (a etiqueta)."_s);
+    const double scale = std::min(rect.width() / width, rect.height() / height);
+    const QHash<QString, QString> values{{u"ENTIDADE"_s, entity},
+                                         {u"NATUR"_s, label.natur},
+                                         {u"CHAPA"_s, label.chapa},
+                                         {u"CHAVE"_s, label.key()},
+                                         {u"DISCR"_s, label.discr}};
+    const QByteArray key = label.key().toLatin1();
+    p.save();
+    p.translate(rect.topLeft());
+    p.scale(scale, scale);
     p.setPen(Qt::black);
-    QFont f(u"DejaVu Sans"_s);
-    f.setPointSizeF(std::max(3.0, text.height() * 0.09) * 72 / 25.4);
-    p.setFont(f);
-    const double line = text.height() * 0.13;
-    p.drawText(
-        QRectF(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-        p.fontMetrics().elidedText(entity, Qt::ElideRight, int(text.width() * p.fontMetrics().averageCharWidth())));
-    QFont big = f;
-    big.setBold(true);
-    big.setPointSizeF(std::max(4.0, text.height() * 0.18) * 72 / 25.4);
-    p.setFont(big);
-    p.drawText(QRectF(text.left(), text.top() + line, text.width(), line * 1.7), Qt::AlignLeft | Qt::AlignVCenter,
-               label.natur + u'/' + label.chapa);
-    p.setFont(f);
-    p.drawText(QRectF(text.left(), text.top() + line * 2.8, text.width(), line * 1.4),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.discr.left(60));
+    const auto &elements = design.detail.elements;
+    for (const report::Element &e : elements) {
+        if (!shown(e, elements))
+            continue;
+        const QRectF box(e.left, e.top, e.width, e.height);
+        switch (e.kind) {
+        case report::ElementKind::Image: {
+            const QString what = e.field.trimmed().toUpper();
+            if (what == u"QRCODE"_s)
+                drawSymbol(p, box, BARCODE_QRCODE, key);
+            else if (what == u"CODIGO_BARRAS"_s)
+                drawSymbol(p, box, BARCODE_CODE128, key);
+            break;
+        }
+        case report::ElementKind::Line: {
+            p.save();
+            QPen pen(Qt::black, report::pointsToMm(e.weight));
+            if (e.lineStyle == report::LineStyle::Dotted)
+                pen.setStyle(Qt::DotLine);
+            p.setPen(pen);
+            p.drawLine(box.topLeft(), e.vertical ? box.bottomLeft() : box.topRight());
+            p.restore();
+            break;
+        }
+        case report::ElementKind::Label:
+        case report::ElementKind::Field:
+        case report::ElementKind::Memo:
+            drawText(p, e, textOf(e, values));
+            break;
+        default: // page numbers, sums and regions mean nothing on a label
+            break;
+        }
+    }
     p.restore();
 }
 
 int writeLabels(const QString &path, const QList<Label> &labels, const SheetLayout &layout, int start,
-                const QString &entity)
+                const QString &entity, const report::Layout &design)
 {
     if (start < 1 || start > layout.perSheet())
         throw AppError(u"Posição inicial inválida: %1 (1 a %2)"_s.arg(start).arg(layout.perSheet()));
@@ -194,7 +282,7 @@ int writeLabels(const QString &path, const QList<Label> &labels, const SheetLayo
             ++pages;
             position = 0;
         }
-        drawLabel(p, layout.labelRect(position), l, entity);
+        drawLabel(p, layout.labelRect(position), l, entity, design);
         ++position;
     }
     p.end();

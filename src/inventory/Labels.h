@@ -3,12 +3,14 @@
 #pragma once
 
 #include "AppError.h"
+#include "report/Layout.h"
 
 #include <QList>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 namespace db {
 class Connection;
@@ -66,13 +68,27 @@ struct Label
 QList<Label> labelsFor(db::Connection &main, const reports::AssetListCriteria &criteria, const QString &from = {},
                        const QString &to = {});
 
-/// Draws one label in @p rect (millimetres of @p painter's coordinates).
-void drawLabel(QPainter &painter, const QRectF &rect, const Label &label, const QString &entity);
+/// The label's design: a layout whose detail band is one label (its width
+/// the page's printable width). Its fields are ENTIDADE, NATUR, CHAPA, CHAVE
+/// (the typed key) and DISCR, or a template of them ("{NATUR}/{CHAPA}"); an
+/// image whose field is CODIGO_BARRAS or QRCODE is the key's Code 128 or QR
+/// code; labels, memos and lines draw as in any document. The user may change
+/// it in the designer (the "etiquetas" layout file of the year's folder).
+report::Layout builtInLabelDesign();
+/// The design labels print with: the user's when saved, else the built-in
+/// one; a damaged file is told (dialogs parented to @p parent) and passed over.
+report::Layout labelDesignToPrint(QWidget *parent = nullptr);
+
+/// Draws one label in @p rect (millimetres of @p painter's coordinates):
+/// @p design scaled alike in both directions to fit the rectangle.
+void drawLabel(QPainter &painter, const QRectF &rect, const Label &label, const QString &entity,
+               const report::Layout &design);
 
 /// Writes @p labels to the PDF file @p path on @p layout, the first one at
 /// position @p start (1-based) of the first sheet (the earlier ones are left
-/// blank: a partly used sheet). Returns the pages written.
+/// blank: a partly used sheet), each drawn by @p design. Returns the pages
+/// written.
 int writeLabels(const QString &path, const QList<Label> &labels, const SheetLayout &layout, int start,
-                const QString &entity);
+                const QString &entity, const report::Layout &design);
 
 } // namespace inventory

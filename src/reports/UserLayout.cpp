@@ -132,28 +132,46 @@ const LayoutMember &termoMov()
     return m;
 }
 
-// the roll-forward of the asset accounts and its per-asset detail: layout
-// files of the year's data folder, restored without closing the screen
+// layout files of the year's data folder with a built-in resource, restored
+// without closing the screen: the roll-forward of the asset accounts and its
+// per-asset detail, the plate labels, the inventory campaign's documents
 namespace {
-LayoutMember rollForwardMember(const QString &report, const QString &file, const QString &resource)
+LayoutMember keptScreenMember(const QString &report, const QString &file, const QString &resource,
+                              const QString &restored = u"Layout Padrão Restaurado!"_s)
 {
     return {report,   file,           u"D"_s,
             resource, {kFile, kHelp}, LayoutMember::Warning::None,
-            {},       kConfirmationB, u"Layout Padrão Restaurado!"_s,
+            {},       kConfirmationB, restored,
             false};
 }
 } // namespace
 
 const LayoutMember &evolucao()
 {
-    static const LayoutMember m = rollForwardMember(u"Evolucao"_s, u"evolucao"_s, u":/depreciation/rollforward.json"_s);
+    static const LayoutMember m = keptScreenMember(u"Evolucao"_s, u"evolucao"_s, u":/depreciation/rollforward.json"_s);
     return m;
 }
 
 const LayoutMember &evolucaoBens()
 {
     static const LayoutMember m =
-        rollForwardMember(u"EvolucaoBens"_s, u"evolucao_bens"_s, u":/depreciation/rollforward_assets.json"_s);
+        keptScreenMember(u"EvolucaoBens"_s, u"evolucao_bens"_s, u":/depreciation/rollforward_assets.json"_s);
+    return m;
+}
+
+// the plate labels (one label's design) and the inventory campaign's documents
+const LayoutMember &etiquetas()
+{
+    static const LayoutMember m = keptScreenMember(u"Etiquetas"_s, u"etiquetas"_s, u":/inventory/etiqueta.json"_s,
+                                                   u"Layout Padrão das Etiquetas Restaurado!"_s);
+    return m;
+}
+
+const LayoutMember &inventarioFisico()
+{
+    static const LayoutMember m =
+        keptScreenMember(u"InventarioFisico"_s, u"inventario_fisico"_s, u":/inventory/inventario.json"_s,
+                         u"Layout Padrão do Inventário Físico Restaurado!"_s);
     return m;
 }
 

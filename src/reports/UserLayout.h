@@ -40,6 +40,8 @@ const LayoutMember &pa2Print();
 const LayoutMember &termoMov();
 const LayoutMember &evolucao();
 const LayoutMember &evolucaoBens();
+const LayoutMember &etiquetas();
+const LayoutMember &inventarioFisico();
 } // namespace LayoutMembers
 
 /// Finding, reading, designing and restoring a member's layout file.

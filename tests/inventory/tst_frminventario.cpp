@@ -4,6 +4,7 @@
 // start counting a place, scan into the always-focused field (each scan
 // checked and written at once, its row coloured), import a collector file
 // after accepting its bad lines, reconcile and process with one confirmation.
+#include "Counting.h"
 #include "FrmInventario.h"
 #include "Gestures.h"
 #include "InventoryFixture.h"
@@ -127,6 +128,58 @@ private slots:
                              "CHAPA = '000003'"_s)
                      .toString(),
                  u"010000001"_s);
+    }
+
+    void takingUpAPlaceAgainListsItsCounts()
+    {
+        f.reset();
+        const auto start = [&](const QString &unit, const QString &sector) {
+            auto w = opened();
+            if (!w)
+                return w;
+            typeInto(w->findChild<QLineEdit *>(u"EditUnidade"_s), unit);
+            typeInto(w->findChild<QLineEdit *>(u"EditSetor"_s), sector);
+            click(w.get(), u"BtnIniciar"_s);
+            return w;
+        };
+        {
+            auto w = start(u"010000"_s, u"001"_s);
+            QVERIFY(w);
+            auto *scan = w->findChild<QLineEdit *>(u"EditLeitura"_s);
+            for (const QString &k : {u"001000001"_s, u"001000003"_s, u"009000009"_s}) {
+                QTest::keyClicks(scan, k);
+                QTest::keyClick(scan, Qt::Key_Return);
+            }
+            typeInto(w->findChild<QLineEdit *>(u"EditDescricao"_s), u"Armario sem plaqueta"_s);
+            click(w.get(), u"BtnSemPlaca"_s);
+        }
+        // another workstation counts here too, and elsewhere
+        Counter other(f.main(), *f.log, 1, {u"010000"_s, u"001"_s}, u"patr02"_s);
+        QVERIFY(other.scan(u"003000001"_s).counted());
+        Counter elsewhere(f.main(), *f.log, 1, {u"020000"_s, u"001"_s}, u"patr02"_s);
+        QVERIFY(elsewhere.scan(u"002000001"_s).counted());
+
+        // the window opened again: the place's counts, newest on top (what counted nothing is not kept)
+        auto w = start(u"10000"_s, u"1"_s);
+        QVERIFY(w);
+        auto *rows = w->findChild<QTableWidget *>(u"grdLeituras"_s);
+        QCOMPARE(rows->rowCount(), 4);
+        const QStringList expected{u"Bem baixado localizado"_s, u"Bem sem plaqueta"_s,
+                                   u"Localizado em outro local (esperado em 010000/002)"_s, u"Localizado no local"_s};
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(cell(w.get(), u"grdLeituras"_s, row, 2), expected[row]);
+        QCOMPARE(cell(w.get(), u"grdLeituras"_s, 0, 0), u"003000001"_s);
+        QCOMPARE(cell(w.get(), u"grdLeituras"_s, 1, 1), u"Armario sem plaqueta"_s);
+        QCOMPARE(rows->item(2, 2)->background().color(), verdictColour(Verdict::Elsewhere));
+        // a listed count takes a remark like one just made
+        rows->selectRow(3);
+        typeInto(w->findChild<QLineEdit *>(u"EditObs"_s), u"etiqueta gasta"_s);
+        click(w.get(), u"BtnObs"_s);
+        QVERIFY(m_dialogs.messages().isEmpty());
+        QCOMPARE(f.main()
+                     .scalar(u"SELECT OBS FROM PATR_INV_CONTAGEM WHERE NATUR = '001' AND CHAPA = '000001'"_s)
+                     .toString(),
+                 u"etiqueta gasta"_s);
     }
 
     void closingStopsTheCounting()

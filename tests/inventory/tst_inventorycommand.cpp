@@ -7,10 +7,15 @@
 #include "Counting.h"
 #include "InventoryFixture.h"
 #include "InventoryReport.h"
+#include "Labels.h"
+#include "PdfText.h"
+#include "UserLayout.h"
 #include "report/PageList.h"
 #include "report/Report.h"
+#include "report/Template.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,7 +75,7 @@ private slots:
         };
         for (const auto &c : cases) {
             InventoryDocument doc(f.main(), rec, c.document);
-            std::unique_ptr<report::Report> r = doc.report();
+            std::unique_ptr<report::Report> r = doc.report(InventoryDocument::builtIn());
             QStringList texts;
             for (const report::Page &page : r->pages())
                 texts += page.texts();
@@ -113,6 +118,58 @@ private slots:
             QVERIFY(r.code != 0);
             QVERIFY(!QFile::exists(other));
         }
+    }
+
+    void theUsersLayoutsArePrinted()
+    {
+        counted();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"faltantes.pdf"_s);
+        const QString labels = dir.filePath(u"etiquetas.pdf"_s);
+        const auto print = [&] {
+            CommandRun r = admin(common(u"report"_s) + QStringList{u"--document"_s, u"faltantes"_s, u"--pdf"_s, pdf});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(u"PATRIMONIO_DIR"_s);
+            r = runCommand(QStringLiteral(ADMIN_PATH),
+                           {u"print"_s, u"labels"_s, u"--config"_s, f.env->folder(), u"--pdf"_s, labels, u"--unit"_s,
+                            u"10000"_s, u"--sector"_s, u"1"_s},
+                           env);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        };
+        // the municipality's own line in the documents' title; the labels' key as "001-000001"
+        report::Layout documents = InventoryDocument::builtIn();
+        report::Element own;
+        own.name = u"lblProprio"_s;
+        own.text = u"CONFERIDO PELO CONTROLE INTERNO"_s;
+        own.left = 26.5;
+        own.top = 27.0;
+        own.width = 120.0;
+        own.height = 4.5;
+        documents.title.elements.push_back(own);
+        report::Layout label = builtInLabelDesign();
+        label.findElement(u"dbChave"_s)->field = u"{NATUR}-{CHAPA}"_s;
+        const QString documentsFile = UserLayout::filePath(LayoutMembers::inventarioFisico());
+        const QString labelFile = UserLayout::filePath(LayoutMembers::etiquetas());
+        const auto drop = qScopeGuard([&] {
+            QFile::remove(documentsFile);
+            QFile::remove(labelFile);
+        });
+        QVERIFY(report::Template::save(documents, documentsFile));
+        QVERIFY(report::Template::save(label, labelFile));
+        print();
+        QVERIFY(PdfText::squeezed(PdfText::read(pdf)).contains(u"CONFERIDOPELOCONTROLEINTERNO"_s));
+        QVERIFY2(PdfText::squeezed(PdfText::read(labels)).contains(u"001-000001"_s),
+                 qPrintable(PdfText::read(labels)));
+        // restored: the built-in layouts again
+        QFile::remove(documentsFile);
+        QFile::remove(labelFile);
+        print();
+        const QString documentText = PdfText::squeezed(PdfText::read(pdf));
+        QVERIFY(documentText.contains(u"BENSNÃOLOCALIZADOS"_s));
+        QVERIFY(!documentText.contains(u"CONFERIDO"_s));
+        const QString labelText = PdfText::squeezed(PdfText::read(labels));
+        QVERIFY2(labelText.contains(u"001/000001"_s) && !labelText.contains(u"001-000001"_s), qPrintable(labelText));
     }
 
     void twoWorkstationsImportingTheSameAssets()

@@ -9,6 +9,8 @@
 #include "FrmEtiquetas.h"
 #include "Gestures.h"
 #include "Labels.h"
+#include "UserLayout.h"
+#include "report/Template.h"
 #include "dialogs/DialogService.h"
 
 #include <QImage>
@@ -114,15 +116,29 @@ private slots:
     {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<int>("start");
-        QTest::newRow("A4 3x10 from the first") << u"A4-3x10"_s << 1;
-        QTest::newRow("A4 3x10 from the fifth") << u"A4-3x10"_s << 5;
-        QTest::newRow("Letter 2x7 from the fourth") << u"Carta-2x7"_s << 4;
+        QTest::addColumn<bool>("ownDesign");
+        QTest::newRow("A4 3x10 from the first") << u"A4-3x10"_s << 1 << false;
+        QTest::newRow("A4 3x10 from the fifth") << u"A4-3x10"_s << 5 << false;
+        QTest::newRow("Letter 2x7 from the fourth") << u"Carta-2x7"_s << 4 << false;
+        QTest::newRow("the user's design, no QR code") << u"A4-2x7"_s << 2 << true;
     }
     void labelsDecodeToTheirKeysWhereTheSheetPutsThem()
     {
         QFETCH(QString, sheet);
         QFETCH(int, start);
+        QFETCH(bool, ownDesign);
         f.reset();
+        // the user's design (the layout file of the year's folder): the bar code
+        // across the whole label's foot, the QR code hidden
+        const QString own = UserLayout::filePath(LayoutMembers::etiquetas());
+        const auto drop = qScopeGuard([&] { QFile::remove(own); });
+        if (ownDesign) {
+            report::Layout design = builtInLabelDesign();
+            design.findElement(u"imgQRCode"_s)->visible = false;
+            report::Element *bars = design.findElement(u"imgCodigoBarras"_s);
+            bars->width = design.page.printableWidth() - 2 * bars->left;
+            QVERIFY(report::Template::save(design, own));
+        }
         reports::AssetListCriteria criteria;
         criteria[reports::Code::Group].text = u"001"_s;
         const QList<Label> labels = labelsFor(f.main(), criteria, u"001/000001"_s, u"001/000003"_s);
@@ -130,7 +146,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"etiquetas.pdf"_s);
         const SheetLayout layout = sheetLayout(sheet);
-        QCOMPARE(writeLabels(pdf, labels, layout, start, u"Prefeitura Municipal"_s), 1);
+        QCOMPARE(writeLabels(pdf, labels, layout, start, u"Prefeitura Municipal"_s, labelDesignToPrint()), 1);
         const QImage page = rasterised(pdf, dir.path());
         QVERIFY(!page.isNull());
         // every position of the sheet: the labels where the settings put them, from the start on
@@ -138,7 +154,7 @@ private slots:
             const int i = pos - (start - 1);
             const QString expected = i >= 0 && i < labels.size() ? labels[i].key() : QString();
             const QRectF where = layout.labelRect(pos);
-            QCOMPARE(readIn(page, where, ZXing::BarcodeFormat::QRCode), expected);
+            QCOMPARE(readIn(page, where, ZXing::BarcodeFormat::QRCode), ownDesign ? QString() : expected);
             QCOMPARE(readIn(page, where, ZXing::BarcodeFormat::Code128), expected);
         }
     }

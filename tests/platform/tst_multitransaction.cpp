@@ -140,6 +140,38 @@ private slots:
         QCOMPARE(rows(m_one), commit ? 2 : 1);
     }
 
+    /// A table held for protected write waits for its writers; when the wait
+    /// runs out nothing is left open on any of the attachments (the part
+    /// already started is rolled back), and once the writer is done the
+    /// reservation is had.
+    void reservationWaitsForWritersAndLeavesNothingOpen()
+    {
+        auto one = open(m_one), two = open(m_two), writer = open(m_two);
+        writer->startTransaction();
+        writer->execute(u"INSERT INTO T (ID, ORIGEM) VALUES (1, 'outro')"_s);
+        const QList<TableReservation> reserved{{two.get(), u"T"_s}};
+        try {
+            MultiTransaction tx({one.get(), two.get()}, 1, reserved);
+            QFAIL("the table was had while another transaction was writing it");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isLockTimeout(), qPrintable(e.text()));
+        }
+        QVERIFY(!one->inTransaction() && !two->inTransaction());
+        const QString others = u"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                               "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION"_s;
+        QCOMPARE(one->scalar(others).toInt(), 0);
+        QCOMPARE(two->scalar(others).toInt(), 0);
+        writer->commit();
+        {
+            MultiTransaction tx({one.get(), two.get()}, 1, reserved);
+            two->execute(u"INSERT INTO T (ID, ORIGEM) VALUES (2, 'reservada')"_s);
+            one->execute(u"INSERT INTO T (ID, ORIGEM) VALUES (2, 'reservada')"_s);
+            tx.commit();
+        }
+        QCOMPARE(rows(m_one), 1);
+        QCOMPARE(rows(m_two), 2);
+    }
+
     /// A process killed between the phases leaves prepared parts; the
     /// resolution finishes them to their partners' outcome without anyone's
     /// help, embedded and through a server (where the engine's repair service

@@ -68,7 +68,8 @@ int printLabels(const QStringList &args)
                 c[code].text = paddedCode(code, o.value(option));
         const QList<inventory::Label> labels = inventory::labelsFor(command.main(), c, from, to);
         const int pages = inventory::writeLabels(output.temporaryPath(), labels, sheet, start,
-                                                 EntityHeading::read(command.main()).name);
+                                                 EntityHeading::read(command.main()).name,
+                                                 inventory::labelDesignToPrint());
         if (!output.commit(&why))
             return failed(why);
         out() << "Impresso: " << QDir::toNativeSeparators(output.target()) << " (" << labels.size() << " etiquetas, "
@@ -129,7 +130,7 @@ int inventoryCommand(const QStringList &args)
         return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
             const inventory::Reconciliation rec = inventory::reconcile(data.Conexao, numero, only);
             inventory::InventoryDocument doc(data.Conexao, rec, *d, only);
-            std::unique_ptr<report::Report> r = doc.report();
+            std::unique_ptr<report::Report> r = doc.report(inventory::InventoryDocument::layoutToPrint());
             return write(*r);
         });
     }

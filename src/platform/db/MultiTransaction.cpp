@@ -7,6 +7,7 @@
 #include "FbClient.h"
 #include "FbStatus.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,18 @@ MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int l
     Status st(client);
     Firebird::IDtcStart *builder = client->master()->getDtc()->startBuilder(st.get());
     st.check();
+    // The parts holding a reserved table start first: a wait that runs out
+    // then fails the start before any other part has begun.
+    QList<Connection *> order;
+    for (Connection *c : connections)
+        if (std::any_of(reserved.begin(), reserved.end(), [c](const TableReservation &r) { return r.connection == c; }))
+            order.append(c);
+    for (Connection *c : connections)
+        if (!order.contains(c))
+            order.append(c);
     // the builder keeps the parameter blocks' addresses until start()
     std::vector<std::unique_ptr<Xpb>> tpbs;
-    for (Connection *c : connections) {
+    for (Connection *c : order) {
         Xpb &tpb = *tpbs.emplace_back(std::make_unique<Xpb>(client, Firebird::IXpbBuilder::TPB));
         detail::transactionParameters(tpb, false);
         if (lockTimeoutSeconds > 0)
@@ -51,9 +61,15 @@ MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int l
             st.check();
         }
     }
-    // start() disposes of the builder, on success and on failure alike
+    // start() disposes of the builder when it succeeds; after a failure it is
+    // still ours, and with it the hold it has on the attachments (left, it
+    // would keep the engine from ever shutting down)
     m_transaction = builder->start(st.get());
-    st.check();
+    if (st.failed() || !m_transaction) {
+        builder->dispose();
+        st.check();
+        throw DbError(u"Não foi possível iniciar a transação."_s);
+    }
     for (Connection *c : connections)
         c->joinTransaction(m_transaction);
 }
