@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Patrimônio developers
+// The asset save and deletion while the photo database is not available
+// (it does not open from the start, or its connection is lost, for a moment
+// or for good), over a real year database, photo database and audit log: a
+// save with photos to write is refused and writes nothing, one without writes
+// the asset alone, one whose connection came back writes everything; never
+// a completion message with the photos left out.
+#include "AssetSave.h"
+#include "Dados_Log.h"
+#include "Session.h"
+#include "Tdm.h"
+#include "TestEnv.h"
+#include "dialogs/DialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using assets::AssetKey;
+using assets::AssetSave;
+using assets::PhotoNeed;
+
+namespace {
+
+/// What a clerk does to the asset in the case.
+enum class Edit {
+    NewWithPhoto,    ///< includes a new asset with a photo
+    NewWithoutPhoto, ///< includes a new asset without photos
+    PhotoAdded,      ///< puts a photo in an asset that has none
+    PhotoChanged,    ///< replaces the asset's photo
+    PhotoRemoved,    ///< takes the asset's photo out
+    DescriptionOnly, ///< changes the description of an asset with a photo
+    PlateChanged     ///< gives an asset with a photo another plate
+};
+
+/// The photo database during the case.
+enum class Photos {
+    Available,
+    Unopenable,     ///< does not open from before the asset is shown
+    LostForAMoment, ///< the connection is lost after the edit; the database is still there
+    LostForGood     ///< the connection is lost after the edit and the database no longer opens
+};
+
+const QByteArray kOld = "BMold";
+const QByteArray kNew = "BMnew";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Photos)
+
+class TestAssetPhotos : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TdmLog> m_log;
+    dialogs::ScriptedDialogs m_dialogs;
+
+    db::Connection &main() { return m_dm->Conexao; }
+    QString photoFile() const { return m_env->folder() + u"ARQ2026/KEDO2026F.FDB"_s; }
+    QString awayFile() const { return photoFile() + u".fora"_s; }
+
+    /// A connection of its own to the photo database (the module's may be the one lost).
+    std::unique_ptr<db::Connection> photoConnection()
+    {
+        auto c = std::make_unique<db::Connection>(u"verifica"_s);
+        c->params() = m_env->params(2026);
+        c->params().database = photoFile();
+        return c;
+    }
+    /// The photo database stops opening: its file is moved away and a folder
+    /// takes its name (damaged, not being created: it is never made again).
+    /// Nothing may be attached to it.
+    void makeUnopenable()
+    {
+        QVERIFY(QFile::rename(photoFile(), awayFile()));
+        QVERIFY(QDir().mkdir(photoFile()));
+    }
+    void restore()
+    {
+        if (!QFileInfo(awayFile()).exists())
+            return;
+        QVERIFY(QDir().rmdir(photoFile()));
+        QVERIFY(QFile::rename(awayFile(), photoFile()));
+    }
+    /// The module's connection to the photo database is cut by the engine.
+    void loseConnection()
+    {
+        auto c = photoConnection();
+        QCOMPARE(c->execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_s), 1);
+        c->close();
+    }
+    int count(db::Connection &c, const QString &sql) { return c.scalar(sql).toInt(); }
+    /// FOTO1 of the photo row of 001/@p chapa, "null" when it has none, "none"
+    /// when there is no row (read on a connection of its own).
+    QByteArray photo(const QString &chapa)
+    {
+        auto c = photoConnection();
+        const db::Params key{{u"c"_s, chapa}};
+        if (c->scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = :c"_s, key).toInt() == 0)
+            return "none";
+        const QVariant v = c->scalar(u"SELECT FOTO1 FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = :c"_s, key);
+        return v.isNull() || !v.isValid() ? QByteArray("null") : v.toByteArray();
+    }
+    void fill(AssetSave &save, const QString &discr)
+    {
+        save.include(false);
+        auto &pat = m_dm->cdsCadPat;
+        pat.setValue(u"NATUR"_s, u"001"_s);
+        pat.setValue(u"DISCR"_s, discr);
+        pat.setValue(u"DATAE"_s, u"10/03/2026"_s);
+        pat.setValue(u"NOTA"_s, u"123"_s);
+        pat.setValue(u"BALCO_TCE"_s, u"142110300"_s);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>(2026);
+        m_env->createYear(2026, {true, 0});
+        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
+        m_dm = std::make_unique<Tdm>();
+        m_dm->start();
+        m_log = std::make_unique<TdmLog>();
+        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_s, QString()));
+        m_log->useForKeyLookups(m_dm->Conexao);
+        dialogs::DialogService::install(&m_dialogs);
+        QVERIFY(m_dm->photosAvailable(true)); // the photo database is made at the first use
+        m_env->writeFile(u"corfoco.ini"_s, "[indice]\r\nind=GC\r\n");
+    }
+    void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
+    void init()
+    {
+        restore();
+        m_dm->cdsCadPat.close();
+        m_dm->cdsFotos.close();
+        m_dm->cdsHisPatChapa.close();
+        QVERIFY(m_dm->photosAvailable(true));
+        for (const char *t : {"HISPATCHAPA", "CADPAT"})
+            main().execute(u"DELETE FROM "_s + QString::fromLatin1(t));
+        m_dm->ConFotos.execute(u"DELETE FROM PATR_FOTOS"_s);
+        main().execute(u"UPDATE CADCLI SET EST = 'SP', MEXER = 2026"_s);
+        m_dialogs.clear();
+    }
+    void cleanup() { restore(); }
+
+    void save_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<Photos>("photos");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QByteArray>("photoAfter"); // FOTO1 at the asset's key after the save ("none": no row)
+        // FOTO1 at the asset's key after the save; empty: the save is refused
+        const struct
+        {
+            const char *name;
+            Edit edit;
+            QByteArray whole;       // the photo database available, or attached again
+            QByteArray lostForGood; // lost after the edit: only a save without photo work goes through
+            QByteArray unopenable;  // not opening from the start: no photo can be put in, the clerk is told so
+        } edits[] = {
+            {"new asset with a photo", Edit::NewWithPhoto, kNew, {}, "none"},
+            {"new asset without photos", Edit::NewWithoutPhoto, "null", "none", "none"},
+            {"photo added", Edit::PhotoAdded, kNew, {}, "none"},
+            {"photo changed", Edit::PhotoChanged, kNew, {}, kOld},
+            {"photo removed", Edit::PhotoRemoved, "null", {}, kOld},
+            {"description only", Edit::DescriptionOnly, kOld, kOld, kOld},
+            // the photo row must follow its asset, and could not even be read
+            {"plate changed", Edit::PlateChanged, kOld, {}, {}},
+        };
+        const struct
+        {
+            const char *name;
+            Photos photos;
+        } states[] = {{"available", Photos::Available},
+                      {"not opening", Photos::Unopenable},
+                      {"lost for a moment", Photos::LostForAMoment},
+                      {"lost for good", Photos::LostForGood}};
+        for (const auto &s : states)
+            for (const auto &e : edits) {
+                const QByteArray after = s.photos == Photos::Unopenable ? e.unopenable
+                    : s.photos == Photos::LostForGood                   ? e.lostForGood
+                                                                        : e.whole;
+                QTest::addRow("%s, %s", e.name, s.name) << e.edit << s.photos << !after.isEmpty() << after;
+            }
+    }
+    void save()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(Photos, photos);
+        QFETCH(bool, saved);
+        QFETCH(QByteArray, photoAfter);
+        const bool including = edit == Edit::NewWithPhoto || edit == Edit::NewWithoutPhoto;
+        if (!including) {
+            main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, NOTA, BALCO_TCE) "
+                           "VALUES ('001', '000010', 'MESA', '2026-03-10', '9', '142110300')"_s);
+            if (edit != Edit::PhotoAdded)
+                m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
+                                       {{u"f"_s, kOld}});
+        }
+        const int logRows = count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s);
+        if (photos == Photos::Unopenable) {
+            m_dm->ConFotos.close();
+            makeUnopenable();
+        }
+
+        // the clerk's edit, on the window's datasets
+        AssetSave save(*m_dm, m_log.get());
+        const AssetSave::Mode mode = including ? AssetSave::Mode::Including : AssetSave::Mode::Altering;
+        if (including) {
+            fill(save, u"ARMÁRIO"_s);
+        } else {
+            save.show({u"001"_s, u"000010"_s});
+            save.captureOldValues();
+            m_dm->cdsCadPat.edit();
+            m_dm->cdsCadPat.setValue(u"DISCR"_s, u"ARMÁRIO"_s);
+        }
+        const bool photoRow = save.editPhotos(mode, false);
+        QCOMPARE(photoRow, photos != Photos::Unopenable);
+        const bool photoWork = edit == Edit::NewWithPhoto || edit == Edit::PhotoAdded || edit == Edit::PhotoChanged
+            || edit == Edit::PhotoRemoved;
+        if (photoWork && !photoRow) {
+            // the photo cannot even be put in: the clerk is told so (the window's message)
+            QVERIFY(!save.editPhotos(mode, true));
+        } else if (edit == Edit::PhotoRemoved) {
+            m_dm->cdsFotos.clearValue(u"FOTO1"_s);
+        } else if (photoWork) {
+            m_dm->cdsFotos.setValue(u"FOTO1"_s, kNew);
+        }
+        const QString plate = edit == Edit::PlateChanged ? u"000020"_s : u"000010"_s;
+        if (edit == Edit::PlateChanged)
+            m_dm->cdsCadPat.setValue(u"CHAPA"_s, plate);
+        if (including)
+            m_dm->cdsCadPat.setValue(u"CHAPA"_s, plate);
+        if (photos == Photos::LostForAMoment || photos == Photos::LostForGood)
+            loseConnection();
+        if (photos == Photos::LostForGood)
+            makeUnopenable();
+        m_dialogs.clear();
+
+        const AssetSave::Result result = save.save(mode);
+
+        const QStringList said = m_dialogs.texts();
+        for (const QString &text : said) // never an engine's or a connection's own words
+            QVERIFY2(!text.contains(u"ConFotos"_s) && !text.contains(u"connection"_s, Qt::CaseInsensitive)
+                         && !text.contains(u"Operação Cancelada"_s),
+                     qPrintable(text));
+        restore();
+        const QString discr =
+            main()
+                .scalar(u"SELECT DISCR FROM CADPAT WHERE NATUR = '001' AND CHAPA = :c"_s, {{u"c"_s, plate}})
+                .toString();
+        if (saved) {
+            QCOMPARE(result.outcome, AssetSave::Outcome::Saved);
+            QCOMPARE(said.last(), including ? u"Inclusão concluida!"_s : u"Alteração concluida!"_s);
+            QCOMPARE(discr, u"ARMÁRIO"_s);
+            QCOMPARE(photo(plate), photoAfter);
+            if (edit == Edit::PlateChanged)
+                QCOMPARE(photo(u"000010"_s), QByteArray("none"));
+            // the asset's own entry is in the log, with it
+            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_s) > 0);
+            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s) > logRows);
+        } else {
+            QCOMPARE(result.outcome, AssetSave::Outcome::Refused);
+            // the connection's set-up may have said first that the database does not open
+            QCOMPARE(said.last(), assets::photosUnavailableText(PhotoNeed::Save));
+            for (const QString &text : said.mid(0, said.size() - 1))
+                QVERIFY2(text.startsWith(u"Erro ao criar Base de Dados KEDO2026F.FDB!!!"_s), qPrintable(text));
+            QCOMPARE(result.focus, u"DBImage1"_s);
+            // nothing written: not the asset, not its history, not its log entries, not its photo
+            QCOMPARE(discr, including || edit == Edit::PlateChanged ? QString() : u"MESA"_s);
+            QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_s), 0);
+            QCOMPARE(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s), logRows);
+            QCOMPARE(photo(u"000010"_s), including || edit == Edit::PhotoAdded ? QByteArray("none") : kOld);
+            // the clerk keeps what he typed
+            QVERIFY(m_dm->cdsCadPat.isEditing());
+            QCOMPARE(m_dm->cdsCadPat.text(u"DISCR"_s), u"ARMÁRIO"_s);
+            QVERIFY(!main().inTransaction() && !m_log->BDLog.inTransaction());
+
+            // the photo database back, the same save goes through whole
+            m_dialogs.clear();
+            if (!m_dm->cdsFotos.isActive()) {
+                QVERIFY(save.editPhotos(mode, true));
+                if (photoWork)
+                    m_dm->cdsFotos.setValue(u"FOTO1"_s, edit == Edit::PhotoRemoved ? QVariant() : QVariant(kNew));
+            }
+            QCOMPARE(save.save(mode).outcome, AssetSave::Outcome::Saved);
+            QCOMPARE(photo(plate),
+                     edit == Edit::PhotoRemoved       ? QByteArray("null")
+                         : edit == Edit::PlateChanged ? kOld
+                                                      : kNew);
+            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_s) > 0);
+        }
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<Photos>("photos");
+        QTest::newRow("available: asset and photo gone") << Photos::Available;
+        QTest::newRow("not opening: nothing deleted") << Photos::Unopenable;
+        QTest::newRow("lost for a moment: asset and photo gone") << Photos::LostForAMoment;
+        QTest::newRow("lost for good: nothing deleted") << Photos::LostForGood;
+    }
+    void deletion()
+    {
+        QFETCH(Photos, photos);
+        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '000010', 'MESA')"_s);
+        m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
+                               {{u"f"_s, kOld}});
+        const int logRows = count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s);
+        if (photos == Photos::Unopenable) {
+            m_dm->ConFotos.close();
+            makeUnopenable();
+        }
+        AssetSave save(*m_dm, m_log.get());
+        save.show({u"001"_s, u"000010"_s});
+        if (photos == Photos::LostForAMoment || photos == Photos::LostForGood)
+            loseConnection();
+        if (photos == Photos::LostForGood)
+            makeUnopenable();
+        m_dialogs.clear();
+
+        const bool deleted = save.removeShown();
+
+        restore();
+        const bool reachable = photos == Photos::Available || photos == Photos::LostForAMoment;
+        QCOMPARE(deleted, reachable);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM CADPAT"_s), reachable ? 0 : 1);
+        QCOMPARE(photo(u"000010"_s), reachable ? QByteArray("none") : kOld);
+        if (reachable) {
+            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s) > logRows);
+        } else {
+            QCOMPARE(m_dialogs.texts().last(), assets::photosUnavailableText(PhotoNeed::Deletion));
+            QCOMPARE(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s), logRows);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestAssetPhotos test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_assetphotos.moc"
