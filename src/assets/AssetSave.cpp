@@ -256,6 +256,10 @@ AssetSave::Result AssetSave::save(Mode mode)
     const bool photos = m_dm.photosAvailable(photoWork);
     if (photoWork && !photos)
         return refuse(photosUnavailableText(PhotoNeed::Save), int(dialogs::Icon::Warning), u"DBImage1"_s);
+    // a photo row not read when the asset was shown (its database was not
+    // available then) is read now, so that it follows the asset to a new key
+    if (photos && !m_dm.cdsFotos.isActive())
+        editPhotos(mode, false);
 
     // From here to the commit everything runs in one transaction over the
     // databases. A plate given or changed is claimed under the plate lock in

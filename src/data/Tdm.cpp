@@ -346,6 +346,7 @@ bool Tdm::photosAvailable(bool retry)
     if (ConFotos.isOpen()) {
         try {
             ConFotos.scalar(probe);
+            m_photosRefused = false;
             return true;
         } catch (const db::DbError &) {
             ConFotos.close(); // lost: attach again below

@@ -11,12 +11,10 @@
 #include "Session.h"
 #include "Tdm.h"
 #include "TestEnv.h"
+#include "PhotoOutage.h"
 #include "dialogs/DialogService.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +39,7 @@ enum class Edit {
 enum class Photos {
     Available,
     Unopenable,     ///< does not open from before the asset is shown
+    BackBeforeSave, ///< does not open when the asset is shown, and does again before it is saved
     LostForAMoment, ///< the connection is lost after the edit; the database is still there
     LostForGood     ///< the connection is lost after the edit and the database no longer opens
 };
@@ -57,55 +56,31 @@ class TestAssetPhotos : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<PhotoOutage> m_outage;
     std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<TdmLog> m_log;
     dialogs::ScriptedDialogs m_dialogs;
 
     db::Connection &main() { return m_dm->Conexao; }
-    QString photoFile() const { return m_env->folder() + u"ARQ2026/KEDO2026F.FDB"_s; }
-    QString awayFile() const { return photoFile() + u".fora"_s; }
-
-    /// A connection of its own to the photo database (the module's may be the one lost).
-    std::unique_ptr<db::Connection> photoConnection()
-    {
-        auto c = std::make_unique<db::Connection>(u"verifica"_s);
-        c->params() = m_env->params(2026);
-        c->params().database = photoFile();
-        return c;
-    }
-    /// The photo database stops opening: its file is moved away and a folder
-    /// takes its name (damaged, not being created: it is never made again).
-    /// Nothing may be attached to it.
-    void makeUnopenable()
-    {
-        QVERIFY(QFile::rename(photoFile(), awayFile()));
-        QVERIFY(QDir().mkdir(photoFile()));
-    }
-    void restore()
-    {
-        if (!QFileInfo(awayFile()).exists())
-            return;
-        QVERIFY(QDir().rmdir(photoFile()));
-        QVERIFY(QFile::rename(awayFile(), photoFile()));
-    }
-    /// The module's connection to the photo database is cut by the engine.
-    void loseConnection()
-    {
-        auto c = photoConnection();
-        QCOMPARE(c->execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_s), 1);
-        c->close();
-    }
+    QByteArray photo(const QString &chapa) { return m_outage->photo(u"001"_s, chapa); }
     int count(db::Connection &c, const QString &sql) { return c.scalar(sql).toInt(); }
-    /// FOTO1 of the photo row of 001/@p chapa, "null" when it has none, "none"
-    /// when there is no row (read on a connection of its own).
-    QByteArray photo(const QString &chapa)
+    int logRows() { return count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s); }
+    /// The module lets go of the photo database, which then stops opening.
+    void unopenableFromTheStart()
     {
-        auto c = photoConnection();
-        const db::Params key{{u"c"_s, chapa}};
-        if (c->scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = :c"_s, key).toInt() == 0)
-            return "none";
-        const QVariant v = c->scalar(u"SELECT FOTO1 FROM PATR_FOTOS WHERE NATUR = '001' AND CHAPA = :c"_s, key);
-        return v.isNull() || !v.isValid() ? QByteArray("null") : v.toByteArray();
+        m_dm->cdsFotos.close();
+        m_dm->ConFotos.close();
+        m_outage->makeUnopenable();
+    }
+    /// What happens to the photo database between the edit and the save.
+    void beforeTheSave(Photos photos)
+    {
+        if (photos == Photos::LostForAMoment || photos == Photos::LostForGood)
+            m_outage->loseConnections();
+        if (photos == Photos::LostForGood)
+            m_outage->makeUnopenable();
+        if (photos == Photos::BackBeforeSave)
+            m_outage->restore();
     }
     void fill(AssetSave &save, const QString &discr)
     {
@@ -123,6 +98,7 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>(2026);
         m_env->createYear(2026, {true, 0});
+        m_outage = std::make_unique<PhotoOutage>(PhotoOutage{*m_env});
         Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
         m_dm = std::make_unique<Tdm>();
         m_dm->start();
@@ -136,7 +112,7 @@ private slots:
     void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
     void init()
     {
-        restore();
+        m_outage->restore();
         m_dm->cdsCadPat.close();
         m_dm->cdsFotos.close();
         m_dm->cdsHisPatChapa.close();
@@ -147,31 +123,32 @@ private slots:
         main().execute(u"UPDATE CADCLI SET EST = 'SP', MEXER = 2026"_s);
         m_dialogs.clear();
     }
-    void cleanup() { restore(); }
+    void cleanup() { m_outage->restore(); }
 
     void save_data()
     {
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<Photos>("photos");
         QTest::addColumn<bool>("saved");
-        QTest::addColumn<QByteArray>("photoAfter"); // FOTO1 at the asset's key after the save ("none": no row)
+        QTest::addColumn<QByteArray>("photoAfter"); // FOTO1 at the asset's key ("none": no photo row)
         // FOTO1 at the asset's key after the save; empty: the save is refused
         const struct
         {
             const char *name;
             Edit edit;
             QByteArray whole;       // the photo database available, or attached again
-            QByteArray lostForGood; // lost after the edit: only a save without photo work goes through
             QByteArray unopenable;  // not opening from the start: no photo can be put in, the clerk is told so
+            QByteArray back;        // as unopenable until the save, which looks again only for photo work
+            QByteArray lostForGood; // lost after the edit: only a save without photo work goes through
         } edits[] = {
-            {"new asset with a photo", Edit::NewWithPhoto, kNew, {}, "none"},
-            {"new asset without photos", Edit::NewWithoutPhoto, "null", "none", "none"},
-            {"photo added", Edit::PhotoAdded, kNew, {}, "none"},
-            {"photo changed", Edit::PhotoChanged, kNew, {}, kOld},
-            {"photo removed", Edit::PhotoRemoved, "null", {}, kOld},
-            {"description only", Edit::DescriptionOnly, kOld, kOld, kOld},
-            // the photo row must follow its asset, and could not even be read
-            {"plate changed", Edit::PlateChanged, kOld, {}, {}},
+            {"new asset with a photo", Edit::NewWithPhoto, kNew, "none", "none", {}},
+            {"new asset without photos", Edit::NewWithoutPhoto, "null", "none", "none", "none"},
+            {"photo added", Edit::PhotoAdded, kNew, "none", "none", {}},
+            {"photo changed", Edit::PhotoChanged, kNew, kOld, kOld, {}},
+            {"photo removed", Edit::PhotoRemoved, "null", kOld, kOld, {}},
+            {"description only", Edit::DescriptionOnly, kOld, kOld, kOld, kOld},
+            // the photo row must follow its asset: refused while it cannot even be read
+            {"plate changed", Edit::PlateChanged, kOld, {}, kOld, {}},
         };
         const struct
         {
@@ -179,11 +156,13 @@ private slots:
             Photos photos;
         } states[] = {{"available", Photos::Available},
                       {"not opening", Photos::Unopenable},
+                      {"back before the save", Photos::BackBeforeSave},
                       {"lost for a moment", Photos::LostForAMoment},
                       {"lost for good", Photos::LostForGood}};
         for (const auto &s : states)
             for (const auto &e : edits) {
                 const QByteArray after = s.photos == Photos::Unopenable ? e.unopenable
+                    : s.photos == Photos::BackBeforeSave                ? e.back
                     : s.photos == Photos::LostForGood                   ? e.lostForGood
                                                                         : e.whole;
                 QTest::addRow("%s, %s", e.name, s.name) << e.edit << s.photos << !after.isEmpty() << after;
@@ -203,11 +182,9 @@ private slots:
                 m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
                                        {{u"f"_s, kOld}});
         }
-        const int logRows = count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s);
-        if (photos == Photos::Unopenable) {
-            m_dm->ConFotos.close();
-            makeUnopenable();
-        }
+        const int logBefore = logRows();
+        if (photos == Photos::Unopenable || photos == Photos::BackBeforeSave)
+            unopenableFromTheStart();
 
         // the clerk's edit, on the window's datasets
         AssetSave save(*m_dm, m_log.get());
@@ -221,11 +198,11 @@ private slots:
             m_dm->cdsCadPat.setValue(u"DISCR"_s, u"ARMÁRIO"_s);
         }
         const bool photoRow = save.editPhotos(mode, false);
-        QCOMPARE(photoRow, photos != Photos::Unopenable);
+        QCOMPARE(photoRow, photos != Photos::Unopenable && photos != Photos::BackBeforeSave);
         const bool photoWork = edit == Edit::NewWithPhoto || edit == Edit::PhotoAdded || edit == Edit::PhotoChanged
             || edit == Edit::PhotoRemoved;
         if (photoWork && !photoRow) {
-            // the photo cannot even be put in: the clerk is told so (the window's message)
+            // the photo cannot even be put in (the window tells the clerk so)
             QVERIFY(!save.editPhotos(mode, true));
         } else if (edit == Edit::PhotoRemoved) {
             m_dm->cdsFotos.clearValue(u"FOTO1"_s);
@@ -233,14 +210,9 @@ private slots:
             m_dm->cdsFotos.setValue(u"FOTO1"_s, kNew);
         }
         const QString plate = edit == Edit::PlateChanged ? u"000020"_s : u"000010"_s;
-        if (edit == Edit::PlateChanged)
+        if (including || edit == Edit::PlateChanged)
             m_dm->cdsCadPat.setValue(u"CHAPA"_s, plate);
-        if (including)
-            m_dm->cdsCadPat.setValue(u"CHAPA"_s, plate);
-        if (photos == Photos::LostForAMoment || photos == Photos::LostForGood)
-            loseConnection();
-        if (photos == Photos::LostForGood)
-            makeUnopenable();
+        beforeTheSave(photos);
         m_dialogs.clear();
 
         const AssetSave::Result result = save.save(mode);
@@ -250,7 +222,7 @@ private slots:
             QVERIFY2(!text.contains(u"ConFotos"_s) && !text.contains(u"connection"_s, Qt::CaseInsensitive)
                          && !text.contains(u"Operação Cancelada"_s),
                      qPrintable(text));
-        restore();
+        m_outage->restore();
         const QString discr =
             main()
                 .scalar(u"SELECT DISCR FROM CADPAT WHERE NATUR = '001' AND CHAPA = :c"_s, {{u"c"_s, plate}})
@@ -260,42 +232,42 @@ private slots:
             QCOMPARE(said.last(), including ? u"Inclusão concluida!"_s : u"Alteração concluida!"_s);
             QCOMPARE(discr, u"ARMÁRIO"_s);
             QCOMPARE(photo(plate), photoAfter);
-            if (edit == Edit::PlateChanged)
+            if (edit == Edit::PlateChanged) // its photo row went with it
                 QCOMPARE(photo(u"000010"_s), QByteArray("none"));
-            // the asset's own entry is in the log, with it
+            // the asset's entry is in the log, with it
             QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_s) > 0);
-            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s) > logRows);
-        } else {
-            QCOMPARE(result.outcome, AssetSave::Outcome::Refused);
-            // the connection's set-up may have said first that the database does not open
-            QCOMPARE(said.last(), assets::photosUnavailableText(PhotoNeed::Save));
-            for (const QString &text : said.mid(0, said.size() - 1))
-                QVERIFY2(text.startsWith(u"Erro ao criar Base de Dados KEDO2026F.FDB!!!"_s), qPrintable(text));
-            QCOMPARE(result.focus, u"DBImage1"_s);
-            // nothing written: not the asset, not its history, not its log entries, not its photo
-            QCOMPARE(discr, including || edit == Edit::PlateChanged ? QString() : u"MESA"_s);
-            QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_s), 0);
-            QCOMPARE(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s), logRows);
-            QCOMPARE(photo(u"000010"_s), including || edit == Edit::PhotoAdded ? QByteArray("none") : kOld);
-            // the clerk keeps what he typed
-            QVERIFY(m_dm->cdsCadPat.isEditing());
-            QCOMPARE(m_dm->cdsCadPat.text(u"DISCR"_s), u"ARMÁRIO"_s);
-            QVERIFY(!main().inTransaction() && !m_log->BDLog.inTransaction());
-
-            // the photo database back, the same save goes through whole
-            m_dialogs.clear();
-            if (!m_dm->cdsFotos.isActive()) {
-                QVERIFY(save.editPhotos(mode, true));
-                if (photoWork)
-                    m_dm->cdsFotos.setValue(u"FOTO1"_s, edit == Edit::PhotoRemoved ? QVariant() : QVariant(kNew));
-            }
-            QCOMPARE(save.save(mode).outcome, AssetSave::Outcome::Saved);
-            QCOMPARE(photo(plate),
-                     edit == Edit::PhotoRemoved       ? QByteArray("null")
-                         : edit == Edit::PlateChanged ? kOld
-                                                      : kNew);
-            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE TABELA = 'CADPAT'"_s) > 0);
+            QVERIFY(logRows() > logBefore);
+            return;
         }
+        QCOMPARE(result.outcome, AssetSave::Outcome::Refused);
+        // the connection's set-up may have said first that the database does not open
+        QCOMPARE(said.last(), assets::photosUnavailableText(PhotoNeed::Save));
+        for (const QString &text : said.mid(0, said.size() - 1))
+            QVERIFY2(text.startsWith(u"Erro ao criar Base de Dados KEDO2026F.FDB!!!"_s), qPrintable(text));
+        QCOMPARE(result.focus, u"DBImage1"_s);
+        // nothing written: not the asset, not its history, not its log entries, not its photo
+        QCOMPARE(discr, including || edit == Edit::PlateChanged ? QString() : u"MESA"_s);
+        QCOMPARE(count(main(), u"SELECT COUNT(*) FROM HISPATCHAPA"_s), 0);
+        QCOMPARE(logRows(), logBefore);
+        QCOMPARE(photo(u"000010"_s), including || edit == Edit::PhotoAdded ? QByteArray("none") : kOld);
+        // the clerk keeps what he typed
+        QVERIFY(m_dm->cdsCadPat.isEditing());
+        QCOMPARE(m_dm->cdsCadPat.text(u"DISCR"_s), u"ARMÁRIO"_s);
+        QVERIFY(!main().inTransaction() && !m_log->BDLog.inTransaction());
+
+        // the photo database back, the same save goes through whole
+        m_dialogs.clear();
+        if (photoWork && !m_dm->cdsFotos.isActive()) {
+            QVERIFY(save.editPhotos(mode, true));
+            m_dm->cdsFotos.setValue(u"FOTO1"_s, edit == Edit::PhotoRemoved ? QVariant() : QVariant(kNew));
+        }
+        QCOMPARE(save.save(mode).outcome, AssetSave::Outcome::Saved);
+        QCOMPARE(m_dialogs.texts().last(), including ? u"Inclusão concluida!"_s : u"Alteração concluida!"_s);
+        QCOMPARE(photo(plate),
+                 edit == Edit::PhotoRemoved       ? QByteArray("null")
+                     : edit == Edit::PlateChanged ? kOld
+                                                  : kNew);
+        QVERIFY(logRows() > logBefore);
     }
 
     void deletion_data()
@@ -303,6 +275,7 @@ private slots:
         QTest::addColumn<Photos>("photos");
         QTest::newRow("available: asset and photo gone") << Photos::Available;
         QTest::newRow("not opening: nothing deleted") << Photos::Unopenable;
+        QTest::newRow("back before the deletion: asset and photo gone") << Photos::BackBeforeSave;
         QTest::newRow("lost for a moment: asset and photo gone") << Photos::LostForAMoment;
         QTest::newRow("lost for good: nothing deleted") << Photos::LostForGood;
     }
@@ -312,31 +285,26 @@ private slots:
         main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '000010', 'MESA')"_s);
         m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
                                {{u"f"_s, kOld}});
-        const int logRows = count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s);
-        if (photos == Photos::Unopenable) {
-            m_dm->ConFotos.close();
-            makeUnopenable();
-        }
+        const int logBefore = logRows();
+        if (photos == Photos::Unopenable || photos == Photos::BackBeforeSave)
+            unopenableFromTheStart();
         AssetSave save(*m_dm, m_log.get());
         save.show({u"001"_s, u"000010"_s});
-        if (photos == Photos::LostForAMoment || photos == Photos::LostForGood)
-            loseConnection();
-        if (photos == Photos::LostForGood)
-            makeUnopenable();
+        beforeTheSave(photos);
         m_dialogs.clear();
 
         const bool deleted = save.removeShown();
 
-        restore();
-        const bool reachable = photos == Photos::Available || photos == Photos::LostForAMoment;
+        m_outage->restore();
+        const bool reachable = photos != Photos::Unopenable && photos != Photos::LostForGood;
         QCOMPARE(deleted, reachable);
         QCOMPARE(count(main(), u"SELECT COUNT(*) FROM CADPAT"_s), reachable ? 0 : 1);
         QCOMPARE(photo(u"000010"_s), reachable ? QByteArray("none") : kOld);
         if (reachable) {
-            QVERIFY(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s) > logRows);
+            QVERIFY(logRows() > logBefore);
         } else {
             QCOMPARE(m_dialogs.texts().last(), assets::photosUnavailableText(PhotoNeed::Deletion));
-            QCOMPARE(count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s), logRows);
+            QCOMPARE(logRows(), logBefore);
         }
     }
 };
