@@ -282,9 +282,9 @@ void TFrmCadBens::BitBtn2Click()
     m_save.captureOldValues();
     dm->cdsCadPat.edit();
     // the photo row is open with every asset shown (unless the photo
-    // database is not available); an asset without one gets one as its
-    // photos are put in
-    m_save.editPhotos(AssetSave::Mode::Altering, false);
+    // database is not available: it is asked for again here); an asset
+    // without one gets one as its photos are put in
+    m_save.editPhotos(AssetSave::Mode::Altering, true);
 }
 
 void TFrmCadBens::btnOKClick()
