@@ -7,10 +7,7 @@
 // the asset alone, one whose connection came back writes everything; never
 // a completion message with the photos left out.
 #include "AssetSave.h"
-#include "Dados_Log.h"
-#include "Session.h"
-#include "Tdm.h"
-#include "TestEnv.h"
+#include "ModuleFixture.h"
 #include "PhotoOutage.h"
 #include "dialogs/DialogService.h"
 
@@ -55,16 +52,31 @@ Q_DECLARE_METATYPE(Photos)
 class TestAssetPhotos : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> m_env;
+    ModuleFixture f;
     std::unique_ptr<PhotoOutage> m_outage;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<TdmLog> m_log;
+    std::unique_ptr<Tdm> &m_dm = f.data;
+    std::unique_ptr<TdmLog> &m_log = f.log;
     dialogs::ScriptedDialogs m_dialogs;
 
-    db::Connection &main() { return m_dm->Conexao; }
+    db::Connection &main() { return f.db(); }
     QByteArray photo(const QString &chapa) { return m_outage->photo(u"001"_s, chapa); }
     int count(db::Connection &c, const QString &sql) { return c.scalar(sql).toInt(); }
     int logRows() { return count(m_log->BDLog, u"SELECT COUNT(*) FROM LOG"_s); }
+    /// Asset 001/000010, "MESA", with photo kOld unless without @p photo.
+    void baseAsset(bool photo)
+    {
+        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, NOTA, BALCO_TCE) "
+                       "VALUES ('001', '000010', 'MESA', '2026-03-10', '9', '142110300')"_s);
+        if (photo)
+            m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
+                                   {{u"f"_s, kOld}});
+    }
+    /// What happens to the photo database before the asset is shown.
+    void beforeTheEdit(Photos photos)
+    {
+        if (photos == Photos::Unopenable || photos == Photos::BackBeforeSave)
+            unopenableFromTheStart();
+    }
     /// The module lets go of the photo database, which then stops opening.
     void unopenableFromTheStart()
     {
@@ -96,18 +108,12 @@ class TestAssetPhotos : public QObject
 private slots:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnv>(2026);
-        m_env->createYear(2026, {true, 0});
-        m_outage = std::make_unique<PhotoOutage>(PhotoOutage{*m_env});
-        Session::setArguments({u"ok"_s, QString(), u"patr01"_s});
-        m_dm = std::make_unique<Tdm>();
-        m_dm->start();
-        m_log = std::make_unique<TdmLog>();
-        QVERIFY(m_log->prepare(QString(), m_env->folder() + u"ARQ2026/"_s, QString()));
-        m_log->useForKeyLookups(m_dm->Conexao);
+        f.start({true, 0});
+        f.startLog();
+        m_outage = std::make_unique<PhotoOutage>(PhotoOutage{*f.env});
         dialogs::DialogService::install(&m_dialogs);
         QVERIFY(m_dm->photosAvailable(true)); // the photo database is made at the first use
-        m_env->writeFile(u"corfoco.ini"_s, "[indice]\r\nind=GC\r\n");
+        f.env->writeFile(u"corfoco.ini"_s, "[indice]\r\nind=GC\r\n");
     }
     void cleanupTestCase() { dialogs::DialogService::install(nullptr); }
     void init()
@@ -175,16 +181,10 @@ private slots:
         QFETCH(bool, saved);
         QFETCH(QByteArray, photoAfter);
         const bool including = edit == Edit::NewWithPhoto || edit == Edit::NewWithoutPhoto;
-        if (!including) {
-            main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, NOTA, BALCO_TCE) "
-                           "VALUES ('001', '000010', 'MESA', '2026-03-10', '9', '142110300')"_s);
-            if (edit != Edit::PhotoAdded)
-                m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
-                                       {{u"f"_s, kOld}});
-        }
+        if (!including)
+            baseAsset(edit != Edit::PhotoAdded);
         const int logBefore = logRows();
-        if (photos == Photos::Unopenable || photos == Photos::BackBeforeSave)
-            unopenableFromTheStart();
+        beforeTheEdit(photos);
 
         // the clerk's edit, on the window's datasets
         AssetSave save(*m_dm, m_log.get());
@@ -282,12 +282,9 @@ private slots:
     void deletion()
     {
         QFETCH(Photos, photos);
-        main().execute(u"INSERT INTO CADPAT (NATUR, CHAPA, DISCR) VALUES ('001', '000010', 'MESA')"_s);
-        m_dm->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', :f)"_s,
-                               {{u"f"_s, kOld}});
+        baseAsset(true);
         const int logBefore = logRows();
-        if (photos == Photos::Unopenable || photos == Photos::BackBeforeSave)
-            unopenableFromTheStart();
+        beforeTheEdit(photos);
         AssetSave save(*m_dm, m_log.get());
         save.show({u"001"_s, u"000010"_s});
         beforeTheSave(photos);
