@@ -11,6 +11,7 @@
 #include "funcoes.h"
 
 #include <QDateTime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using db::SqlText::quote;
@@ -84,14 +85,30 @@ void writeCommission(db::Connection &main, TdmLog &log, const Campaign &c, const
     }
 }
 
-void setState(db::Connection &main, TdmLog &log, int numero, const QString &user, bool open)
+void setState(db::Connection &main, TdmLog &log, int numero, const QString &user, bool open, int waitSeconds)
 {
     requireLog(log);
     const Campaign c = load(main, numero);
     if (c.open == open)
         throw Refused(open ? u"O inventário nº %1 já está aberto."_s.arg(numero)
                            : u"O inventário nº %1 já está encerrado."_s.arg(numero));
-    db::MultiTransaction tx({&main, &log.BDLog});
+    // Closing holds the counts for protected write: a count being written now
+    // (its transaction has already passed the open-campaign check) ends before
+    // the close, and one written after waits for it and is then refused. No
+    // count can land after the close.
+    QList<db::TableReservation> reserved;
+    if (!open)
+        reserved.append({&main, u"PATR_INV_CONTAGEM"_s});
+    std::optional<db::MultiTransaction> started;
+    try {
+        started.emplace(QList<db::Connection *>{&main, &log.BDLog}, open ? 0 : std::max(1, waitSeconds), reserved);
+    } catch (const db::DbError &e) {
+        if (e.isLockTimeout() || e.isUpdateConflict())
+            throw Refused(u"Há contagens sendo gravadas por outra estação neste momento: o inventário nº %1 não foi "
+                          "encerrado. Tente novamente."_s.arg(numero));
+        throw;
+    }
+    db::MultiTransaction &tx = *started;
     const QString state = open ? u"A"_s : u"F"_s;
     // the row changes only from the state read: two workstations doing it at once change it once
     db::Query upd(main, u"UPDATE PATR_INVENTARIO SET SITUACAO = :S WHERE NUMERO = :N AND SITUACAO <> :S"_s);
@@ -284,14 +301,14 @@ QList<Campaign> list(db::Connection &main)
     return all;
 }
 
-void close(db::Connection &main, TdmLog &log, int numero, const QString &user)
+void close(db::Connection &main, TdmLog &log, int numero, const QString &user, int waitSeconds)
 {
-    setState(main, log, numero, user, false);
+    setState(main, log, numero, user, false, waitSeconds);
 }
 
 void reopen(db::Connection &main, TdmLog &log, int numero, const QString &user)
 {
-    setState(main, log, numero, user, true);
+    setState(main, log, numero, user, true, 0);
 }
 
 } // namespace inventory

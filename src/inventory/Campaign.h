@@ -84,8 +84,13 @@ Campaign load(db::Connection &main, int numero);
 /// Every campaign, newest first (commission and scope included).
 QList<Campaign> list(db::Connection &main);
 
-/// Closes an open campaign: no further counts. Refused when closed already.
-void close(db::Connection &main, TdmLog &log, int numero, const QString &user);
+/// How long a close waits, by default, for the counts being written at that moment.
+constexpr int kCloseWaitSeconds = 15;
+
+/// Closes an open campaign: no further counts. Refused when closed already,
+/// and when counts another workstation is writing (a long collector import)
+/// are still being written after @p waitSeconds: no count lands after the close.
+void close(db::Connection &main, TdmLog &log, int numero, const QString &user, int waitSeconds = kCloseWaitSeconds);
 /// Reopens a closed campaign (the caller has asked for the confirmation);
 /// the reopening is logged with the user.
 void reopen(db::Connection &main, TdmLog &log, int numero, const QString &user);

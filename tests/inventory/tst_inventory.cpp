@@ -196,6 +196,42 @@ private slots:
         QCOMPARE(f.counts(), written + 2);
     }
 
+    void closeWaitsForCountsBeingWritten()
+    {
+        const int n = f.reset();
+        // another workstation's count has passed the open-campaign check and
+        // is not committed yet when the clerk closes the campaign
+        db::Connection other(u"OutraEstacao"_s);
+        other.params() = f.main().params();
+        other.open();
+        other.startTransaction();
+        other.execute(u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, NATUR, CHAPA, VEREDITO, LIDO_EM, "
+                      "USUARIO) VALUES (:I, '010000', '001', '001', '000001', 'L', CURRENT_TIMESTAMP, 'patr02')"_s,
+                      {{u"I"_s, n}});
+        try {
+            close(f.main(), *f.log, n, u"patr01"_s, 1);
+            QFAIL("closed while a count was being written");
+        } catch (const Refused &e) {
+            QVERIFY2(e.text().startsWith(u"Há contagens sendo gravadas por outra estação neste momento"_s),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(load(f.main(), n).open);
+        // the count lands while the campaign is open; then the close goes through
+        other.commit();
+        QCOMPARE(f.counts(), 1);
+        close(f.main(), *f.log, n, u"patr01"_s, 1);
+        QVERIFY(!load(f.main(), n).open);
+        // and a count begun after it is refused by the database itself
+        other.startTransaction();
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            other.execute(u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, NATUR, CHAPA, VEREDITO, LIDO_EM) "
+                          "VALUES (:I, '010000', '001', '001', '000002', 'L', CURRENT_TIMESTAMP)"_s,
+                          {{u"I"_s, n}}));
+        other.rollback();
+        QCOMPARE(f.counts(), 1);
+    }
+
     void collectorImport()
     {
         const int n = f.reset();

@@ -7,6 +7,9 @@
 #include "FbClient.h"
 #include "FbStatus.h"
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace db {
@@ -14,7 +17,8 @@ namespace db {
 using detail::Status;
 using detail::Xpb;
 
-MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds)
+MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds,
+                                   const QList<TableReservation> &reserved)
     : m_connections(connections)
 {
     if (connections.isEmpty())
@@ -24,15 +28,23 @@ MultiTransaction::MultiTransaction(const QList<Connection *> &connections, int l
             throw DbError(u"Já existe uma transação ativa na conexão %1."_s.arg(c->name()));
         c->open();
     }
+    for (const TableReservation &r : reserved)
+        if (!connections.contains(r.connection))
+            throw DbError(u"A tabela %1 é reservada numa conexão fora da transação."_s.arg(r.table));
     FbClient *client = connections.first()->client();
     Status st(client);
     Firebird::IDtcStart *builder = client->master()->getDtc()->startBuilder(st.get());
     st.check();
-    Xpb tpb(client, Firebird::IXpbBuilder::TPB);
-    detail::transactionParameters(tpb, false);
-    if (lockTimeoutSeconds > 0)
-        tpb.integer(isc_tpb_lock_timeout, lockTimeoutSeconds);
+    // the builder keeps the parameter blocks' addresses until start()
+    std::vector<std::unique_ptr<Xpb>> tpbs;
     for (Connection *c : connections) {
+        Xpb &tpb = *tpbs.emplace_back(std::make_unique<Xpb>(client, Firebird::IXpbBuilder::TPB));
+        detail::transactionParameters(tpb, false);
+        if (lockTimeoutSeconds > 0)
+            tpb.integer(isc_tpb_lock_timeout, lockTimeoutSeconds);
+        for (const TableReservation &r : reserved)
+            if (r.connection == c)
+                tpb.string(isc_tpb_lock_write, r.table).tag(isc_tpb_protected);
         builder->addWithTpb(st.get(), c->attachment(), tpb.length(), tpb.buffer());
         if (st.failed()) {
             builder->dispose();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 namespace Firebird {
 class ITransaction;
@@ -11,6 +12,17 @@ class ITransaction;
 namespace db {
 
 class Connection;
+
+/// A table one connection of a MultiTransaction holds for protected write
+/// from its start: other transactions may read it, but one that has written
+/// it must end before this one starts, and one that writes it meanwhile waits
+/// until this one ends. (Every writer of a table holds it for shared write
+/// until it ends.) A short exclusive section over a table of many writers.
+struct TableReservation
+{
+    Connection *connection = nullptr;
+    QString table;
+};
 
 /// One transaction over several databases, committed in two phases through
 /// the engine's distributed-transaction interface: every database prepares
@@ -29,8 +41,11 @@ public:
     /// None of them may have an explicit transaction already. With
     /// @p lockTimeoutSeconds above zero a wait on another transaction's lock
     /// ends after that many seconds with the engine's lock time-out error;
-    /// otherwise it lasts until the other transaction ends.
-    explicit MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds = 0);
+    /// otherwise it lasts until the other transaction ends. @p reserved
+    /// tables are held for protected write (the start waits for their
+    /// writers, within the same time-out).
+    explicit MultiTransaction(const QList<Connection *> &connections, int lockTimeoutSeconds = 0,
+                              const QList<TableReservation> &reserved = {});
     ~MultiTransaction();
     MultiTransaction(const MultiTransaction &) = delete;
     MultiTransaction &operator=(const MultiTransaction &) = delete;
