@@ -106,10 +106,9 @@ public:
 
     /// The save of the edited asset (the window's "&OK"). When it has photo
     /// work (see touchesPhotos) and the photo database is not available, it
-    /// is refused with photosUnavailableText(PhotoNeed::Save) and writes nothing
-    /// (the record stays in edit); without photo
-    /// work it writes the asset and its log entries and leaves the photo
-    /// database alone.
+    /// is refused with photosUnavailableText(PhotoNeed::Save) and writes
+    /// nothing (the record stays in edit); without photo work it writes the
+    /// asset and its log entries and leaves the photo database alone.
     Result save(Mode mode);
 
     /// Whether saving the edited asset must write its photo row: a photo put
