@@ -126,6 +126,24 @@ std::optional<QString> claimPlate(db::Connection &main, PlateKeyMode mode, const
     return key.chapa;
 }
 
+QString photosUnavailableText(PhotoNeed need)
+{
+    const QString head = u"A base de dados das fotos ("_s + Tdm::photoDatabaseName() + u") não está disponível"_s;
+    switch (need) {
+    case PhotoNeed::Deletion:
+        return head
+            + u": o bem não pode ser excluído sem as suas fotos.\rNada foi excluído: tente novamente quando "
+              "a base das fotos estiver disponível."_s;
+    case PhotoNeed::Loading:
+        return head + u": as fotos não podem ser incluídas agora.\rOs demais dados do bem podem ser gravados."_s;
+    case PhotoNeed::Save:
+        break;
+    }
+    return head
+        + u" e esta gravação inclui, altera ou muda de chapa as fotos do bem.\rNada foi gravado: os dados "
+          "digitados continuam na tela. Confirme novamente quando a base das fotos estiver disponível."_s;
+}
+
 bool tceAccountRequired(const QString &state, int fiscalYear)
 {
     const QString st = state.trimmed().toUpper();
@@ -168,13 +186,10 @@ QString AssetSave::include(bool basedOnPrevious)
             focus = u"EditChapa"_s;
         }
     }
-    // a new asset never shares the photo row of the one it was copied from
-    auto &fotos = m_dm.cdsFotos;
-    fotos.close();
-    fotos.setParam(u"natur"_s, QVariant());
-    fotos.setParam(u"chapa"_s, QVariant());
-    fotos.open();
-    fotos.append();
+    // a new asset never shares the photo row of the one it was copied from;
+    // without the photo database it is written without photos
+    if (openPhotoRow(QVariant(), QVariant(), false))
+        m_dm.cdsFotos.append();
     return focus;
 }
 
@@ -234,11 +249,23 @@ AssetSave::Result AssetSave::save(Mode mode)
         }
     }
 
+    // Photos the clerk put in, changed or took out are written with their
+    // asset or nothing is: a save never says it is done with them left out.
+    // A save without photo work does not need the photo database.
+    const bool photoWork = touchesPhotos(mode);
+    const bool photos = m_dm.photosAvailable(photoWork);
+    if (photoWork && !photos)
+        return refuse(photosUnavailableText(PhotoNeed::Save), int(dialogs::Icon::Warning), u"DBImage1"_s);
+    // a photo row not read when the asset was shown (its database was not
+    // available then) is read now, so that it follows the asset to a new key
+    if (photos && !m_dm.cdsFotos.isActive())
+        editPhotos(mode, false);
+
     // From here to the commit everything runs in one transaction over the
     // databases. A plate given or changed is claimed under the plate lock in
     // it, so no other workstation gives or takes the same plate meanwhile;
     // no message is shown while the lock is held.
-    std::unique_ptr<db::MultiTransaction> tx = begin();
+    std::unique_ptr<db::MultiTransaction> tx = begin(photos);
     if (mode == Mode::Including || !(AssetKey{group, field("CHAPA")} == m_oldKey)) {
         std::optional<QString> claimed;
         try {
@@ -294,7 +321,7 @@ AssetSave::Result AssetSave::save(Mode mode)
     const std::optional<AssetKey> takenKey =
         mode == Mode::Including || !(key == m_oldKey) ? std::optional<AssetKey>(key) : std::nullopt;
     try {
-        if (!write(*tx, takenKey)) {
+        if (!write(*tx, takenKey, photos)) {
             tx.reset();
             remembered.reset();
             m_dm.cdsHisPatChapa.cancelUpdates();
@@ -314,9 +341,63 @@ AssetSave::Result AssetSave::save(Mode mode)
     return {Outcome::Saved, {}};
 }
 
-std::unique_ptr<db::MultiTransaction> AssetSave::begin()
+bool AssetSave::touchesPhotos(Mode mode) const
 {
-    QList<db::Connection *> parts{&m_dm.Conexao, &m_dm.ConFotos};
+    const auto &pat = m_dm.cdsCadPat;
+    const bool keyChanged = mode == Mode::Altering
+        && !(AssetKey{pat.text(u"NATUR"_s).trimmed(), pat.text(u"CHAPA"_s).trimmed()} == m_oldKey);
+    const auto &fotos = m_dm.cdsFotos;
+    if (!fotos.isActive())
+        return keyChanged; // its photo row was not read: it may be there, and must follow
+    if (fotos.isEmpty())
+        return false;
+    if (keyChanged && fotos.state() != db::ClientDataSet::State::Insert)
+        return true; // the asset's photo row moves to its new key
+    for (int i = 1; i <= 5; ++i) {
+        const QString column = u"FOTO%1"_s.arg(i);
+        const QVariant now = fotos.value(column), before = fotos.oldValue(column);
+        if (now.isNull() != before.isNull() || (!now.isNull() && now.toByteArray() != before.toByteArray()))
+            return true;
+    }
+    return false;
+}
+
+bool AssetSave::editPhotos(Mode mode, bool retry)
+{
+    auto &fotos = m_dm.cdsFotos;
+    if (!fotos.isActive()) {
+        // a new asset has no photo row yet; an altered one is read at its key before the change
+        const bool fresh = mode == Mode::Including;
+        if (!openPhotoRow(fresh ? QVariant() : QVariant(m_oldKey.natur), fresh ? QVariant() : QVariant(m_oldKey.chapa),
+                          retry))
+            return false;
+    }
+    if (fotos.isEditing())
+        return true;
+    if (fotos.isEmpty())
+        fotos.append();
+    else
+        fotos.edit();
+    return true;
+}
+
+bool AssetSave::openPhotoRow(const QVariant &natur, const QVariant &chapa, bool retry)
+{
+    auto &fotos = m_dm.cdsFotos;
+    fotos.close();
+    fotos.setParam(u"natur"_s, natur);
+    fotos.setParam(u"chapa"_s, chapa);
+    if (!m_dm.photosAvailable(retry))
+        return false;
+    fotos.open();
+    return true;
+}
+
+std::unique_ptr<db::MultiTransaction> AssetSave::begin(bool photos)
+{
+    QList<db::Connection *> parts{&m_dm.Conexao};
+    if (photos)
+        parts.append(&m_dm.ConFotos);
     if (m_log && m_log->isPrepared())
         parts.append(&m_log->BDLog);
     return std::make_unique<db::MultiTransaction>(parts, kPlateLockSeconds);
@@ -334,7 +415,7 @@ void AssetSave::commit(db::MultiTransaction &tx)
     tx.commit();
 }
 
-bool AssetSave::write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey)
+bool AssetSave::write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey, bool photos)
 {
     auto &fotos = m_dm.cdsFotos;
     if (fotos.state() == db::ClientDataSet::State::Insert) {
@@ -344,6 +425,8 @@ bool AssetSave::write(db::MultiTransaction &tx, const std::optional<AssetKey> &t
     }
     m_dm.nErros = 0;
     for (db::ClientDataSet *ds : {&m_dm.cdsCadPat, &m_dm.cdsHisPatChapa, &m_dm.cdsFotos}) {
+        if (ds == &m_dm.cdsFotos && !photos)
+            continue; // nothing of the photos changes (the save was refused otherwise)
         if (ds == &m_dm.cdsFotos && takenKey)
             removeStrayPhotos(m_dm.ConFotos, *takenKey); // the asset's row now holds the key
         if (!ds->isActive())
@@ -366,11 +449,7 @@ void AssetSave::show(const AssetKey &key)
     pat.setParam(u"Natur"_s, key.natur);
     pat.setParam(u"Chapa"_s, key.chapa);
     pat.open();
-    auto &fotos = m_dm.cdsFotos;
-    fotos.close();
-    fotos.setParam(u"natur"_s, key.natur);
-    fotos.setParam(u"chapa"_s, key.chapa);
-    fotos.open();
+    openPhotoRow(key.natur, key.chapa, false);
 }
 
 bool AssetSave::removeShown()
@@ -386,14 +465,14 @@ bool AssetSave::removeShown()
                          dialogs::Icon::Error);
         return false;
     }
+    // the photo row and the log entries go only together with their asset:
+    // without the photo database nothing is deleted
     auto &fotos = m_dm.cdsFotos;
-    if (!fotos.isActive()) {
-        fotos.setParam(u"natur"_s, key.natur);
-        fotos.setParam(u"chapa"_s, key.chapa);
-        fotos.open();
+    if (!m_dm.photosAvailable(true) || (!fotos.isActive() && !openPhotoRow(key.natur, key.chapa, true))) {
+        dialogs::message(photosUnavailableText(PhotoNeed::Deletion), u"Atenção"_s, dialogs::Icon::Warning);
+        return false;
     }
-    // the photo row and the log entries go only together with their asset
-    std::unique_ptr<db::MultiTransaction> tx = begin();
+    std::unique_ptr<db::MultiTransaction> tx = begin(true);
     if (fotos.isEditing())
         fotos.cancel();
     if (!fotos.isEmpty())

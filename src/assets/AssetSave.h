@@ -61,6 +61,11 @@ std::optional<QString> claimPlate(db::Connection &main, PlateKeyMode mode, const
 /// The audit court's account code is required in SP, RO and PA from fiscal year 2008.
 bool tceAccountRequired(const QString &state, int fiscalYear);
 
+/// What needs the photo database while it is not available.
+enum class PhotoNeed { Save, Deletion, Loading };
+/// The clerk's message refusing @p need while the photo database is not available.
+QString photosUnavailableText(PhotoNeed need);
+
 /// The record lifecycle of the asset form over the data module: the save
 /// with its checks in their fixed order, the plate-change history and the
 /// write over the main, photo and log connections; and the deletion.
@@ -99,14 +104,32 @@ public:
     void captureOldValues();
     const AssetKey &oldKey() const { return m_oldKey; }
 
-    /// The save of the edited asset (the window's "&OK").
+    /// The save of the edited asset (the window's "&OK"). When it has photo
+    /// work (see touchesPhotos) and the photo database is not available, it
+    /// is refused with photosUnavailableText(PhotoNeed::Save) and writes
+    /// nothing (the record stays in edit); without photo work it writes the
+    /// asset and its log entries and leaves the photo database alone.
     Result save(Mode mode);
 
+    /// Whether saving the edited asset must write its photo row: a photo put
+    /// in, changed or taken out, or a change of group or plate that the photo
+    /// row must follow (when the photo row could not be read, it is taken to
+    /// be there).
+    bool touchesPhotos(Mode mode) const;
+
+    /// Puts the photo row of the asset being edited in @p mode in edit (a new
+    /// one when it has none), reading it first when it is closed and the
+    /// photo database is available now (asking its set-up again only with
+    /// @p retry). False when it is not available.
+    bool editPhotos(Mode mode, bool retry);
+
     /// Deletes the shown asset and its photo row, unless it has movements
-    /// (then it says so and deletes nothing). True when deleted.
+    /// or the photo database is not available (then it says so and deletes
+    /// nothing). True when deleted.
     bool removeShown();
 
-    /// Opens cdsCadPat and cdsFotos on @p key.
+    /// Opens cdsCadPat and cdsFotos on @p key; cdsFotos stays closed when the
+    /// photo database is not available.
     void show(const AssetKey &key);
 
     /// The group and plate of the last asset saved or located.
@@ -114,12 +137,16 @@ public:
 
 private:
     Result refuse(const QString &text, int icon, const QString &focus);
-    /// The one transaction of a save or deletion over the main, photo and
-    /// (when prepared) log databases.
-    std::unique_ptr<db::MultiTransaction> begin();
+    /// The one transaction of a save or deletion over the main, (with
+    /// @p photos) photo and (when prepared) log databases.
+    std::unique_ptr<db::MultiTransaction> begin(bool photos);
     /// Commits @p tx in its two phases, calling stepHook at each step.
     void commit(db::MultiTransaction &tx);
-    bool write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey);
+    bool write(db::MultiTransaction &tx, const std::optional<AssetKey> &takenKey, bool photos);
+    /// Opens cdsFotos on @p natur and @p chapa when the photo database is
+    /// available (asking its set-up again only with @p retry); false, leaving
+    /// it closed, when it is not.
+    bool openPhotoRow(const QVariant &natur, const QVariant &chapa, bool retry);
 
     Tdm &m_dm;
     TdmLog *m_log;

@@ -280,15 +280,11 @@ void TFrmCadBens::BitBtn2Click()
     ui.EditGrupo->setEnabled(true);
     ui.EditChapa->setFocus(Qt::OtherFocusReason);
     m_save.captureOldValues();
-    auto &pat = dm->cdsCadPat;
-    pat.edit();
-    // the photo row is open with every asset shown; an asset without one
-    // gets one as its photos are put in
-    auto &fotos = dm->cdsFotos;
-    if (fotos.isEmpty())
-        fotos.append();
-    else
-        fotos.edit();
+    dm->cdsCadPat.edit();
+    // the photo row is open with every asset shown (unless the photo
+    // database is not available: it is asked for again here); an asset
+    // without one gets one as its photos are put in
+    m_save.editPhotos(AssetSave::Mode::Altering, true);
 }
 
 void TFrmCadBens::btnOKClick()
@@ -472,8 +468,15 @@ void TFrmCadBens::PGChange(int index)
 void TFrmCadBens::DBImageDblClick(int index)
 {
     auto &fotos = dm->cdsFotos;
-    if (!fotos.isEditing())
+    if (!dm->cdsCadPat.isEditing() || mode() == forms::Mode::Browsing)
         return;
+    // the photo database may have come back since the asset was shown
+    const auto saveMode = mode() == forms::Mode::Including ? AssetSave::Mode::Including : AssetSave::Mode::Altering;
+    if (!fotos.isEditing() && !m_save.editPhotos(saveMode, true)) {
+        dialogs::message(photosUnavailableText(PhotoNeed::Loading), u"Atenção"_s, dialogs::Icon::Warning,
+                         QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
     const QString path = dialogs::DialogService::instance()
                              .openFileName(this, u"Abrir Fotos"_s, Session::programFolder(),
                                            u"Fotos JPG (*.jpg *.jpge);;Todos os Arquivos (*)"_s)

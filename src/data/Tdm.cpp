@@ -337,3 +337,37 @@ void Tdm::createPhotoDatabase(const QString &database)
     }
     QApplication::restoreOverrideCursor();
 }
+
+bool Tdm::photosAvailable(bool retry)
+{
+    const QString probe = u"SELECT 1 FROM RDB$DATABASE"_s;
+    if (ConFotos.inTransaction())
+        return true; // a writer holds it this moment: it answered when that began
+    if (ConFotos.isOpen()) {
+        try {
+            ConFotos.scalar(probe);
+            m_photosRefused = false;
+            return true;
+        } catch (const db::DbError &) {
+            ConFotos.close(); // lost: attach again below
+        }
+    } else if (m_photosRefused && !retry) {
+        return false;
+    }
+    try {
+        ConFotos.open();
+        ConFotos.scalar(probe);
+        m_photosRefused = false;
+        return true;
+    } catch (const std::exception &) {
+        // the set-up has told the clerk why, when it was the set-up that failed
+        ConFotos.close();
+        m_photosRefused = true;
+        return false;
+    }
+}
+
+QString Tdm::photoDatabaseName()
+{
+    return u"KEDO"_s + KedoConfig::read().ano + u"F.FDB"_s;
+}

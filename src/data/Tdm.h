@@ -89,8 +89,19 @@ public:
     /// AppError says what is wrong and where.
     void createPhotoDatabase(const QString &database);
 
+    /// Whether the photo database can be read and written now. ConFotos is
+    /// connected when it is not (its set-up tells the clerk what is wrong),
+    /// except that after a failed attempt it is tried again only when
+    /// @p retry is true (a save with photos to write tries, showing an asset
+    /// does not ask again at every step). A connection that no longer answers
+    /// (lost) is dropped and attached again once. Never throws.
+    bool photosAvailable(bool retry);
+    /// The photo database's file name, as the clerk knows it ("KEDO2026F.FDB").
+    static QString photoDatabaseName();
+
 private:
     void setUpDataSets();
+    bool m_photosRefused = false;
 };
 
 /// The one data module of the program (nullptr before it is created).

@@ -111,6 +111,8 @@ void setUpPrevious(db::Connection &c)
 void setUpPhotos(db::Connection &c, const std::function<void(const QString &)> &create)
 {
     KedoConfig config;
+    // a failed set-up leaves no database to connect to, not the one of an earlier connect
+    c.params().database.clear();
     try {
         config = KedoConfig::read();
         fillAccount(c, config);

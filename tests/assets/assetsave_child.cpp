@@ -49,7 +49,9 @@ void waitForInput()
     std::getline(std::cin, line);
 }
 
-void fill(AssetSave &save, Tdm &dm, const QString &group, const QString &description)
+/// A new asset with a photo, as a clerk types it; false when the photo
+/// cannot be put in (the photo database is not available).
+bool fill(AssetSave &save, Tdm &dm, const QString &group, const QString &description)
 {
     save.include(false);
     dm.cdsCadPat.setValue(u"NATUR"_s, group);
@@ -57,7 +59,10 @@ void fill(AssetSave &save, Tdm &dm, const QString &group, const QString &descrip
     dm.cdsCadPat.setValue(u"DATAE"_s, u"10/03/2026"_s);
     dm.cdsCadPat.setValue(u"NOTA"_s, u"123"_s);
     dm.cdsCadPat.setValue(u"BALCO_TCE"_s, u"142110300"_s);
+    if (!save.editPhotos(AssetSave::Mode::Including, true))
+        return false;
     dm.cdsFotos.setValue(u"FOTO1"_s, QByteArray("BMchild"));
+    return true;
 }
 
 AssetSave::Step stopAt = AssetSave::Step::BeforePrepare;
@@ -112,7 +117,8 @@ int main(int argc, char **argv)
                 : step == u"between-commits"  ? AssetSave::Step::BetweenCommits
                                               : AssetSave::Step::BeforePrepare;
             AssetSave::stepHook = stopHere;
-            fill(save, data, args.at(3), args.at(4));
+            if (!fill(save, data, args.at(3), args.at(4)))
+                return 7;
             save.save(AssetSave::Mode::Including);
             return 6; // the hook never returns
         }
@@ -121,8 +127,13 @@ int main(int argc, char **argv)
         const int count = args.at(3).toInt();
         for (int i = 0; i < count; ++i) {
             answers.clear();
-            fill(save, data, args.at(2), args.at(4));
             try {
+                if (!fill(save, data, args.at(2), args.at(4))) {
+                    // the window says so when the photo is double-clicked in
+                    say(u"refused "_s + assets::photosUnavailableText(assets::PhotoNeed::Loading) + u" | "_s
+                        + answers.texts().join(u" | "_s));
+                    continue;
+                }
                 const auto result = save.save(AssetSave::Mode::Including);
                 if (result.outcome == AssetSave::Outcome::Saved)
                     say(u"saved "_s + args.at(2) + u' ' + data.cdsCadPat.text(u"CHAPA"_s));

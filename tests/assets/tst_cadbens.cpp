@@ -6,9 +6,11 @@
 // its history, cancelling, deleting, locating, stepping through the register,
 // the card, the real-estate tab, photos and opening from the asset search.
 #include "../registers/RegisterFixture.h"
+#include "AssetSave.h"
 #include "CadBens.h"
 #include "ImpBens.h"
 #include "PesqBem.h"
+#include "PhotoOutage.h"
 #include "dialogs/DialogService.h"
 #include "widgets/BoundImage.h"
 #include "widgets/BoundLineEdit.h"
@@ -484,6 +486,71 @@ private slots:
         const QImage image = QImage::fromData(stored, "BMP");
         QCOMPARE(image.size(), QSize(1600, 600));
         QCOMPARE(front->image().size(), QSize(1600, 600)); // shown again after the save
+    }
+
+    void photosWaitForTheirDatabase()
+    {
+        PhotoOutage outage{*f.env};
+        const auto back = qScopeGuard([&outage] { outage.restore(); });
+        asset(u"001"_s, u"000010"_s);
+        f.data->ConFotos.execute(u"INSERT INTO PATR_FOTOS (NATUR, CHAPA, FOTO1) VALUES ('001', '000010', 'BMold')"_s);
+        auto w = open();
+        QVERIFY(w);
+        const QString setUpFailed = u"Erro ao criar Base de Dados KEDO2026F.FDB!!!"_s;
+
+        // not opening from the start: no photo can be put in, and the clerk is
+        // told so; the asset itself is saved
+        f.data->cdsFotos.close();
+        f.data->ConFotos.close();
+        outage.makeUnopenable();
+        click(w.get(), u"BtnIncluir"_s);
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.texts().first().startsWith(setUpFailed), qPrintable(m_dialogs.texts().first()));
+        m_dialogs.clear();
+        child<QTabWidget>(w.get(), u"PG"_s)->setCurrentIndex(1);
+        QTest::mouseDClick(child<widgets::BoundImage>(w.get(), u"DBImage1"_s), Qt::LeftButton);
+        QCOMPARE(m_dialogs.texts().last(), assets::photosUnavailableText(assets::PhotoNeed::Loading));
+        child<QTabWidget>(w.get(), u"PG"_s)->setCurrentIndex(0);
+        pat().setValue(u"NATUR"_s, u"001"_s);
+        pat().setValue(u"DISCR"_s, u"ARMÁRIO"_s);
+        pat().setValue(u"DATAE"_s, QDate(2026, 1, 5));
+        pat().setValue(u"NOTA"_s, u"1"_s);
+        pat().setValue(u"BALCO_TCE"_s, u"142110300"_s);
+        m_dialogs.clear();
+        click(w.get(), u"btnOK"_s);
+        QCOMPARE(m_dialogs.texts(), QStringList{u"Inclusão concluida!"_s});
+        QCOMPARE(assets(u"001"_s, u"000011"_s), 1);
+
+        // back again: Alterar reads the photo row; a photo is put in, and the
+        // connection is lost for good before OK: nothing is written and the
+        // window keeps what was typed, until the database is there again
+        outage.restore();
+        locate(w.get(), u"001/000010"_s);
+        click(w.get(), u"BitBtn2"_s);
+        QCOMPARE(f.data->cdsFotos.value(u"FOTO1"_s).toByteArray(), QByteArray("BMold"));
+        pat().setValue(u"DISCR"_s, u"MESA NOVA"_s);
+        m_dialogs.onFile(jpeg(u"side.jpg"_s, 320, 200));
+        child<QTabWidget>(w.get(), u"PG"_s)->setCurrentIndex(1);
+        QTest::mouseDClick(child<widgets::BoundImage>(w.get(), u"DBImage2"_s), Qt::LeftButton);
+        QVERIFY(f.data->cdsFotos.value(u"FOTO2"_s).toByteArray().startsWith("BM"));
+        outage.loseConnections();
+        outage.makeUnopenable();
+        m_dialogs.clear();
+        click(w.get(), u"btnOK"_s);
+        QCOMPARE(m_dialogs.texts().last(), assets::photosUnavailableText(assets::PhotoNeed::Save));
+        QCOMPARE(w->modeText(), u"Alterando"_s);
+        QVERIFY(enabled(w.get(), u"btnOK"_s));
+        QCOMPARE(pat().text(u"DISCR"_s), u"MESA NOVA"_s);
+        QCOMPARE(f.db().scalar(u"SELECT DISCR FROM CADPAT WHERE CHAPA = '000010'"_s).toString(), u"BASE"_s);
+        outage.restore();
+        QCOMPARE(outage.photo(u"001"_s, u"000010"_s, 2), QByteArray("null"));
+
+        m_dialogs.clear();
+        click(w.get(), u"btnOK"_s);
+        QCOMPARE(m_dialogs.texts(), QStringList{u"Alteração concluida!"_s});
+        QCOMPARE(f.db().scalar(u"SELECT DISCR FROM CADPAT WHERE CHAPA = '000010'"_s).toString(), u"MESA NOVA"_s);
+        QVERIFY(outage.photo(u"001"_s, u"000010"_s, 2).startsWith("BM"));
+        QCOMPARE(outage.photo(u"001"_s, u"000010"_s, 1), QByteArray("BMold"));
     }
 
     void rejectedSaveLeavesNothing()

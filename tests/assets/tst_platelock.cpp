@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Patrimônio developers
-// Two workstations saving new assets at the same moment into one year
-// database, embedded in shared mode and through a server on 127.0.0.1: every
-// save succeeds or is refused with a clear message, no plate is given twice,
-// none is lost.
+// Two workstations saving new assets with a photo at the same moment into one
+// year database, embedded in shared mode and through a server on 127.0.0.1,
+// also on a new year's first day, when both make the photo database at once:
+// every save succeeds whole, its photo with it, or is refused with a clear
+// message; no plate is given twice, none is lost.
 #include "FirebirdServer.h"
 #include "StationYear.h"
 #include "TestEnv.h"
@@ -40,20 +41,24 @@ private slots:
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("keyMode");
         QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<bool>("photosMade"); // false: the stations make the photo database at once
         // plate key mode "C": a plate is unique in the whole register, so the
         // two stations, saving into different groups, contend for one series
-        QTest::newRow("embedded, plate unique in the register") << false << u"C"_s << QStringList{u"001"_s, u"002"_s};
-        QTest::newRow("embedded, plate unique in its group") << false << u"GC"_s << QStringList{u"001"_s, u"001"_s};
-        QTest::newRow("server, plate unique in the register") << true << u"C"_s << QStringList{u"001"_s, u"002"_s};
-        QTest::newRow("server, plate unique in its group") << true << u"GC"_s << QStringList{u"001"_s, u"001"_s};
+        const QStringList two{u"001"_s, u"002"_s}, one{u"001"_s, u"001"_s};
+        QTest::newRow("embedded, plate unique in the register") << false << u"C"_s << two << true;
+        QTest::newRow("embedded, plate unique in its group") << false << u"GC"_s << one << true;
+        QTest::newRow("server, plate unique in the register") << true << u"C"_s << two << true;
+        QTest::newRow("server, plate unique in its group") << true << u"GC"_s << one << true;
+        QTest::newRow("embedded, photo database made at once") << false << u"GC"_s << one << false;
     }
     void twoStationsSaveAtOnce()
     {
         QFETCH(bool, server);
         QFETCH(QString, keyMode);
         QFETCH(QStringList, groups);
+        QFETCH(bool, photosMade);
         TestEnv env(2026);
-        const db::ConnectParams photoParams = makeStationYear(env);
+        const db::ConnectParams photoParams = makeStationYear(env, photosMade);
         if (server)
             env.writeKedo({{u"Servidor"_s, m_server.servidor()}, {u"SO_Servidor"_s, u"LINUX"_s}});
         env.writeFile(u"corfoco.ini"_s, "[indice]\r\nind=" + keyMode.toLatin1() + "\r\n");
@@ -78,6 +83,7 @@ private slots:
             QVERIFY(p->waitForBytesWritten());
 
         QSet<QString> given;
+        QStringList refusals;
         int saved = 0;
         for (auto &p : stations) {
             QVERIFY(p->waitForFinished(300000));
@@ -88,11 +94,15 @@ private slots:
             QCOMPARE(lines.last(), u"done"_s);
             for (int i = 0; i < kSavesPerStation; ++i) {
                 const QString &line = lines.at(i);
-                // a save may only be refused for the lock's wait; a raw engine message or a failure never
-                QVERIFY2(line.startsWith(u"saved "_s) || line.startsWith(u"refused Outra estação está gravando bens"_s),
+                // a save may only be refused for the lock's wait or a photo database that is not
+                // there; a raw engine message or a failure never
+                QVERIFY2(line.startsWith(u"saved "_s) || line.startsWith(u"refused Outra estação está gravando bens"_s)
+                             || line.startsWith(u"refused A base de dados das fotos"_s),
                          qPrintable(line));
-                if (!line.startsWith(u"saved "_s))
+                if (!line.startsWith(u"saved "_s)) {
+                    refusals.append(line);
                     continue;
+                }
                 ++saved;
                 const QString key = line.mid(6);
                 const QString plate = key.section(u' ', 1);
@@ -102,7 +112,7 @@ private slots:
                 given.insert(unique);
             }
         }
-        QVERIFY(saved > 0);
+        QVERIFY2(saved > 0, qPrintable(refusals.join(u'\n')));
 
         // none lost: every save reported is there, whole, and nothing else
         auto c = env.connect(2026);
@@ -113,7 +123,9 @@ private slots:
                  0);
         db::Connection photos(u"fotos"_s);
         photos.params() = photoParams;
+        // every asset saved has its photo: none saved without it
         QCOMPARE(photos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS"_s).toInt(), saved);
+        QCOMPARE(photos.scalar(u"SELECT COUNT(*) FROM PATR_FOTOS WHERE FOTO1 IS NOT NULL"_s).toInt(), saved);
         // the plates are a series without gaps (the first asset of an empty register is 000001)
         const int highest = c->scalar(u"SELECT MAX(CAST(CHAPA AS INTEGER)) FROM CADPAT"_s).toInt();
         QCOMPARE(highest, saved);
