@@ -10,6 +10,7 @@
 #include "Gestures.h"
 #include "Labels.h"
 #include "UserLayout.h"
+#include "report/ReportDesigner.h"
 #include "report/Template.h"
 #include "dialogs/DialogService.h"
 
@@ -87,6 +88,22 @@ private slots:
         QCOMPARE(readIn(page, layout.labelRect(1), ZXing::BarcodeFormat::QRCode), QString());
         QCOMPARE(readIn(page, layout.labelRect(2), ZXing::BarcodeFormat::QRCode), u"001000001"_s);
         QCOMPARE(readIn(page, layout.labelRect(3), ZXing::BarcodeFormat::Code128), u"001000002"_s);
+
+        // the label's design: Alterar Layout opens the designer on it, Restaurar drops the user's file
+        bool designed = false;
+        script.onExec([&](QDialog *d) {
+            designed = qobject_cast<report::ReportDesigner *>(d) != nullptr;
+            return 0;
+        });
+        click(&w, u"BtnLayout"_s);
+        QVERIFY(designed);
+        const QString own = UserLayout::filePath(LayoutMembers::etiquetas());
+        QVERIFY(report::Template::save(builtInLabelDesign(), own));
+        script.clear();
+        script.answer(QMessageBox::Yes);
+        click(&w, u"BtnRestaurar"_s);
+        QVERIFY(!QFile::exists(own));
+        QCOMPARE(script.messages().last().text, u"Layout Padrão das Etiquetas Restaurado!"_s);
     }
 
     void sheetSettings()
