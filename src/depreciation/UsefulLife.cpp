@@ -14,6 +14,13 @@ namespace depreciation {
 
 namespace {
 
+/// The asset accounts' code length (CONPLA.BALCO, PATR_VIDAUTIL.BALCO).
+constexpr int kAccountLength = 6;
+
+}
+
+namespace {
+
 QVariant optionalMonths(const std::optional<int> &m)
 {
     return m ? QVariant(*m) : QVariant();
@@ -111,7 +118,9 @@ QList<AssetLife> assetExceptions(db::Connection &main)
 
 void saveAccount(db::Connection &main, TdmLog &log, const AccountLife &row, const QString &user)
 {
-    if (!main.scalar(u"SELECT 1 FROM CONPLA WHERE BALCO = :B"_s, {{u"B"_s, row.balco}}).isValid())
+    // a code longer than the chart's is not in it (and is never handed to the engine to say so)
+    if (row.balco.size() > kAccountLength
+        || !main.scalar(u"SELECT 1 FROM CONPLA WHERE BALCO = :B"_s, {{u"B"_s, row.balco}}).isValid())
         throw Refused(u"Conta não cadastrada no plano de contas: %1"_s.arg(row.balco), u"EditBalco"_s);
     if (!row.exempt && (!row.months || *row.months <= 0))
         throw Refused(u"A vida útil deve ser um número inteiro de meses maior que zero."_s, u"EditMeses"_s);
@@ -135,6 +144,8 @@ void saveAccount(db::Connection &main, TdmLog &log, const AccountLife &row, cons
 
 bool removeAccount(db::Connection &main, TdmLog &log, const QString &balco, const QString &user)
 {
+    if (balco.size() > kAccountLength)
+        return false;
     return write(main, log, u"DELETE FROM PATR_VIDAUTIL WHERE BALCO = :BALCO"_s, {{u"BALCO"_s, balco}},
                  u"DELETE FROM PATR_VIDAUTIL WHERE BALCO = "_s + db::SqlText::quote(balco), user)
         > 0;

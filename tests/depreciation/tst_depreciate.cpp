@@ -41,6 +41,14 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"A vida útil deve ser um número inteiro de meses maior que zero."_s),
                  qPrintable(r.err));
+        // a code longer than the chart's: the program's refusal, never the engine's text
+        for (const QStringList &tooLong : {QStringList{u"--set"_s, u"3311050=12"_s},
+                                           QStringList{u"--exempt"_s, u"3311050"_s},
+                                           QStringList{u"--remove"_s, u"3311050"_s}}) {
+            r = admin(QStringList{u"useful-life"_s} + tooLong);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(u"3311050"_s) && !r.err.contains(u"truncation"_s), qPrintable(r.err));
+        }
         r = admin({u"useful-life"_s, u"--set"_s, u"331105=120,2.5%"_s, u"--user"_s, u"auditora"_s});
         QCOMPARE(r.code, 0);
         r = admin({u"useful-life"_s, u"--list"_s});

@@ -212,6 +212,18 @@ private slots:
         QVERIFY(printed.read(5) == "%PDF-");
         r = admin(common(u"report"_s) + QStringList{u"--document"_s, u"outro"_s, u"--pdf"_s, pdf});
         QVERIFY(r.code != 0);
+        // a campaign that does not exist: refused in words, and the PDF printed before is left as it was
+        const QByteArray before = [&] {
+            QFile again(pdf);
+            return again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray();
+        }();
+        r = admin(QStringList{u"report"_s, u"--config"_s, f.env->folder(), u"--campaign"_s, u"9"_s, u"--document"_s,
+                              u"campanha"_s, u"--pdf"_s, pdf});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"9"_s) && !r.err.startsWith(u"Erro"_s), qPrintable(r.err));
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
 
         // a collector file for 020000/001 with one bad line: refused whole, then accepted
         const QString csv = dir.filePath(u"coletor.csv"_s);

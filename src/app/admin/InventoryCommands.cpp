@@ -128,10 +128,12 @@ int inventoryCommand(const QStringList &args)
         if (!d || pdf.isEmpty())
             return usage(u"inventory report precisa de --document campanha|faltantes|fora-do-local e --pdf."_s);
         return printDocument(config, pdf, [&](Tdm &data, const PdfWriter &write) {
-            const inventory::Reconciliation rec = inventory::reconcile(data.Conexao, numero, only);
-            inventory::InventoryDocument doc(data.Conexao, rec, *d, only);
-            std::unique_ptr<report::Report> r = doc.report(inventory::InventoryDocument::layoutToPrint());
-            return write(*r);
+            return refusing<inventory::Refused>([&] { // an unknown campaign among them
+                const inventory::Reconciliation rec = inventory::reconcile(data.Conexao, numero, only);
+                inventory::InventoryDocument doc(data.Conexao, rec, *d, only);
+                std::unique_ptr<report::Report> r = doc.report(inventory::InventoryDocument::layoutToPrint());
+                return write(*r);
+            });
         });
     }
     if (user.isEmpty())
