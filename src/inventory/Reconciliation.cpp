@@ -13,6 +13,9 @@
 
 #include <QHash>
 #include <QMap>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using db::SqlText::quote;
@@ -109,26 +112,67 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
         t.place = p;
         return t;
     };
+    // accounts in the engine's order of their codes (none first)
+    std::map<std::pair<bool, QString>, AccountTotals> accounts;
+    // the missing assets of each place, put in key order below
+    std::map<std::pair<QString, QString>, QList<AssetLine>> missing;
+    // the lists of one place, or of all (no place, or an empty one)
+    std::optional<Place> listed;
+    if (only && !only->codlo.trimmed().isEmpty())
+        listed = Place{only->codlo.trimmed(), only->desdo.trimmed()};
+
+    // one pass over the expected assets with their counts: what was found
+    // (0 nowhere, 1 in its place, 2 elsewhere), tallied per place and per
+    // account here; the description is read for the missing ones only
     {
-        db::Query q(
-            main,
-            u"SELECT E.CODLO, E.DESDO, COUNT(*) AS N, "
-            "SUM(CASE WHEN C.ID IS NOT NULL AND C.CODLO = E.CODLO AND C.DESDO = E.DESDO THEN 1 ELSE 0 END) AS AQUI, "
-            "SUM(CASE WHEN C.ID IS NOT NULL AND (E.CODLO IS NULL OR E.DESDO IS NULL OR C.CODLO <> E.CODLO "
-            "OR C.DESDO <> E.DESDO) THEN 1 ELSE 0 END) AS FORA, "
-            "SUM(CASE WHEN C.ID IS NULL THEN 1 ELSE 0 END) AS FALTA, "
-            "SUM(%1) AS VESP, SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH "
-            "FROM PATR_INV_ESPERADO E %2WHERE E.INVENTARIO = :I GROUP BY E.CODLO, E.DESDO"_s.arg(kCents, kCountOf));
+        QString sql = u"SELECT E.CODLO, E.DESDO, E.BALCO, %1 AS CENTAVOS, CASE WHEN C.ID IS NULL THEN 0 "
+                      "WHEN C.CODLO = E.CODLO AND C.DESDO = E.DESDO THEN 1 ELSE 2 END AS ACHADO"_s.arg(kCents);
+        if (lists)
+            sql += u", E.NATUR, E.CHAPA, E.VATO3, CASE WHEN C.ID IS NULL THEN (SELECT COALESCE(P.DISCR, '') "
+                   "FROM CADPAT P WHERE P.NATUR = E.NATUR AND P.CHAPA = E.CHAPA) END AS DISCR"_s;
+        sql += u" FROM PATR_INV_ESPERADO E "_s + kCountOf + u"WHERE E.INVENTARIO = :I"_s;
+        db::Query q(main, sql);
         q.bind(u"I"_s, numero);
         q.execute();
+        enum Column { Codlo, Desdo, Balco, Cents, Found, Natur, Chapa, Vato3, Discr };
+        Tally *t = nullptr;
+        AccountTotals *account = nullptr;
+        QVariant accountOf;
         while (q.next()) {
-            Tally &t = at(placeOf(q, u"CODLO"_s, u"DESDO"_s));
-            t.expected = q.value(u"N"_s).toInt();
-            t.inPlace = q.value(u"AQUI"_s).toInt();
-            t.foundElsewhere = q.value(u"FORA"_s).toInt();
-            t.missing = q.value(u"FALTA"_s).toInt();
-            t.expectedValue = cents(q.value(u"VESP"_s));
-            t.foundValue = cents(q.value(u"VACH"_s));
+            const QVariantList &row = q.row();
+            const Place place{trimmed(row[Codlo]), trimmed(row[Desdo])};
+            if (!t || t->place != place) // the rows of a place tend to come together
+                t = &at(place);
+            if (!account || row[Balco] != accountOf) {
+                accountOf = row[Balco];
+                AccountTotals &a = accounts[{!accountOf.isNull(), trimmed(accountOf)}];
+                a.balco = trimmed(accountOf);
+                account = &a;
+            }
+            const Decimal value = cents(row[Cents]);
+            const int found = row[Found].toInt();
+            ++t->expected;
+            t->expectedValue += value;
+            ++account->expected;
+            account->expectedValue += value;
+            if (found != 0) {
+                t->foundValue += value;
+                ++account->found;
+                account->foundValue += value;
+                ++(found == 1 ? t->inPlace : t->foundElsewhere);
+                continue;
+            }
+            ++t->missing;
+            // an expected asset since deleted from the register is not listed
+            if (!lists || row[Discr].isNull() || (listed && place != *listed))
+                continue;
+            AssetLine a;
+            a.key = {trimmed(row[Natur]), trimmed(row[Chapa])};
+            a.discr = row[Discr].toString();
+            a.expected = place;
+            a.balco = account->balco;
+            a.value = valueOf(row[Vato3]);
+            missing[{place.codlo, place.desdo}].append(std::move(a));
         }
     }
     {
@@ -169,28 +213,27 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
         r.total.expectedValue += t.expectedValue;
         r.total.foundValue += t.foundValue;
     }
-    {
-        db::Query q(
-            main,
-            u"SELECT E.BALCO, MAX(T.TITCO) AS TITCO, COUNT(*) AS N, COUNT(C.ID) AS ACH, SUM(%1) AS VESP, "
-            "SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH FROM PATR_INV_ESPERADO E %2"
-            "LEFT JOIN CONPLA T ON T.BALCO = E.BALCO WHERE E.INVENTARIO = :I GROUP BY E.BALCO"_s.arg(kCents, kCountOf));
-        q.bind(u"I"_s, numero);
+    if (!accounts.empty()) {
+        // the chart of accounts is small: its titles read whole
+        QHash<QString, QString> titles;
+        db::Query q(main, u"SELECT BALCO, TITCO FROM CONPLA"_s);
         q.execute();
         while (q.next())
-            r.accounts.append({trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)), q.value(u"N"_s).toInt(),
-                               q.value(u"ACH"_s).toInt(), cents(q.value(u"VESP"_s)), cents(q.value(u"VACH"_s))});
+            titles.insert(trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)));
+        for (auto &[code, a] : accounts) {
+            if (code.first)
+                a.title = titles.value(a.balco);
+            r.accounts.append(std::move(a));
+        }
     }
     if (!lists)
         return r;
-    readLines(
-        main,
-        u"SELECT E.NATUR, E.CHAPA, P.DISCR, E.CODLO AS ECODLO, E.DESDO AS EDESDO, NULL AS FCODLO, NULL AS FDESDO, "
-        "E.BALCO, E.VATO3 AS VALOR, NULL AS LIDO_EM, NULL AS USUARIO, NULL AS OBS, NULL AS MOVIMENTO "
-        "FROM PATR_INV_ESPERADO E JOIN CADPAT P ON P.NATUR = E.NATUR AND P.CHAPA = E.CHAPA "_s
-            + kCountOf + u"WHERE E.INVENTARIO = :I AND C.ID IS NULL"_s + onlyPlace(u"E"_s)
-            + u" ORDER BY E.CODLO, E.DESDO, E.NATUR, E.CHAPA"_s,
-        numero, r.missing, only);
+    for (auto &[place, lines] : missing) {
+        std::sort(lines.begin(), lines.end(), [](const AssetLine &x, const AssetLine &y) {
+            return std::tie(x.key.natur, x.key.chapa) < std::tie(y.key.natur, y.key.chapa);
+        });
+        r.missing.append(std::move(lines));
+    }
     const QString counted =
         u"SELECT C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
         "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "

@@ -5,6 +5,7 @@
 #include "LogReset.h"
 #include "Campaign.h"
 #include "ModuleFixture.h"
+#include "db/Query.h"
 
 /// A demo year's registers with a small asset register of its own, the data
 /// module and the audit log, and campaign 1 over unit 010000 whole and
@@ -26,6 +27,40 @@ struct InventoryFixture : ModuleFixture
     int count(db::Connection &c, const QString &sql, const db::Params &p = {}) { return c.scalar(sql, p).toInt(); }
     int counts() { return count(main(), u"SELECT COUNT(*) FROM PATR_INV_CONTAGEM"_s); }
     int auditEntries() { return count(log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s); }
+
+    /// The audit entries (SQL) written after entry @p after that insert counts.
+    QStringList countEntries(double after = 0)
+    {
+        QStringList entries;
+        db::Query q(log->BDLog,
+                    u"SELECT LOG FROM LOG WHERE ACAO = 'SQL' AND ID > :ID AND "
+                    "LOG STARTING WITH 'INSERT INTO PATR_INV_CONTAGEM' ORDER BY ID"_s);
+        q.bind(u"ID"_s, after);
+        q.execute();
+        while (q.next())
+            entries << q.value(0).toString();
+        return entries;
+    }
+
+    /// Every count row of @p entries, "(campaign, place, ..., user)", whether
+    /// an entry holds one row (a scan) or many (an import).
+    static QStringList countRows(const QStringList &entries)
+    {
+        QStringList rows;
+        for (const QString &e : entries) {
+            const qsizetype values = e.indexOf(u" VALUES"_s);
+            for (QString row : e.mid(values + 7).split(u"\r\n"_s)) {
+                row = row.trimmed();
+                if (row.endsWith(u','))
+                    row.chop(1);
+                if (!row.isEmpty())
+                    rows << row;
+            }
+        }
+        return rows;
+    }
+
+    double lastLogId() { return log->BDLog.scalar(u"SELECT COALESCE(MAX(ID), 0) FROM LOG"_s).toDouble(); }
 
     void asset(const QString &natur, const QString &chapa, const QString &codlo, const QString &desdo,
                const QVariant &vato3, const QString &balco, const QVariant &baixa = {})

@@ -234,15 +234,114 @@ private slots:
         const int audit = f.auditEntries();
         QCOMPARE(c.importPlan(plan), 3);
         QCOMPARE(f.counts(), 4);
-        QCOMPARE(f.auditEntries(), audit + 3);
         QCOMPARE(sortedColumn(f.main(),
                               u"SELECT NATUR || CHAPA || ' ' || VEREDITO || ORIGEM || ' ' || "
                               "EXTRACT(MINUTE FROM LIDO_EM) FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C'"_s),
                  (QStringList{u"001000003 OC 16"_s, u"002000001 LC 15"_s, u"002000002 LC 23"_s}));
+        // the import's counts in one audit entry, each row as complete as a scan's
+        QCOMPARE(f.auditEntries(), audit + 1);
+        const QString row = u"(%1, '%2', '%3', '%4', '%5', '%6', '%7', '%8', NULL, NULL, '%9', '03/10/2026 %10', "_s;
+        QCOMPARE(InventoryFixture::countRows(f.countEntries()),
+                 (QStringList{row.arg(n).arg(u"010000"_s, u"001"_s, u"001"_s, u"000002"_s, u"L"_s, u"010000"_s,
+                                             u"001"_s, u"D"_s, u"08:00:00"_s)
+                                  + u"'patr01')"_s,
+                              row.arg(n).arg(u"020000"_s, u"001"_s, u"002"_s, u"000001"_s, u"L"_s, u"020000"_s,
+                                             u"001"_s, u"C"_s, u"09:15:00"_s)
+                                  + u"'patr02')"_s,
+                              row.arg(n).arg(u"020000"_s, u"001"_s, u"001"_s, u"000003"_s, u"O"_s, u"010000"_s,
+                                             u"002"_s, u"C"_s, u"09:16:00"_s)
+                                  + u"'patr02')"_s,
+                              row.arg(n).arg(u"020000"_s, u"001"_s, u"002"_s, u"000002"_s, u"L"_s, u"020000"_s,
+                                             u"001"_s, u"C"_s, u"09:23:00"_s)
+                                  + u"'patr02')"_s}));
         // the same plan again: its assets were counted meanwhile; nothing is doubled
-        QVERIFY_THROWS_EXCEPTION(Refused, c.importPlan(plan));
+        try {
+            c.importPlan(plan);
+            QFAIL("imported twice");
+        } catch (const Refused &e) {
+            QVERIFY2(e.text().startsWith(u"A chapa 002/000001 (linha 1) foi contada por outra estação"_s),
+                     qPrintable(e.text()));
+        }
         QCOMPARE(f.counts(), 4);
-        QCOMPARE(f.auditEntries(), audit + 3);
+        QCOMPARE(f.auditEntries(), audit + 1);
+
+        // a closed campaign refuses a plan made while it was open
+        const ImportPlan late = c.planImport("002000001;10/03/2026 09:15:00\n");
+        QVERIFY(late.good.isEmpty());
+        f.main().execute(u"DELETE FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C'"_s);
+        const ImportPlan open = c.planImport("002000001;10/03/2026 09:15:00\n");
+        QCOMPARE(open.good.size(), 1);
+        close(f.main(), *f.log, n, u"patr01"_s);
+        QVERIFY_THROWS_EXCEPTION(Refused, c.importPlan(open));
+        QCOMPARE(f.counts(), 1);
+    }
+
+    void collectorImportInBlocks()
+    {
+        // more lines than a checking block, a writing block and an audit entry hold
+        f.reset();
+        const int many = 400;
+        const auto plate = [](int i) { return u"%1"_s.arg(100 + i, 6, 10, QChar(u'0')); };
+        for (int i = 1; i <= many; ++i)
+            f.asset(u"001"_s, plate(i), i % 3 == 0 ? u"010000"_s : u"020000"_s, i % 3 == 0 ? u"002"_s : u"001"_s,
+                    1.0 + i, u"331101"_s, i % 50 == 0 ? QVariant(1) : QVariant());
+        const int n = openCampaign(f.main(), *f.log, InventoryFixture::campaign(), u"patr01"_s);
+        Counter first(f.main(), *f.log, n, {u"010000"_s, u"001"_s}, u"patr01"_s);
+        QVERIFY(first.scan(u"001"_s + plate(7)).counted());
+        Counter c(f.main(), *f.log, n, {u"020000"_s, u"001"_s}, u"patr02"_s);
+        QByteArray file;
+        for (int i = 1; i <= many; ++i)
+            file += (u"001"_s + plate(i)
+                     + u";10/03/2026 10:%1:%2\n"_s.arg(i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')))
+                        .toLatin1();
+        file += "001" + plate(10).toLatin1() + ";10/03/2026 11:00:00\n"; // repeated
+        file += "001999999;10/03/2026 11:00:00\n";                       // unknown
+        file += "004000001;10/03/2026 11:00:00\n";                       // outside the scope
+        const ImportPlan plan = c.planImport(file);
+        QCOMPARE(plan.good.size(), many - 1);
+        QStringList bad;
+        for (const BadLine &b : plan.bad)
+            bad << u"%1: %2"_s.arg(b.line).arg(b.reason.left(24));
+        QCOMPARE(bad,
+                 (QStringList{u"7: Já contado neste inventá"_s, u"401: Chapa repetida no arquiv"_s,
+                              u"402: Chapa não cadastrada"_s, u"403: Bem fora do escopo deste"_s}));
+        // every verdict is the one a scan gives
+        QList<int> verdicts(4);
+        for (const ImportPlan::Line &l : plan.good) {
+            const ScanResult s = c.check(l.key.typed());
+            QVERIFY2(s.verdict == l.verdict && s.expected == l.expected, qPrintable(l.key.text()));
+            ++verdicts[int(l.verdict)];
+        }
+        QCOMPARE(verdicts, (QList<int>{260, 131, 8, 0})); // in place, elsewhere, written off, unlabelled
+
+        const double before = f.lastLogId();
+        QCOMPARE(c.importPlan(plan), many - 1);
+        QStringList written;
+        QStringList expected;
+        for (const ImportPlan::Line &l : plan.good) {
+            const QString time = l.when.toString(u"HH:mm:ss"_s);
+            written << l.key.typed() + u' ' + time;
+            expected << u"(%1, '020000', '001', '%2', '%3', '%4', %5, NULL, NULL, 'C', '03/10/2026 %6', 'patr02')"_s
+                            .arg(n)
+                            .arg(l.key.natur, l.key.chapa,
+                                 l.verdict == Verdict::InPlace ? u"L"_s
+                                                               : (l.verdict == Verdict::Elsewhere ? u"O"_s : u"B"_s),
+                                 l.expected.codlo.isEmpty() ? u"NULL, NULL"_s
+                                                            : u"'%1', '%2'"_s.arg(l.expected.codlo, l.expected.desdo),
+                                 time);
+        }
+        written.sort();
+        QCOMPARE(sortedColumn(f.main(),
+                              u"SELECT NATUR || CHAPA || ' ' || SUBSTRING(CAST(LIDO_EM AS VARCHAR(24)) FROM 12 FOR 8) "
+                              "FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C' AND USUARIO = 'patr02' AND CODLO = '020000' "
+                              "AND DESDO = '001'"_s),
+                 written);
+        // the audit trail holds every count, in entries no longer than the engine's longest text
+        const QStringList entries = f.countEntries(before);
+        QVERIFY(entries.size() > 1);
+        for (const QString &e : entries)
+            QVERIFY(e.size() <= 32765);
+        QCOMPARE(InventoryFixture::countRows(entries), expected);
     }
 
     void reconciliationAndProcessing()
@@ -315,6 +414,91 @@ private slots:
         r = reconcile(f.main(), n);
         QCOMPARE(r.total.foundElsewhere, 2);
         QVERIFY(r.misplaced[0].movement > 0);
+    }
+
+    void reconciliationOfSparsePlaces()
+    {
+        const int n = f.reset();
+        // account 331101 expected in two places, found in a third; a place with only an unlabelled find;
+        // an expected asset deleted from the register since the opening
+        Counter here(f.main(), *f.log, n, {u"010000"_s, u"001"_s}, u"patr01"_s);
+        QVERIFY(here.scan(u"002000002"_s).counted());
+        Counter bare(f.main(), *f.log, n, {u"010000"_s, u"003"_s}, u"patr01"_s);
+        QVERIFY(bare.unlabelled(u"Armário sem plaqueta"_s).counted());
+        f.main().execute(u"DELETE FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000001'"_s);
+
+        const Reconciliation r = reconcile(f.main(), n);
+        const struct
+        {
+            QString codlo, desdo, name;
+            QList<int> counts; // expected, in place, elsewhere, missing, misplaced here, written off, unlabelled
+            QString expectedValue, foundValue;
+        } places[] = {
+            {u"010000"_s, u"001"_s, u"Gabinete do Prefeito / Gabinete"_s, {2, 0, 0, 2, 1, 0, 0}, u"300.30"_s, u"0"_s},
+            {u"010000"_s,
+             u"002"_s,
+             u"Gabinete do Prefeito / Assessoria Jurídica"_s,
+             {1, 0, 0, 1, 0, 0, 0},
+             u"300.30"_s,
+             u"0"_s},
+            {u"010000"_s,
+             u"003"_s,
+             u"Gabinete do Prefeito / Comunicação Social"_s,
+             {0, 0, 0, 0, 0, 0, 1},
+             u"0"_s,
+             u"0"_s},
+            {u"020000"_s,
+             u"001"_s,
+             u"Secretaria Municipal de Administração / Departamento de Recursos Humanos"_s,
+             {2, 0, 1, 1, 0, 0, 0},
+             u"50.55"_s,
+             u"0.50"_s},
+        };
+        QCOMPARE(r.places.size(), qsizetype(std::size(places)));
+        for (qsizetype i = 0; i < r.places.size(); ++i) {
+            const Tally &t = r.places[i];
+            const auto &want = places[i];
+            QCOMPARE(t.place, (Place{want.codlo, want.desdo}));
+            QCOMPARE(t.name, want.name);
+            QCOMPARE((QList<int>{t.expected, t.inPlace, t.foundElsewhere, t.missing, t.misplacedHere, t.writtenOffFound,
+                                 t.unlabelled}),
+                     want.counts);
+            QCOMPARE(t.expectedValue, dec(want.expectedValue));
+            QCOMPARE(t.foundValue, dec(want.foundValue));
+        }
+        QCOMPARE((QList<int>{r.total.expected, r.total.foundElsewhere, r.total.missing, r.total.unlabelled}),
+                 (QList<int>{5, 1, 4, 1}));
+        QCOMPARE(r.total.expectedValue, dec(u"651.15"_s));
+        QCOMPARE(r.total.foundValue, dec(u"0.50"_s));
+        QCOMPARE(r.accounts.size(), 2);
+        QCOMPARE((QStringList{r.accounts[0].balco, r.accounts[1].balco}), (QStringList{u"331101"_s, u"331102"_s}));
+        QCOMPARE((QList<int>{r.accounts[0].expected, r.accounts[0].found, r.accounts[1].expected, r.accounts[1].found}),
+                 (QList<int>{3, 1, 2, 0}));
+        QCOMPARE(r.accounts[0].expectedValue, dec(u"300.80"_s));
+        QCOMPARE(r.accounts[0].foundValue, dec(u"0.50"_s));
+        QCOMPARE(r.accounts[1].expectedValue, dec(u"350.35"_s));
+        QCOMPARE(r.accounts[1].foundValue, dec(u"0"_s));
+        // the deleted asset is missing in the tallies but not listed (nothing to describe it)
+        QCOMPARE(keysOf(r.missing), (QStringList{u"001/000002"_s, u"001/000003"_s, u"002/000001"_s}));
+        QCOMPARE(r.missing[0].discr, u"BEM 001/000002"_s);
+        QCOMPARE(r.missing[0].balco, u"331101"_s);
+        QCOMPARE(r.missing[0].value, dec(u"200.20"_s));
+        QCOMPARE(r.missing[1].expected, (Place{u"010000"_s, u"002"_s}));
+        QCOMPARE(keysOf(r.misplaced), (QStringList{u"002/000002"_s}));
+        QCOMPARE(r.unlabelled.size(), 1);
+        QCOMPARE(r.unlabelled[0].found, (Place{u"010000"_s, u"003"_s}));
+
+        // the tallies alone are the same; an empty place lists all places; one place lists its own
+        const Reconciliation summary = reconcile(f.main(), n, {}, false);
+        QCOMPARE(summary.places, r.places);
+        QCOMPARE(summary.total, r.total);
+        QCOMPARE(summary.accounts.size(), r.accounts.size());
+        QVERIFY(summary.missing.isEmpty() && summary.misplaced.isEmpty());
+        QCOMPARE(keysOf(reconcile(f.main(), n, Place{}).missing), keysOf(r.missing));
+        const Reconciliation one = reconcile(f.main(), n, Place{u"020000"_s, u"001"_s});
+        QCOMPARE(keysOf(one.missing), (QStringList{u"002/000001"_s}));
+        QCOMPARE(keysOf(one.misplaced), (QStringList{u"002/000002"_s}));
+        QCOMPARE(one.places, r.places);
     }
 
     void processingPassesOverWhatItCannotMove()
