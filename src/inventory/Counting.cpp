@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -336,34 +338,46 @@ const QString kAuditInsert =
     u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, NATUR, CHAPA, VEREDITO, ESP_CODLO, "
     "ESP_DESDO, DESCRICAO, OBS, ORIGEM, LIDO_EM, USUARIO) VALUES "_s;
 
-/// The row of values of count @p r, counted in @p place by @p user.
-QString auditRow(int campaign, const Place &place, const QString &user, const ScanResult &r, const QDateTime &when,
-                 char origin, const QString &remark)
+/// How the audit log writes the counts of an import, many to an entry: the
+/// campaign, place, origin and user once, then a row of values per count.
+QString importAuditHead(int campaign, const Place &place, const QString &user)
 {
-    const bool labelled = r.verdict != Verdict::Unlabelled;
-    const auto orNull = [](bool null, const QString &value) { return null ? u"NULL"_s : quote(value); };
-    return u'(' + QString::number(campaign) + u", "_s
-        + QStringList{quote(place.codlo),
-                      quote(place.desdo),
-                      orNull(!labelled, r.key.natur),
-                      orNull(!labelled, r.key.chapa),
-                      u"'%1'"_s.arg(verdictCode(r.verdict)),
-                      orNull(r.expected.codlo.isEmpty(), r.expected.codlo),
-                      orNull(r.expected.desdo.isEmpty(), r.expected.desdo),
-                      orNull(labelled, r.discr),
-                      orNull(remark.isEmpty(), remark),
-                      u"'%1'"_s.arg(QChar::fromLatin1(origin)),
-                      db::SqlText::timestampMonthFirst(when),
-                      quote(user)}
-              .join(u", "_s)
-        + u')';
+    return u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, ORIGEM, USUARIO, NATUR, CHAPA, VEREDITO, "
+           "ESP_CODLO, ESP_DESDO, LIDO_EM)\r\nSELECT "_s
+        + QString::number(campaign) + u", "_s + quote(place.codlo) + u", "_s + quote(place.desdo) + u", 'C', "_s
+        + quote(user) + u", V.* FROM (VALUES\r\n"_s;
+}
+
+const QString kImportAuditTail = u"\r\n) AS V (NATUR, CHAPA, VEREDITO, ESP_CODLO, ESP_DESDO, LIDO_EM)"_s;
+
+QString importAuditRow(const ImportPlan::Line &line)
+{
+    const auto orNull = [](const QString &value) { return value.isEmpty() ? u"NULL"_s : quote(value); };
+    return u'(' + quote(line.key.natur) + u", "_s + quote(line.key.chapa) + u", '"_s + verdictCode(line.verdict)
+        + u"', "_s + orNull(line.expected.codlo) + u", "_s + orNull(line.expected.desdo) + u", "_s
+        + db::SqlText::timestampMonthFirst(line.when) + u')';
 }
 
 } // namespace
 
 QString Counter::auditText(const ScanResult &r, const QDateTime &when, char origin, const QString &remark) const
 {
-    return kAuditInsert + auditRow(m_campaign.numero, m_place, m_user, r, when, origin, remark);
+    const bool labelled = r.verdict != Verdict::Unlabelled;
+    QString text = kAuditInsert + u'(' + QString::number(m_campaign.numero);
+    const auto add = [&text](bool null, const QString &value) { text += u", "_s + (null ? u"NULL"_s : quote(value)); };
+    add(false, m_place.codlo);
+    add(false, m_place.desdo);
+    add(!labelled, r.key.natur);
+    add(!labelled, r.key.chapa);
+    add(false, QString(verdictCode(r.verdict)));
+    add(r.expected.codlo.isEmpty(), r.expected.codlo);
+    add(r.expected.desdo.isEmpty(), r.expected.desdo);
+    add(labelled, r.discr);
+    add(remark.isEmpty(), remark);
+    add(false, QString(QChar::fromLatin1(origin)));
+    text += u", "_s + db::SqlText::timestampMonthFirst(when);
+    add(false, m_user);
+    return text + u')';
 }
 
 qint64 Counter::insert(const ScanResult &r, const QDateTime &when, char origin, const QString &remark,
@@ -518,10 +532,17 @@ ImportPlan Counter::planImport(const QByteArray &content)
         const CheckColumns columns(q);
         q.bind(u"I"_s, m_campaign.numero);
         const auto parameters = rowParameters(q, {u"N"_s, u"C"_s}, kCheckBlock);
+        // in key order: the register's pages are then read once each, not once per key
+        std::vector<size_t> order(checked.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::sort(order.begin(), order.end(), [&checked](size_t a, size_t b) {
+            return std::tie(checked[a].key.natur, checked[a].key.chapa)
+                < std::tie(checked[b].key.natur, checked[b].key.chapa);
+        });
         for (size_t from = 0; from < checked.size(); from += kCheckBlock) {
             for (size_t k = 0; k < size_t(kCheckBlock); ++k) {
                 // the last block repeats its last key in its unused places
-                const Key &key = checked[std::min(from + k, checked.size() - 1)].key;
+                const Key &key = checked[order[std::min(from + k, checked.size() - 1)]].key;
                 q.bind(parameters[k][0], key.natur);
                 q.bind(parameters[k][1], key.chapa);
             }
@@ -573,19 +594,26 @@ int Counter::importPlan(const ImportPlan &plan, BulkProgress *progress)
         throw Refused(u"O inventário nº %1 está encerrado: não aceita contagens."_s.arg(m_campaign.numero));
     if (progress)
         progress->begin(u"Importando leituras do coletor..."_s, int(plan.good.size()));
-    qsizetype block = 0; // the first line of the block being written
+    // written in key order: the count table's indexes then take them page by page
+    std::vector<qsizetype> order(size_t(plan.good.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&plan](qsizetype a, qsizetype b) {
+        return std::tie(plan.good[a].key.natur, plan.good[a].key.chapa)
+            < std::tie(plan.good[b].key.natur, plan.good[b].key.chapa);
+    });
+    qsizetype block = 0; // the first line (in that order) of the block being written
     try {
         db::MultiTransaction tx({&m_main, &m_log.BDLog});
         std::unique_ptr<db::Query> insert;
         std::vector<std::vector<int>> parameters;
         const QVariant none(QMetaType(QMetaType::QString));
-        // the audit trail: the counts as one statement of many rows per
-        // entry, each row as a scan logs it, entries of at most
-        // kAuditEntryLimit characters
+        // the audit trail: the counts as statements of many rows, one to an
+        // entry of at most kAuditEntryLimit characters
+        const QString head = importAuditHead(m_campaign.numero, m_place, m_user);
         QString audit;
         const auto flush = [&] {
             if (!audit.isEmpty())
-                m_log.message(m_user, audit, acSql);
+                m_log.message(m_user, audit + kImportAuditTail, acSql);
             audit.clear();
         };
         for (block = 0; block < plan.good.size(); block += kInsertBlock) {
@@ -601,7 +629,7 @@ int Counter::importPlan(const ImportPlan &plan, BulkProgress *progress)
                 parameters = rowParameters(*insert, {u"N"_s, u"C"_s, u"V"_s, u"EC"_s, u"ED"_s, u"T"_s}, rows);
             }
             for (int k = 0; k < rows; ++k) {
-                const ImportPlan::Line &line = plan.good[block + k];
+                const ImportPlan::Line &line = plan.good[order[size_t(block + k)]];
                 const std::vector<int> &p = parameters[size_t(k)];
                 insert->bind(p[0], line.key.natur);
                 insert->bind(p[1], line.key.chapa);
@@ -609,14 +637,10 @@ int Counter::importPlan(const ImportPlan &plan, BulkProgress *progress)
                 insert->bind(p[3], line.expected.codlo.isEmpty() ? none : QVariant(line.expected.codlo));
                 insert->bind(p[4], line.expected.desdo.isEmpty() ? none : QVariant(line.expected.desdo));
                 insert->bind(p[5], line.when);
-                ScanResult r;
-                r.key = line.key;
-                r.verdict = line.verdict;
-                r.expected = line.expected;
-                const QString row = auditRow(m_campaign.numero, m_place, m_user, r, line.when, 'C', {});
-                if (!audit.isEmpty() && audit.size() + 3 + row.size() > kAuditEntryLimit)
+                const QString row = importAuditRow(line);
+                if (!audit.isEmpty() && audit.size() + 3 + row.size() + kImportAuditTail.size() > kAuditEntryLimit)
                     flush();
-                audit += audit.isEmpty() ? kAuditInsert.chopped(1) + u"\r\n"_s : u",\r\n"_s;
+                audit += audit.isEmpty() ? head : u",\r\n"_s;
                 audit += row;
             }
             insert->execute();
@@ -632,20 +656,23 @@ int Counter::importPlan(const ImportPlan &plan, BulkProgress *progress)
         tx.commit();
     } catch (const db::DbError &) {
         // rolled back: name the first line of the refused block that another station counted meanwhile
-        const ImportPlan::Line *line = block < plan.good.size() ? &plan.good[block] : nullptr;
+        const ImportPlan::Line *line = block < plan.good.size() ? &plan.good[order[size_t(block)]] : nullptr;
         for (qsizetype i = block; i < std::min<qsizetype>(block + kInsertBlock, plan.good.size()); ++i) {
             try {
-                if (verdictOf(plan.good[i].key).verdict == Verdict::AlreadyCounted) {
-                    line = &plan.good[i];
+                if (verdictOf(plan.good[order[size_t(i)]].key).verdict == Verdict::AlreadyCounted) {
+                    line = &plan.good[order[size_t(i)]];
                     break;
                 }
             } catch (const db::DbError &) {
                 break;
             }
         }
+        if (!line)
+            throw Refused(u"As leituras não puderam ser gravadas; nenhuma leitura foi gravada. "
+                          "Importe o arquivo novamente."_s);
         throw Refused(u"A chapa %1 (linha %2) foi contada por outra estação ou o inventário foi encerrado enquanto "
                       "o arquivo era conferido; nenhuma leitura foi gravada. Importe o arquivo novamente."_s.arg(
-                          line ? line->key.text() : QString(), line ? QString::number(line->line) : QString()));
+                          line->key.text(), QString::number(line->line)));
     }
     return int(plan.good.size());
 }

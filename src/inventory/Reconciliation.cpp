@@ -54,39 +54,34 @@ Decimal valueOf(const QVariant &v)
     return v.isNull() ? Decimal() : Decimal::fromDouble(v.toDouble()).value_or(Decimal());
 }
 
-void readLines(db::Connection &main, const QString &sql, int numero, QList<AssetLine> &into,
-               const std::optional<Place> &only)
-{
-    db::Query q(main, sql);
-    q.bind(u"I"_s, numero);
-    if (q.parameterNames().contains(u"CODLO"_s)) {
-        q.bind(u"CODLO"_s, only ? only->codlo : QString());
-        q.bind(u"DESDO"_s, only ? only->desdo : QString());
-    }
-    q.execute();
-    while (q.next()) {
-        AssetLine a;
-        a.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
-        a.discr = q.value(u"DISCR"_s).toString();
-        a.expected = placeOf(q, u"ECODLO"_s, u"EDESDO"_s);
-        a.found = placeOf(q, u"FCODLO"_s, u"FDESDO"_s);
-        a.balco = trimmed(q.value(u"BALCO"_s));
-        a.value = valueOf(q.value(u"VALOR"_s));
-        a.when = q.value(u"LIDO_EM"_s).toDateTime();
-        a.user = trimmed(q.value(u"USUARIO"_s));
-        a.remark = q.value(u"OBS"_s).toString();
-        a.movement = q.value(u"MOVIMENTO"_s).toDouble();
-        into.append(a);
-    }
-}
+/// The found assets of the lists, of one place (found or, when misplaced,
+/// expected there: :CODLO, :DESDO) or of all (an empty :CODLO), with what
+/// kind of find each is (VEREDITO); put in order here, not by the engine,
+/// whose sort of such wide rows costs more than reading them.
+const QString kCountedLines =
+    u"SELECT C.ID, C.VEREDITO, C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
+    "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "
+    "C.LIDO_EM, C.USUARIO, C.OBS, C.MOVIMENTO FROM PATR_INV_CONTAGEM C "
+    "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
+    "LEFT JOIN PATR_INV_ESPERADO E ON E.INVENTARIO = C.INVENTARIO AND E.NATUR = C.NATUR AND E.CHAPA = C.CHAPA "
+    "WHERE C.INVENTARIO = :I AND C.VEREDITO IN ('O', 'B', 'S') AND (CAST(:CODLO AS VARCHAR(6)) = '' "
+    "OR (C.CODLO = :CODLO AND C.DESDO = :DESDO) "
+    "OR (C.VEREDITO = 'O' AND C.ESP_CODLO = :CODLO AND C.ESP_DESDO = :DESDO))"_s;
 
-/// The restriction of a list to one place (bound; an empty :CODLO takes all).
-QString onlyPlace(const QString &a, const QString &b = {})
+AssetLine lineOf(const db::Query &q)
 {
-    QString s = u" AND (CAST(:CODLO AS VARCHAR(6)) = '' OR (%1.CODLO = :CODLO AND %1.DESDO = :DESDO)"_s.arg(a);
-    if (!b.isEmpty())
-        s += u" OR (%1 = :CODLO AND %2 = :DESDO)"_s.arg(b + u"_CODLO"_s, b + u"_DESDO"_s);
-    return s + u')';
+    AssetLine a;
+    a.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
+    a.discr = q.value(u"DISCR"_s).toString();
+    a.expected = placeOf(q, u"ECODLO"_s, u"EDESDO"_s);
+    a.found = placeOf(q, u"FCODLO"_s, u"FDESDO"_s);
+    a.balco = trimmed(q.value(u"BALCO"_s));
+    a.value = valueOf(q.value(u"VALOR"_s));
+    a.when = q.value(u"LIDO_EM"_s).toDateTime();
+    a.user = trimmed(q.value(u"USUARIO"_s));
+    a.remark = q.value(u"OBS"_s).toString();
+    a.movement = q.value(u"MOVIMENTO"_s).toDouble();
+    return a;
 }
 
 } // namespace
@@ -234,20 +229,39 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
         });
         r.missing.append(std::move(lines));
     }
-    const QString counted =
-        u"SELECT C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
-        "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "
-        "C.LIDO_EM, C.USUARIO, C.OBS, C.MOVIMENTO FROM PATR_INV_CONTAGEM C "
-        "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
-        "LEFT JOIN PATR_INV_ESPERADO E ON E.INVENTARIO = C.INVENTARIO AND E.NATUR = C.NATUR AND E.CHAPA = C.CHAPA "
-        "WHERE C.INVENTARIO = :I AND C.VEREDITO = '%1'"_s;
-    readLines(main,
-              counted.arg(u"O"_s) + onlyPlace(u"C"_s, u"C.ESP"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s,
-              numero, r.misplaced, only);
-    readLines(main, counted.arg(u"B"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s, numero,
-              r.writtenOff, only);
-    readLines(main, counted.arg(u"S"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.ID"_s, numero,
-              r.unlabelled, only);
+    // the misplaced, written-off and unlabelled finds in one pass over the
+    // counts, each list in the order of place found, then key (an unlabelled
+    // find has none: the order it was counted)
+    struct Found
+    {
+        qint64 id = 0;
+        AssetLine line;
+        bool operator<(const Found &o) const
+        {
+            return std::tie(line.found.codlo, line.found.desdo, line.key.natur, line.key.chapa, id)
+                < std::tie(o.line.found.codlo, o.line.found.desdo, o.line.key.natur, o.line.key.chapa, o.id);
+        }
+    };
+    std::vector<Found> misplaced, writtenOff, unlabelled;
+    db::Query q(main, kCountedLines);
+    q.bind(u"I"_s, numero);
+    q.bind(u"CODLO"_s, only ? only->codlo : QString());
+    q.bind(u"DESDO"_s, only ? only->desdo : QString());
+    q.execute();
+    while (q.next()) {
+        const QString verdict = q.value(u"VEREDITO"_s).toString();
+        (verdict == u"O"_s       ? misplaced
+             : verdict == u"B"_s ? writtenOff
+                                 : unlabelled)
+            .push_back({q.value(u"ID"_s).toLongLong(), lineOf(q)});
+    }
+    for (auto [found, into] : {std::pair{&misplaced, &r.misplaced}, std::pair{&writtenOff, &r.writtenOff},
+                               std::pair{&unlabelled, &r.unlabelled}}) {
+        std::sort(found->begin(), found->end());
+        into->reserve(qsizetype(found->size()));
+        for (Found &f : *found)
+            into->append(std::move(f.line));
+    }
     return r;
 }
 

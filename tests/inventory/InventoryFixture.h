@@ -42,22 +42,36 @@ struct InventoryFixture : ModuleFixture
         return entries;
     }
 
-    /// Every count row of @p entries, "(campaign, place, ..., user)", whether
-    /// an entry holds one row (a scan) or many (an import).
+    /// Every row of values of @p entries: a scan's entry has one, with every
+    /// column; an import's has many, with the columns its head does not give.
     static QStringList countRows(const QStringList &entries)
     {
         QStringList rows;
         for (const QString &e : entries) {
-            const qsizetype values = e.indexOf(u" VALUES"_s);
-            for (QString row : e.mid(values + 7).split(u"\r\n"_s)) {
-                row = row.trimmed();
+            if (!e.contains(u"\r\n"_s)) {
+                rows << e.mid(e.indexOf(u" VALUES ("_s) + 8);
+                continue;
+            }
+            for (QString row : e.split(u"\r\n"_s)) {
                 if (row.endsWith(u','))
                     row.chop(1);
-                if (!row.isEmpty())
+                if (row.startsWith(u'(') && row.endsWith(u')'))
                     rows << row;
             }
         }
         return rows;
+    }
+
+    /// The keys of the counts logged in @p entries, "001/000123", in log order.
+    static QStringList countedKeys(const QStringList &entries)
+    {
+        QStringList keys;
+        for (const QString &row : countRows(entries)) {
+            const QStringList v = row.mid(1).split(u", "_s);
+            const int at = row.startsWith(u"('"_s) ? 0 : 3; // an import's row starts with the key
+            keys << v[at].mid(1, 3) + u'/' + v[at + 1].mid(1, 6);
+        }
+        return keys;
     }
 
     double lastLogId() { return log->BDLog.scalar(u"SELECT COALESCE(MAX(ID), 0) FROM LOG"_s).toDouble(); }

@@ -238,28 +238,24 @@ private slots:
                               u"SELECT NATUR || CHAPA || ' ' || VEREDITO || ORIGEM || ' ' || "
                               "EXTRACT(MINUTE FROM LIDO_EM) FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C'"_s),
                  (QStringList{u"001000003 OC 16"_s, u"002000001 LC 15"_s, u"002000002 LC 23"_s}));
-        // the import's counts in one audit entry, each row as complete as a scan's
+        // the import's counts in one audit entry: campaign, place, origin and user, then each count
         QCOMPARE(f.auditEntries(), audit + 1);
-        const QString row = u"(%1, '%2', '%3', '%4', '%5', '%6', '%7', '%8', NULL, NULL, '%9', '03/10/2026 %10', "_s;
-        QCOMPARE(InventoryFixture::countRows(f.countEntries()),
-                 (QStringList{row.arg(n).arg(u"010000"_s, u"001"_s, u"001"_s, u"000002"_s, u"L"_s, u"010000"_s,
-                                             u"001"_s, u"D"_s, u"08:00:00"_s)
-                                  + u"'patr01')"_s,
-                              row.arg(n).arg(u"020000"_s, u"001"_s, u"002"_s, u"000001"_s, u"L"_s, u"020000"_s,
-                                             u"001"_s, u"C"_s, u"09:15:00"_s)
-                                  + u"'patr02')"_s,
-                              row.arg(n).arg(u"020000"_s, u"001"_s, u"001"_s, u"000003"_s, u"O"_s, u"010000"_s,
-                                             u"002"_s, u"C"_s, u"09:16:00"_s)
-                                  + u"'patr02')"_s,
-                              row.arg(n).arg(u"020000"_s, u"001"_s, u"002"_s, u"000002"_s, u"L"_s, u"020000"_s,
-                                             u"001"_s, u"C"_s, u"09:23:00"_s)
-                                  + u"'patr02')"_s}));
+        const QStringList entries = f.countEntries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].section(u"\r\n"_s, 1, 1),
+                 u"SELECT %1, '020000', '001', 'C', 'patr02', V.* FROM (VALUES"_s.arg(n));
+        QCOMPARE(InventoryFixture::countRows(entries),
+                 (QStringList{u"(%1, '010000', '001', '001', '000002', 'L', '010000', '001', NULL, NULL, 'D', "
+                              "'03/10/2026 08:00:00', 'patr01')"_s.arg(n),
+                              u"('001', '000003', 'O', '010000', '002', '03/10/2026 09:16:00')"_s,
+                              u"('002', '000001', 'L', '020000', '001', '03/10/2026 09:15:00')"_s,
+                              u"('002', '000002', 'L', '020000', '001', '03/10/2026 09:23:00')"_s}));
         // the same plan again: its assets were counted meanwhile; nothing is doubled
         try {
             c.importPlan(plan);
             QFAIL("imported twice");
         } catch (const Refused &e) {
-            QVERIFY2(e.text().startsWith(u"A chapa 002/000001 (linha 1) foi contada por outra estação"_s),
+            QVERIFY2(e.text().startsWith(u"A chapa 001/000003 (linha 2) foi contada por outra estação"_s),
                      qPrintable(e.text()));
         }
         QCOMPARE(f.counts(), 4);
@@ -280,7 +276,7 @@ private slots:
     {
         // more lines than a checking block, a writing block and an audit entry hold
         f.reset();
-        const int many = 400;
+        const int many = 600;
         const auto plate = [](int i) { return u"%1"_s.arg(100 + i, 6, 10, QChar(u'0')); };
         for (int i = 1; i <= many; ++i)
             f.asset(u"001"_s, plate(i), i % 3 == 0 ? u"010000"_s : u"020000"_s, i % 3 == 0 ? u"002"_s : u"001"_s,
@@ -303,8 +299,8 @@ private slots:
         for (const BadLine &b : plan.bad)
             bad << u"%1: %2"_s.arg(b.line).arg(b.reason.left(24));
         QCOMPARE(bad,
-                 (QStringList{u"7: Já contado neste inventá"_s, u"401: Chapa repetida no arquiv"_s,
-                              u"402: Chapa não cadastrada"_s, u"403: Bem fora do escopo deste"_s}));
+                 (QStringList{u"7: Já contado neste inventá"_s, u"601: Chapa repetida no arquiv"_s,
+                              u"602: Chapa não cadastrada"_s, u"603: Bem fora do escopo deste"_s}));
         // every verdict is the one a scan gives
         QList<int> verdicts(4);
         for (const ImportPlan::Line &l : plan.good) {
@@ -312,7 +308,7 @@ private slots:
             QVERIFY2(s.verdict == l.verdict && s.expected == l.expected, qPrintable(l.key.text()));
             ++verdicts[int(l.verdict)];
         }
-        QCOMPARE(verdicts, (QList<int>{260, 131, 8, 0})); // in place, elsewhere, written off, unlabelled
+        QCOMPARE(verdicts, (QList<int>{391, 196, 12, 0})); // in place, elsewhere, written off, unlabelled
 
         const double before = f.lastLogId();
         QCOMPARE(c.importPlan(plan), many - 1);
@@ -321,14 +317,11 @@ private slots:
         for (const ImportPlan::Line &l : plan.good) {
             const QString time = l.when.toString(u"HH:mm:ss"_s);
             written << l.key.typed() + u' ' + time;
-            expected << u"(%1, '020000', '001', '%2', '%3', '%4', %5, NULL, NULL, 'C', '03/10/2026 %6', 'patr02')"_s
-                            .arg(n)
-                            .arg(l.key.natur, l.key.chapa,
-                                 l.verdict == Verdict::InPlace ? u"L"_s
-                                                               : (l.verdict == Verdict::Elsewhere ? u"O"_s : u"B"_s),
-                                 l.expected.codlo.isEmpty() ? u"NULL, NULL"_s
-                                                            : u"'%1', '%2'"_s.arg(l.expected.codlo, l.expected.desdo),
-                                 time);
+            expected << u"('%1', '%2', '%3', %4, '03/10/2026 %5')"_s.arg(
+                l.key.natur, l.key.chapa,
+                l.verdict == Verdict::InPlace ? u"L"_s : (l.verdict == Verdict::Elsewhere ? u"O"_s : u"B"_s),
+                l.expected.codlo.isEmpty() ? u"NULL, NULL"_s : u"'%1', '%2'"_s.arg(l.expected.codlo, l.expected.desdo),
+                time);
         }
         written.sort();
         QCOMPARE(sortedColumn(f.main(),
@@ -336,12 +329,18 @@ private slots:
                               "FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C' AND USUARIO = 'patr02' AND CODLO = '020000' "
                               "AND DESDO = '001'"_s),
                  written);
-        // the audit trail holds every count, in entries no longer than the engine's longest text
+        // the audit trail holds every count once, in entries no longer than the engine's longest text
         const QStringList entries = f.countEntries(before);
         QVERIFY(entries.size() > 1);
-        for (const QString &e : entries)
+        for (const QString &e : entries) {
             QVERIFY(e.size() <= 32765);
-        QCOMPARE(InventoryFixture::countRows(entries), expected);
+            QCOMPARE(e.section(u"\r\n"_s, 1, 1),
+                     u"SELECT %1, '020000', '001', 'C', 'patr02', V.* FROM (VALUES"_s.arg(n));
+        }
+        QStringList logged = InventoryFixture::countRows(entries);
+        logged.sort();
+        expected.sort();
+        QCOMPARE(logged, expected);
     }
 
     void reconciliationAndProcessing()

@@ -140,11 +140,9 @@ private slots:
             QCOMPARE(f.counts(), 3);
             QCOMPARE(f.count(f.main(), u"SELECT COUNT(DISTINCT CODLO || DESDO) FROM PATR_INV_CONTAGEM"_s), 1);
             // and the audit log holds the winner's three counts, once each
-            QStringList logged = InventoryFixture::countRows(f.countEntries());
-            for (QString &row : logged)
-                row = row.section(u", "_s, 3, 4);
+            QStringList logged = InventoryFixture::countedKeys(f.countEntries());
             logged.sort();
-            QCOMPARE(logged, (QStringList{u"'001', '000001'"_s, u"'001', '000002'"_s, u"'002', '000001'"_s}));
+            QCOMPARE(logged, (QStringList{u"001/000001"_s, u"001/000002"_s, u"002/000001"_s}));
         }
     }
 
