@@ -513,7 +513,7 @@ ImportPlan Counter::planImport(const QByteArray &content)
         } else if (when = parseWhen(field.toString()); !when) {
             r.reason = u"Data-hora inválida: "_s + field.toString();
         } else {
-            r.when = toSeconds(*when);
+            r.when = when->time().msec() == 0 ? *when : toSeconds(*when);
             if (const std::optional<Key> key = readKey(r.line.left(semicolon))) {
                 const QString typed = key->typed();
                 const auto it = index.constFind(typed);

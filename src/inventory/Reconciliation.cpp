@@ -68,19 +68,42 @@ const QString kCountedLines =
     "OR (C.CODLO = :CODLO AND C.DESDO = :DESDO) "
     "OR (C.VEREDITO = 'O' AND C.ESP_CODLO = :CODLO AND C.ESP_DESDO = :DESDO))"_s;
 
-AssetLine lineOf(const db::Query &q)
+/// Where the columns of kCountedLines are in its rows.
+struct LineColumns
+{
+    explicit LineColumns(const db::Query &q)
+        : id(q.columnIndex(u"ID"_s))
+        , verdict(q.columnIndex(u"VEREDITO"_s))
+        , natur(q.columnIndex(u"NATUR"_s))
+        , chapa(q.columnIndex(u"CHAPA"_s))
+        , discr(q.columnIndex(u"DISCR"_s))
+        , ecodlo(q.columnIndex(u"ECODLO"_s))
+        , edesdo(q.columnIndex(u"EDESDO"_s))
+        , fcodlo(q.columnIndex(u"FCODLO"_s))
+        , fdesdo(q.columnIndex(u"FDESDO"_s))
+        , balco(q.columnIndex(u"BALCO"_s))
+        , value(q.columnIndex(u"VALOR"_s))
+        , when(q.columnIndex(u"LIDO_EM"_s))
+        , user(q.columnIndex(u"USUARIO"_s))
+        , remark(q.columnIndex(u"OBS"_s))
+        , movement(q.columnIndex(u"MOVIMENTO"_s))
+    { }
+    int id, verdict, natur, chapa, discr, ecodlo, edesdo, fcodlo, fdesdo, balco, value, when, user, remark, movement;
+};
+
+AssetLine lineOf(const QVariantList &row, const LineColumns &c)
 {
     AssetLine a;
-    a.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
-    a.discr = q.value(u"DISCR"_s).toString();
-    a.expected = placeOf(q, u"ECODLO"_s, u"EDESDO"_s);
-    a.found = placeOf(q, u"FCODLO"_s, u"FDESDO"_s);
-    a.balco = trimmed(q.value(u"BALCO"_s));
-    a.value = valueOf(q.value(u"VALOR"_s));
-    a.when = q.value(u"LIDO_EM"_s).toDateTime();
-    a.user = trimmed(q.value(u"USUARIO"_s));
-    a.remark = q.value(u"OBS"_s).toString();
-    a.movement = q.value(u"MOVIMENTO"_s).toDouble();
+    a.key = {trimmed(row[c.natur]), trimmed(row[c.chapa])};
+    a.discr = row[c.discr].toString();
+    a.expected = {trimmed(row[c.ecodlo]), trimmed(row[c.edesdo])};
+    a.found = {trimmed(row[c.fcodlo]), trimmed(row[c.fdesdo])};
+    a.balco = trimmed(row[c.balco]);
+    a.value = valueOf(row[c.value]);
+    a.when = row[c.when].toDateTime();
+    a.user = trimmed(row[c.user]);
+    a.remark = row[c.remark].toString();
+    a.movement = row[c.movement].toDouble();
     return a;
 }
 
@@ -244,16 +267,18 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
     };
     std::vector<Found> misplaced, writtenOff, unlabelled;
     db::Query q(main, kCountedLines);
+    const LineColumns columns(q);
     q.bind(u"I"_s, numero);
     q.bind(u"CODLO"_s, only ? only->codlo : QString());
     q.bind(u"DESDO"_s, only ? only->desdo : QString());
     q.execute();
     while (q.next()) {
-        const QString verdict = q.value(u"VEREDITO"_s).toString();
+        const QVariantList &row = q.row();
+        const QString verdict = row[columns.verdict].toString();
         (verdict == u"O"_s       ? misplaced
              : verdict == u"B"_s ? writtenOff
                                  : unlabelled)
-            .push_back({q.value(u"ID"_s).toLongLong(), lineOf(q)});
+            .push_back({row[columns.id].toLongLong(), lineOf(row, columns)});
     }
     for (auto [found, into] : {std::pair{&misplaced, &r.misplaced}, std::pair{&writtenOff, &r.writtenOff},
                                std::pair{&unlabelled, &r.unlabelled}}) {
