@@ -30,6 +30,19 @@ QStringList keysOf(const QList<AssetLine> &lines)
     return k;
 }
 
+/// "331101 3/1 300.80/100.10": an account's expected/found counts and values.
+QStringList accountsOf(const Reconciliation &r)
+{
+    QStringList a;
+    for (const AccountTotals &t : r.accounts)
+        a << u"%1 %2/%3 %4/%5"_s.arg(t.balco)
+                 .arg(t.expected)
+                 .arg(t.found)
+                 .arg(t.expectedValue.toString(Decimal::Convention::Log, 2, false),
+                      t.foundValue.toString(Decimal::Convention::Log, 2, false));
+    return a;
+}
+
 const Tally *tallyOf(const Reconciliation &r, const QString &codlo, const QString &desdo)
 {
     for (const Tally &t : r.places)
@@ -370,14 +383,7 @@ private slots:
                  (QList<int>{5, 1, 2, 2, 2, 1, 1}));
         QCOMPARE(r.total.expectedValue, dec(u"651.15"_s));
         QCOMPARE(r.total.foundValue, dec(u"450.45"_s));
-        QCOMPARE(r.accounts.size(), 2);
-        QCOMPARE(r.accounts[0].balco, u"331101"_s);
-        QCOMPARE((QList<int>{r.accounts[0].expected, r.accounts[0].found, r.accounts[1].expected, r.accounts[1].found}),
-                 (QList<int>{3, 1, 2, 2}));
-        QCOMPARE(r.accounts[0].expectedValue, dec(u"300.80"_s));
-        QCOMPARE(r.accounts[0].foundValue, dec(u"100.10"_s));
-        QCOMPARE(r.accounts[1].expectedValue, dec(u"350.35"_s));
-        QCOMPARE(r.accounts[1].foundValue, dec(u"350.35"_s));
+        QCOMPARE(accountsOf(r), (QStringList{u"331101 3/1 300.80/100.10"_s, u"331102 2/2 350.35/350.35"_s}));
         QCOMPARE(keysOf(r.missing), (QStringList{u"001/000002"_s, u"002/000002"_s}));
         QCOMPARE(keysOf(r.misplaced), (QStringList{u"001/000003"_s, u"002/000001"_s}));
         QCOMPARE(r.misplaced[0].expected, (Place{u"010000"_s, u"002"_s}));
@@ -469,14 +475,7 @@ private slots:
                  (QList<int>{5, 1, 4, 1}));
         QCOMPARE(r.total.expectedValue, dec(u"651.15"_s));
         QCOMPARE(r.total.foundValue, dec(u"0.50"_s));
-        QCOMPARE(r.accounts.size(), 2);
-        QCOMPARE((QStringList{r.accounts[0].balco, r.accounts[1].balco}), (QStringList{u"331101"_s, u"331102"_s}));
-        QCOMPARE((QList<int>{r.accounts[0].expected, r.accounts[0].found, r.accounts[1].expected, r.accounts[1].found}),
-                 (QList<int>{3, 1, 2, 0}));
-        QCOMPARE(r.accounts[0].expectedValue, dec(u"300.80"_s));
-        QCOMPARE(r.accounts[0].foundValue, dec(u"0.50"_s));
-        QCOMPARE(r.accounts[1].expectedValue, dec(u"350.35"_s));
-        QCOMPARE(r.accounts[1].foundValue, dec(u"0"_s));
+        QCOMPARE(accountsOf(r), (QStringList{u"331101 3/1 300.80/0.50"_s, u"331102 2/0 350.35/0.00"_s}));
         // the deleted asset is missing in the tallies but not listed (nothing to describe it)
         QCOMPARE(keysOf(r.missing), (QStringList{u"001/000002"_s, u"001/000003"_s, u"002/000001"_s}));
         QCOMPARE(r.missing[0].discr, u"BEM 001/000002"_s);
@@ -491,7 +490,7 @@ private slots:
         const Reconciliation summary = reconcile(f.main(), n, {}, false);
         QCOMPARE(summary.places, r.places);
         QCOMPARE(summary.total, r.total);
-        QCOMPARE(summary.accounts.size(), r.accounts.size());
+        QCOMPARE(accountsOf(summary), accountsOf(r));
         QVERIFY(summary.missing.isEmpty() && summary.misplaced.isEmpty());
         QCOMPARE(keysOf(reconcile(f.main(), n, Place{}).missing), keysOf(r.missing));
         const Reconciliation one = reconcile(f.main(), n, Place{u"020000"_s, u"001"_s});
