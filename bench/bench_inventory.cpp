@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -109,34 +110,43 @@ int main(int argc, char **argv)
     Counter collector(main, log, numero, {unit, u"101"_s}, u"bench"_s);
     ImportPlan plan;
     const double checked = timed([&] { plan = collector.planImport(file); });
+    // the raw prepared inserts of the same rows, each run in a campaign of its own, once before and once after
+    // the import (this machine is shared: the faster run is the one compared against)
+    const auto rawRun = [&] {
+        Campaign other = campaign;
+        const int raw = openCampaign(main, log, other, u"bench"_s);
+        return timed([&] {
+            main.startTransaction();
+            db::Query ins(main,
+                          u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, NATUR, CHAPA, VEREDITO, "
+                          "ORIGEM, LIDO_EM, USUARIO) VALUES (:I, :C, :D, :N, :P, 'O', 'C', :T, 'bench')"_s);
+            for (const auto &l : plan.good) {
+                ins.bindAll({{u"I"_s, raw},
+                             {u"C"_s, unit},
+                             {u"D"_s, u"101"_s},
+                             {u"N"_s, l.key.natur},
+                             {u"P"_s, l.key.chapa},
+                             {u"T"_s, l.when}});
+                ins.execute();
+            }
+            main.commit();
+        });
+    };
+    const double rawBefore = rawRun();
     const double imported = timed([&] { collector.importPlan(plan); });
-    // the raw prepared inserts of the same rows, in a campaign of their own
-    Campaign other = campaign;
-    const int raw = openCampaign(main, log, other, u"bench"_s);
-    const double rawInserts = timed([&] {
-        main.startTransaction();
-        db::Query ins(main,
-                      u"INSERT INTO PATR_INV_CONTAGEM (INVENTARIO, CODLO, DESDO, NATUR, CHAPA, VEREDITO, "
-                      "ORIGEM, LIDO_EM, USUARIO) VALUES (:I, :C, :D, :N, :P, 'O', 'C', :T, 'bench')"_s);
-        for (const auto &l : plan.good) {
-            ins.bindAll({{u"I"_s, raw},
-                         {u"C"_s, unit},
-                         {u"D"_s, u"101"_s},
-                         {u"N"_s, l.key.natur},
-                         {u"P"_s, l.key.chapa},
-                         {u"T"_s, l.when}});
-            ins.execute();
-        }
-        main.commit();
-    });
+    const double rawAfter = rawRun();
+    const double rawInserts = std::min(rawBefore, rawAfter);
     std::printf("collector file of %d lines: checked %.0f ms, written %.0f ms, together %.0f ms; raw prepared "
-                "inserts %.0f ms; ratio %.2f (aim <= 2)\n",
-                lines, checked, imported, checked + imported, rawInserts, (checked + imported) / rawInserts);
+                "inserts %.0f ms (runs of %.0f and %.0f ms); ratio %.2f (aim <= 2)\n",
+                lines, checked, imported, checked + imported, rawInserts, rawBefore, rawAfter,
+                (checked + imported) / rawInserts);
+    std::printf("  of which checked %.2f and written %.2f times the raw inserts\n", checked / rawInserts,
+                imported / rawInserts);
 
     // reconciliation against the engine's grouped query
     Reconciliation rec;
     const double reconciled = timed([&] { rec = reconcile(main, numero); });
-    const double grouped = timed([&] {
+    const auto groupedQuery = [&] {
         db::Query q(main,
                     u"SELECT E.CODLO, E.DESDO, COUNT(*), COUNT(C.ID), SUM(E.VATO3) FROM PATR_INV_ESPERADO E "
                     "LEFT JOIN PATR_INV_CONTAGEM C ON C.INVENTARIO = E.INVENTARIO AND C.NATUR = E.NATUR AND "
@@ -144,7 +154,8 @@ int main(int argc, char **argv)
         q.bind(u"I"_s, numero);
         q.execute();
         while (q.next()) { }
-    });
+    };
+    const double grouped = timed(groupedQuery);
     for (
         const QString &sql :
         {u"SELECT E.CODLO, E.DESDO, COUNT(*), SUM(CASE WHEN C.ID IS NULL THEN 1 ELSE 0 END), "
@@ -169,5 +180,18 @@ int main(int argc, char **argv)
                 "%.2f (aim <= 1.5)\n",
                 static_cast<long long>(rec.places.size()), int(rec.missing.size()), reconciled, grouped,
                 reconciled / grouped);
+    std::printf("  of which the lists (%d missing, %d misplaced, %d written off, %d unlabelled): %.0f ms\n",
+                int(rec.missing.size()), int(rec.misplaced.size()), int(rec.writtenOff.size()),
+                int(rec.unlabelled.size()), reconciled - summary);
+    // the same three again, best of three each, against this loaded machine's noise
+    double bestGrouped = grouped, bestSummary = summary, bestReconciled = reconciled;
+    for (int i = 0; i < 3; ++i) {
+        bestGrouped = std::min(bestGrouped, timed(groupedQuery));
+        bestSummary = std::min(bestSummary, timed([&] { summaryOnly = reconcile(main, numero, {}, false); }));
+        bestReconciled = std::min(bestReconciled, timed([&] { rec = reconcile(main, numero); }));
+    }
+    std::printf("best of 4: grouped query %.0f ms; tallies and account totals %.0f ms, ratio %.2f; whole "
+                "reconciliation %.0f ms, ratio %.2f\n",
+                bestGrouped, bestSummary, bestSummary / bestGrouped, bestReconciled, bestReconciled / bestGrouped);
     return 0;
 }

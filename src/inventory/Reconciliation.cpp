@@ -13,6 +13,9 @@
 
 #include <QHash>
 #include <QMap>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using db::SqlText::quote;
@@ -51,39 +54,57 @@ Decimal valueOf(const QVariant &v)
     return v.isNull() ? Decimal() : Decimal::fromDouble(v.toDouble()).value_or(Decimal());
 }
 
-void readLines(db::Connection &main, const QString &sql, int numero, QList<AssetLine> &into,
-               const std::optional<Place> &only)
-{
-    db::Query q(main, sql);
-    q.bind(u"I"_s, numero);
-    if (q.parameterNames().contains(u"CODLO"_s)) {
-        q.bind(u"CODLO"_s, only ? only->codlo : QString());
-        q.bind(u"DESDO"_s, only ? only->desdo : QString());
-    }
-    q.execute();
-    while (q.next()) {
-        AssetLine a;
-        a.key = {trimmed(q.value(u"NATUR"_s)), trimmed(q.value(u"CHAPA"_s))};
-        a.discr = q.value(u"DISCR"_s).toString();
-        a.expected = placeOf(q, u"ECODLO"_s, u"EDESDO"_s);
-        a.found = placeOf(q, u"FCODLO"_s, u"FDESDO"_s);
-        a.balco = trimmed(q.value(u"BALCO"_s));
-        a.value = valueOf(q.value(u"VALOR"_s));
-        a.when = q.value(u"LIDO_EM"_s).toDateTime();
-        a.user = trimmed(q.value(u"USUARIO"_s));
-        a.remark = q.value(u"OBS"_s).toString();
-        a.movement = q.value(u"MOVIMENTO"_s).toDouble();
-        into.append(a);
-    }
-}
+/// The found assets of the lists, of one place (found or, when misplaced,
+/// expected there: :CODLO, :DESDO) or of all (an empty :CODLO), with what
+/// kind of find each is (VEREDITO); put in order here, not by the engine,
+/// whose sort of such wide rows costs more than reading them.
+const QString kCountedLines =
+    u"SELECT C.ID, C.VEREDITO, C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
+    "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "
+    "C.LIDO_EM, C.USUARIO, C.OBS, C.MOVIMENTO FROM PATR_INV_CONTAGEM C "
+    "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
+    "LEFT JOIN PATR_INV_ESPERADO E ON E.INVENTARIO = C.INVENTARIO AND E.NATUR = C.NATUR AND E.CHAPA = C.CHAPA "
+    "WHERE C.INVENTARIO = :I AND C.VEREDITO IN ('O', 'B', 'S') AND (CAST(:CODLO AS VARCHAR(6)) = '' "
+    "OR (C.CODLO = :CODLO AND C.DESDO = :DESDO) "
+    "OR (C.VEREDITO = 'O' AND C.ESP_CODLO = :CODLO AND C.ESP_DESDO = :DESDO))"_s;
 
-/// The restriction of a list to one place (bound; an empty :CODLO takes all).
-QString onlyPlace(const QString &a, const QString &b = {})
+/// Where the columns of kCountedLines are in its rows.
+struct LineColumns
 {
-    QString s = u" AND (CAST(:CODLO AS VARCHAR(6)) = '' OR (%1.CODLO = :CODLO AND %1.DESDO = :DESDO)"_s.arg(a);
-    if (!b.isEmpty())
-        s += u" OR (%1 = :CODLO AND %2 = :DESDO)"_s.arg(b + u"_CODLO"_s, b + u"_DESDO"_s);
-    return s + u')';
+    explicit LineColumns(const db::Query &q)
+        : id(q.columnIndex(u"ID"_s))
+        , verdict(q.columnIndex(u"VEREDITO"_s))
+        , natur(q.columnIndex(u"NATUR"_s))
+        , chapa(q.columnIndex(u"CHAPA"_s))
+        , discr(q.columnIndex(u"DISCR"_s))
+        , ecodlo(q.columnIndex(u"ECODLO"_s))
+        , edesdo(q.columnIndex(u"EDESDO"_s))
+        , fcodlo(q.columnIndex(u"FCODLO"_s))
+        , fdesdo(q.columnIndex(u"FDESDO"_s))
+        , balco(q.columnIndex(u"BALCO"_s))
+        , value(q.columnIndex(u"VALOR"_s))
+        , when(q.columnIndex(u"LIDO_EM"_s))
+        , user(q.columnIndex(u"USUARIO"_s))
+        , remark(q.columnIndex(u"OBS"_s))
+        , movement(q.columnIndex(u"MOVIMENTO"_s))
+    { }
+    int id, verdict, natur, chapa, discr, ecodlo, edesdo, fcodlo, fdesdo, balco, value, when, user, remark, movement;
+};
+
+AssetLine lineOf(const QVariantList &row, const LineColumns &c)
+{
+    AssetLine a;
+    a.key = {trimmed(row[c.natur]), trimmed(row[c.chapa])};
+    a.discr = row[c.discr].toString();
+    a.expected = {trimmed(row[c.ecodlo]), trimmed(row[c.edesdo])};
+    a.found = {trimmed(row[c.fcodlo]), trimmed(row[c.fdesdo])};
+    a.balco = trimmed(row[c.balco]);
+    a.value = valueOf(row[c.value]);
+    a.when = row[c.when].toDateTime();
+    a.user = trimmed(row[c.user]);
+    a.remark = row[c.remark].toString();
+    a.movement = row[c.movement].toDouble();
+    return a;
 }
 
 } // namespace
@@ -109,26 +130,67 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
         t.place = p;
         return t;
     };
+    // accounts in the engine's order of their codes (none first)
+    std::map<std::pair<bool, QString>, AccountTotals> accounts;
+    // the missing assets of each place, put in key order below
+    std::map<std::pair<QString, QString>, QList<AssetLine>> missing;
+    // the lists of one place, or of all (no place, or an empty one)
+    std::optional<Place> listed;
+    if (only && !only->codlo.trimmed().isEmpty())
+        listed = Place{only->codlo.trimmed(), only->desdo.trimmed()};
+
+    // one pass over the expected assets with their counts: what was found
+    // (0 nowhere, 1 in its place, 2 elsewhere), tallied per place and per
+    // account here; the description is read for the missing ones only
     {
-        db::Query q(
-            main,
-            u"SELECT E.CODLO, E.DESDO, COUNT(*) AS N, "
-            "SUM(CASE WHEN C.ID IS NOT NULL AND C.CODLO = E.CODLO AND C.DESDO = E.DESDO THEN 1 ELSE 0 END) AS AQUI, "
-            "SUM(CASE WHEN C.ID IS NOT NULL AND (E.CODLO IS NULL OR E.DESDO IS NULL OR C.CODLO <> E.CODLO "
-            "OR C.DESDO <> E.DESDO) THEN 1 ELSE 0 END) AS FORA, "
-            "SUM(CASE WHEN C.ID IS NULL THEN 1 ELSE 0 END) AS FALTA, "
-            "SUM(%1) AS VESP, SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH "
-            "FROM PATR_INV_ESPERADO E %2WHERE E.INVENTARIO = :I GROUP BY E.CODLO, E.DESDO"_s.arg(kCents, kCountOf));
+        QString sql = u"SELECT E.CODLO, E.DESDO, E.BALCO, %1 AS CENTAVOS, CASE WHEN C.ID IS NULL THEN 0 "
+                      "WHEN C.CODLO = E.CODLO AND C.DESDO = E.DESDO THEN 1 ELSE 2 END AS ACHADO"_s.arg(kCents);
+        if (lists)
+            sql += u", E.NATUR, E.CHAPA, E.VATO3, CASE WHEN C.ID IS NULL THEN (SELECT COALESCE(P.DISCR, '') "
+                   "FROM CADPAT P WHERE P.NATUR = E.NATUR AND P.CHAPA = E.CHAPA) END AS DISCR"_s;
+        sql += u" FROM PATR_INV_ESPERADO E "_s + kCountOf + u"WHERE E.INVENTARIO = :I"_s;
+        db::Query q(main, sql);
         q.bind(u"I"_s, numero);
         q.execute();
+        enum Column { Codlo, Desdo, Balco, Cents, Found, Natur, Chapa, Vato3, Discr };
+        Tally *t = nullptr;
+        AccountTotals *account = nullptr;
+        QVariant accountOf;
         while (q.next()) {
-            Tally &t = at(placeOf(q, u"CODLO"_s, u"DESDO"_s));
-            t.expected = q.value(u"N"_s).toInt();
-            t.inPlace = q.value(u"AQUI"_s).toInt();
-            t.foundElsewhere = q.value(u"FORA"_s).toInt();
-            t.missing = q.value(u"FALTA"_s).toInt();
-            t.expectedValue = cents(q.value(u"VESP"_s));
-            t.foundValue = cents(q.value(u"VACH"_s));
+            const QVariantList &row = q.row();
+            const Place place{trimmed(row[Codlo]), trimmed(row[Desdo])};
+            if (!t || t->place != place) // the rows of a place tend to come together
+                t = &at(place);
+            if (!account || row[Balco] != accountOf) {
+                accountOf = row[Balco];
+                AccountTotals &a = accounts[{!accountOf.isNull(), trimmed(accountOf)}];
+                a.balco = trimmed(accountOf);
+                account = &a;
+            }
+            const Decimal value = cents(row[Cents]);
+            const int found = row[Found].toInt();
+            ++t->expected;
+            t->expectedValue += value;
+            ++account->expected;
+            account->expectedValue += value;
+            if (found != 0) {
+                t->foundValue += value;
+                ++account->found;
+                account->foundValue += value;
+                ++(found == 1 ? t->inPlace : t->foundElsewhere);
+                continue;
+            }
+            ++t->missing;
+            // an expected asset since deleted from the register is not listed
+            if (!lists || row[Discr].isNull() || (listed && place != *listed))
+                continue;
+            AssetLine a;
+            a.key = {trimmed(row[Natur]), trimmed(row[Chapa])};
+            a.discr = row[Discr].toString();
+            a.expected = place;
+            a.balco = account->balco;
+            a.value = valueOf(row[Vato3]);
+            missing[{place.codlo, place.desdo}].append(std::move(a));
         }
     }
     {
@@ -169,42 +231,62 @@ Reconciliation reconcile(db::Connection &main, int numero, const std::optional<P
         r.total.expectedValue += t.expectedValue;
         r.total.foundValue += t.foundValue;
     }
-    {
-        db::Query q(
-            main,
-            u"SELECT E.BALCO, MAX(T.TITCO) AS TITCO, COUNT(*) AS N, COUNT(C.ID) AS ACH, SUM(%1) AS VESP, "
-            "SUM(CASE WHEN C.ID IS NOT NULL THEN %1 ELSE 0 END) AS VACH FROM PATR_INV_ESPERADO E %2"
-            "LEFT JOIN CONPLA T ON T.BALCO = E.BALCO WHERE E.INVENTARIO = :I GROUP BY E.BALCO"_s.arg(kCents, kCountOf));
-        q.bind(u"I"_s, numero);
+    if (!accounts.empty()) {
+        // the chart of accounts is small: its titles read whole
+        QHash<QString, QString> titles;
+        db::Query q(main, u"SELECT BALCO, TITCO FROM CONPLA"_s);
         q.execute();
         while (q.next())
-            r.accounts.append({trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)), q.value(u"N"_s).toInt(),
-                               q.value(u"ACH"_s).toInt(), cents(q.value(u"VESP"_s)), cents(q.value(u"VACH"_s))});
+            titles.insert(trimmed(q.value(u"BALCO"_s)), trimmed(q.value(u"TITCO"_s)));
+        for (auto &[code, a] : accounts) {
+            if (code.first)
+                a.title = titles.value(a.balco);
+            r.accounts.append(std::move(a));
+        }
     }
     if (!lists)
         return r;
-    readLines(
-        main,
-        u"SELECT E.NATUR, E.CHAPA, P.DISCR, E.CODLO AS ECODLO, E.DESDO AS EDESDO, NULL AS FCODLO, NULL AS FDESDO, "
-        "E.BALCO, E.VATO3 AS VALOR, NULL AS LIDO_EM, NULL AS USUARIO, NULL AS OBS, NULL AS MOVIMENTO "
-        "FROM PATR_INV_ESPERADO E JOIN CADPAT P ON P.NATUR = E.NATUR AND P.CHAPA = E.CHAPA "_s
-            + kCountOf + u"WHERE E.INVENTARIO = :I AND C.ID IS NULL"_s + onlyPlace(u"E"_s)
-            + u" ORDER BY E.CODLO, E.DESDO, E.NATUR, E.CHAPA"_s,
-        numero, r.missing, only);
-    const QString counted =
-        u"SELECT C.NATUR, C.CHAPA, COALESCE(P.DISCR, C.DESCRICAO) AS DISCR, C.ESP_CODLO AS ECODLO, "
-        "C.ESP_DESDO AS EDESDO, C.CODLO AS FCODLO, C.DESDO AS FDESDO, P.BALCO, COALESCE(E.VATO3, P.VATO3) AS VALOR, "
-        "C.LIDO_EM, C.USUARIO, C.OBS, C.MOVIMENTO FROM PATR_INV_CONTAGEM C "
-        "LEFT JOIN CADPAT P ON P.NATUR = C.NATUR AND P.CHAPA = C.CHAPA "
-        "LEFT JOIN PATR_INV_ESPERADO E ON E.INVENTARIO = C.INVENTARIO AND E.NATUR = C.NATUR AND E.CHAPA = C.CHAPA "
-        "WHERE C.INVENTARIO = :I AND C.VEREDITO = '%1'"_s;
-    readLines(main,
-              counted.arg(u"O"_s) + onlyPlace(u"C"_s, u"C.ESP"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s,
-              numero, r.misplaced, only);
-    readLines(main, counted.arg(u"B"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.NATUR, C.CHAPA"_s, numero,
-              r.writtenOff, only);
-    readLines(main, counted.arg(u"S"_s) + onlyPlace(u"C"_s) + u" ORDER BY C.CODLO, C.DESDO, C.ID"_s, numero,
-              r.unlabelled, only);
+    for (auto &[place, lines] : missing) {
+        std::sort(lines.begin(), lines.end(), [](const AssetLine &x, const AssetLine &y) {
+            return std::tie(x.key.natur, x.key.chapa) < std::tie(y.key.natur, y.key.chapa);
+        });
+        r.missing.append(std::move(lines));
+    }
+    // the misplaced, written-off and unlabelled finds in one pass over the
+    // counts, each list in the order of place found, then key (an unlabelled
+    // find has none: the order it was counted)
+    struct Found
+    {
+        qint64 id = 0;
+        AssetLine line;
+        bool operator<(const Found &o) const
+        {
+            return std::tie(line.found.codlo, line.found.desdo, line.key.natur, line.key.chapa, id)
+                < std::tie(o.line.found.codlo, o.line.found.desdo, o.line.key.natur, o.line.key.chapa, o.id);
+        }
+    };
+    std::vector<Found> misplaced, writtenOff, unlabelled;
+    db::Query q(main, kCountedLines);
+    const LineColumns columns(q);
+    q.bind(u"I"_s, numero);
+    q.bind(u"CODLO"_s, only ? only->codlo : QString());
+    q.bind(u"DESDO"_s, only ? only->desdo : QString());
+    q.execute();
+    while (q.next()) {
+        const QVariantList &row = q.row();
+        const QString verdict = row[columns.verdict].toString();
+        (verdict == u"O"_s       ? misplaced
+             : verdict == u"B"_s ? writtenOff
+                                 : unlabelled)
+            .push_back({row[columns.id].toLongLong(), lineOf(row, columns)});
+    }
+    for (auto [found, into] : {std::pair{&misplaced, &r.misplaced}, std::pair{&writtenOff, &r.writtenOff},
+                               std::pair{&unlabelled, &r.unlabelled}}) {
+        std::sort(found->begin(), found->end());
+        into->reserve(qsizetype(found->size()));
+        for (Found &f : *found)
+            into->append(std::move(f.line));
+    }
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "LogReset.h"
 #include "Campaign.h"
 #include "ModuleFixture.h"
+#include "db/Query.h"
 
 /// A demo year's registers with a small asset register of its own, the data
 /// module and the audit log, and campaign 1 over unit 010000 whole and
@@ -26,6 +27,54 @@ struct InventoryFixture : ModuleFixture
     int count(db::Connection &c, const QString &sql, const db::Params &p = {}) { return c.scalar(sql, p).toInt(); }
     int counts() { return count(main(), u"SELECT COUNT(*) FROM PATR_INV_CONTAGEM"_s); }
     int auditEntries() { return count(log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE ACAO = 'SQL'"_s); }
+
+    /// The audit entries (SQL) written after entry @p after that insert counts.
+    QStringList countEntries(double after = 0)
+    {
+        QStringList entries;
+        db::Query q(log->BDLog,
+                    u"SELECT LOG FROM LOG WHERE ACAO = 'SQL' AND ID > :ID AND "
+                    "LOG STARTING WITH 'INSERT INTO PATR_INV_CONTAGEM' ORDER BY ID"_s);
+        q.bind(u"ID"_s, after);
+        q.execute();
+        while (q.next())
+            entries << q.value(0).toString();
+        return entries;
+    }
+
+    /// Every row of values of @p entries: a scan's entry has one, with every
+    /// column; an import's has many, with the columns its head does not give.
+    static QStringList countRows(const QStringList &entries)
+    {
+        QStringList rows;
+        for (const QString &e : entries) {
+            if (!e.contains(u"\r\n"_s)) {
+                rows << e.mid(e.indexOf(u" VALUES ("_s) + 8);
+                continue;
+            }
+            for (QString row : e.split(u"\r\n"_s)) {
+                if (row.endsWith(u','))
+                    row.chop(1);
+                if (row.startsWith(u'(') && row.endsWith(u')'))
+                    rows << row;
+            }
+        }
+        return rows;
+    }
+
+    /// The keys of the counts logged in @p entries, "001/000123", in log order.
+    static QStringList countedKeys(const QStringList &entries)
+    {
+        QStringList keys;
+        for (const QString &row : countRows(entries)) {
+            const QStringList v = row.mid(1).split(u", "_s);
+            const int at = row.startsWith(u"('"_s) ? 0 : 3; // an import's row starts with the key
+            keys << v[at].mid(1, 3) + u'/' + v[at + 1].mid(1, 6);
+        }
+        return keys;
+    }
+
+    double lastLogId() { return log->BDLog.scalar(u"SELECT COALESCE(MAX(ID), 0) FROM LOG"_s).toDouble(); }
 
     void asset(const QString &natur, const QString &chapa, const QString &codlo, const QString &desdo,
                const QVariant &vato3, const QString &balco, const QVariant &baixa = {})

@@ -30,6 +30,19 @@ QStringList keysOf(const QList<AssetLine> &lines)
     return k;
 }
 
+/// "331101 3/1 300.80/100.10": an account's expected/found counts and values.
+QStringList accountsOf(const Reconciliation &r)
+{
+    QStringList a;
+    for (const AccountTotals &t : r.accounts)
+        a << u"%1 %2/%3 %4/%5"_s.arg(t.balco)
+                 .arg(t.expected)
+                 .arg(t.found)
+                 .arg(t.expectedValue.toString(Decimal::Convention::Log, 2, false),
+                      t.foundValue.toString(Decimal::Convention::Log, 2, false));
+    return a;
+}
+
 const Tally *tallyOf(const Reconciliation &r, const QString &codlo, const QString &desdo)
 {
     for (const Tally &t : r.places)
@@ -270,15 +283,113 @@ private slots:
         const int audit = f.auditEntries();
         QCOMPARE(c.importPlan(plan), 3);
         QCOMPARE(f.counts(), 4);
-        QCOMPARE(f.auditEntries(), audit + 3);
         QCOMPARE(sortedColumn(f.main(),
                               u"SELECT NATUR || CHAPA || ' ' || VEREDITO || ORIGEM || ' ' || "
                               "EXTRACT(MINUTE FROM LIDO_EM) FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C'"_s),
                  (QStringList{u"001000003 OC 16"_s, u"002000001 LC 15"_s, u"002000002 LC 23"_s}));
+        // the import's counts in one audit entry: campaign, place, origin and user, then each count
+        QCOMPARE(f.auditEntries(), audit + 1);
+        const QStringList entries = f.countEntries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].section(u"\r\n"_s, 1, 1),
+                 u"SELECT %1, '020000', '001', 'C', 'patr02', V.* FROM (VALUES"_s.arg(n));
+        QCOMPARE(InventoryFixture::countRows(entries),
+                 (QStringList{u"(%1, '010000', '001', '001', '000002', 'L', '010000', '001', NULL, NULL, 'D', "
+                              "'03/10/2026 08:00:00', 'patr01')"_s.arg(n),
+                              u"('001', '000003', 'O', '010000', '002', '03/10/2026 09:16:00')"_s,
+                              u"('002', '000001', 'L', '020000', '001', '03/10/2026 09:15:00')"_s,
+                              u"('002', '000002', 'L', '020000', '001', '03/10/2026 09:23:00')"_s}));
         // the same plan again: its assets were counted meanwhile; nothing is doubled
-        QVERIFY_THROWS_EXCEPTION(Refused, c.importPlan(plan));
+        try {
+            c.importPlan(plan);
+            QFAIL("imported twice");
+        } catch (const Refused &e) {
+            QVERIFY2(e.text().startsWith(u"A chapa 001/000003 (linha 2) foi contada por outra estação"_s),
+                     qPrintable(e.text()));
+        }
         QCOMPARE(f.counts(), 4);
-        QCOMPARE(f.auditEntries(), audit + 3);
+        QCOMPARE(f.auditEntries(), audit + 1);
+
+        // a closed campaign refuses a plan made while it was open
+        const ImportPlan late = c.planImport("002000001;10/03/2026 09:15:00\n");
+        QVERIFY(late.good.isEmpty());
+        f.main().execute(u"DELETE FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C'"_s);
+        const ImportPlan open = c.planImport("002000001;10/03/2026 09:15:00\n");
+        QCOMPARE(open.good.size(), 1);
+        close(f.main(), *f.log, n, u"patr01"_s);
+        QVERIFY_THROWS_EXCEPTION(Refused, c.importPlan(open));
+        QCOMPARE(f.counts(), 1);
+    }
+
+    void collectorImportInBlocks()
+    {
+        // more lines than a checking block, a writing block and an audit entry hold
+        f.reset();
+        const int many = 600;
+        const auto plate = [](int i) { return u"%1"_s.arg(100 + i, 6, 10, QChar(u'0')); };
+        for (int i = 1; i <= many; ++i)
+            f.asset(u"001"_s, plate(i), i % 3 == 0 ? u"010000"_s : u"020000"_s, i % 3 == 0 ? u"002"_s : u"001"_s,
+                    1.0 + i, u"331101"_s, i % 50 == 0 ? QVariant(1) : QVariant());
+        const int n = openCampaign(f.main(), *f.log, InventoryFixture::campaign(), u"patr01"_s);
+        Counter first(f.main(), *f.log, n, {u"010000"_s, u"001"_s}, u"patr01"_s);
+        QVERIFY(first.scan(u"001"_s + plate(7)).counted());
+        Counter c(f.main(), *f.log, n, {u"020000"_s, u"001"_s}, u"patr02"_s);
+        QByteArray file;
+        for (int i = 1; i <= many; ++i)
+            file += (u"001"_s + plate(i)
+                     + u";10/03/2026 10:%1:%2\n"_s.arg(i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')))
+                        .toLatin1();
+        file += "001" + plate(10).toLatin1() + ";10/03/2026 11:00:00\n"; // repeated
+        file += "001999999;10/03/2026 11:00:00\n";                       // unknown
+        file += "004000001;10/03/2026 11:00:00\n";                       // outside the scope
+        const ImportPlan plan = c.planImport(file);
+        QCOMPARE(plan.good.size(), many - 1);
+        QStringList bad;
+        for (const BadLine &b : plan.bad)
+            bad << u"%1: %2"_s.arg(b.line).arg(b.reason.left(24));
+        QCOMPARE(bad,
+                 (QStringList{u"7: Já contado neste inventá"_s, u"601: Chapa repetida no arquiv"_s,
+                              u"602: Chapa não cadastrada"_s, u"603: Bem fora do escopo deste"_s}));
+        // every verdict is the one a scan gives
+        QList<int> verdicts(4);
+        for (const ImportPlan::Line &l : plan.good) {
+            const ScanResult s = c.check(l.key.typed());
+            QVERIFY2(s.verdict == l.verdict && s.expected == l.expected, qPrintable(l.key.text()));
+            ++verdicts[int(l.verdict)];
+        }
+        QCOMPARE(verdicts, (QList<int>{391, 196, 12, 0})); // in place, elsewhere, written off, unlabelled
+
+        const double before = f.lastLogId();
+        QCOMPARE(c.importPlan(plan), many - 1);
+        QStringList written;
+        QStringList expected;
+        for (const ImportPlan::Line &l : plan.good) {
+            const QString time = l.when.toString(u"HH:mm:ss"_s);
+            written << l.key.typed() + u' ' + time;
+            expected << u"('%1', '%2', '%3', %4, '03/10/2026 %5')"_s.arg(
+                l.key.natur, l.key.chapa,
+                l.verdict == Verdict::InPlace ? u"L"_s : (l.verdict == Verdict::Elsewhere ? u"O"_s : u"B"_s),
+                l.expected.codlo.isEmpty() ? u"NULL, NULL"_s : u"'%1', '%2'"_s.arg(l.expected.codlo, l.expected.desdo),
+                time);
+        }
+        written.sort();
+        QCOMPARE(sortedColumn(f.main(),
+                              u"SELECT NATUR || CHAPA || ' ' || SUBSTRING(CAST(LIDO_EM AS VARCHAR(24)) FROM 12 FOR 8) "
+                              "FROM PATR_INV_CONTAGEM WHERE ORIGEM = 'C' AND USUARIO = 'patr02' AND CODLO = '020000' "
+                              "AND DESDO = '001'"_s),
+                 written);
+        // the audit trail holds every count once, in entries no longer than the engine's longest text
+        const QStringList entries = f.countEntries(before);
+        QVERIFY(entries.size() > 1);
+        for (const QString &e : entries) {
+            QVERIFY(e.size() <= 32765);
+            QCOMPARE(e.section(u"\r\n"_s, 1, 1),
+                     u"SELECT %1, '020000', '001', 'C', 'patr02', V.* FROM (VALUES"_s.arg(n));
+        }
+        QStringList logged = InventoryFixture::countRows(entries);
+        logged.sort();
+        expected.sort();
+        QCOMPARE(logged, expected);
     }
 
     void reconciliationAndProcessing()
@@ -308,14 +419,7 @@ private slots:
                  (QList<int>{5, 1, 2, 2, 2, 1, 1}));
         QCOMPARE(r.total.expectedValue, dec(u"651.15"_s));
         QCOMPARE(r.total.foundValue, dec(u"450.45"_s));
-        QCOMPARE(r.accounts.size(), 2);
-        QCOMPARE(r.accounts[0].balco, u"331101"_s);
-        QCOMPARE((QList<int>{r.accounts[0].expected, r.accounts[0].found, r.accounts[1].expected, r.accounts[1].found}),
-                 (QList<int>{3, 1, 2, 2}));
-        QCOMPARE(r.accounts[0].expectedValue, dec(u"300.80"_s));
-        QCOMPARE(r.accounts[0].foundValue, dec(u"100.10"_s));
-        QCOMPARE(r.accounts[1].expectedValue, dec(u"350.35"_s));
-        QCOMPARE(r.accounts[1].foundValue, dec(u"350.35"_s));
+        QCOMPARE(accountsOf(r), (QStringList{u"331101 3/1 300.80/100.10"_s, u"331102 2/2 350.35/350.35"_s}));
         QCOMPARE(keysOf(r.missing), (QStringList{u"001/000002"_s, u"002/000002"_s}));
         QCOMPARE(keysOf(r.misplaced), (QStringList{u"001/000003"_s, u"002/000001"_s}));
         QCOMPARE(r.misplaced[0].expected, (Place{u"010000"_s, u"002"_s}));
@@ -351,6 +455,84 @@ private slots:
         r = reconcile(f.main(), n);
         QCOMPARE(r.total.foundElsewhere, 2);
         QVERIFY(r.misplaced[0].movement > 0);
+    }
+
+    void reconciliationOfSparsePlaces()
+    {
+        const int n = f.reset();
+        // account 331101 expected in two places, found in a third; a place with only an unlabelled find;
+        // an expected asset deleted from the register since the opening
+        Counter here(f.main(), *f.log, n, {u"010000"_s, u"001"_s}, u"patr01"_s);
+        QVERIFY(here.scan(u"002000002"_s).counted());
+        Counter bare(f.main(), *f.log, n, {u"010000"_s, u"003"_s}, u"patr01"_s);
+        QVERIFY(bare.unlabelled(u"Armário sem plaqueta"_s).counted());
+        f.main().execute(u"DELETE FROM CADPAT WHERE NATUR = '001' AND CHAPA = '000001'"_s);
+
+        const Reconciliation r = reconcile(f.main(), n);
+        const struct
+        {
+            QString codlo, desdo, name;
+            QList<int> counts; // expected, in place, elsewhere, missing, misplaced here, written off, unlabelled
+            QString expectedValue, foundValue;
+        } places[] = {
+            {u"010000"_s, u"001"_s, u"Gabinete do Prefeito / Gabinete"_s, {2, 0, 0, 2, 1, 0, 0}, u"300.30"_s, u"0"_s},
+            {u"010000"_s,
+             u"002"_s,
+             u"Gabinete do Prefeito / Assessoria Jurídica"_s,
+             {1, 0, 0, 1, 0, 0, 0},
+             u"300.30"_s,
+             u"0"_s},
+            {u"010000"_s,
+             u"003"_s,
+             u"Gabinete do Prefeito / Comunicação Social"_s,
+             {0, 0, 0, 0, 0, 0, 1},
+             u"0"_s,
+             u"0"_s},
+            {u"020000"_s,
+             u"001"_s,
+             u"Secretaria Municipal de Administração / Departamento de Recursos Humanos"_s,
+             {2, 0, 1, 1, 0, 0, 0},
+             u"50.55"_s,
+             u"0.50"_s},
+        };
+        QCOMPARE(r.places.size(), qsizetype(std::size(places)));
+        for (qsizetype i = 0; i < r.places.size(); ++i) {
+            const Tally &t = r.places[i];
+            const auto &want = places[i];
+            QCOMPARE(t.place, (Place{want.codlo, want.desdo}));
+            QCOMPARE(t.name, want.name);
+            QCOMPARE((QList<int>{t.expected, t.inPlace, t.foundElsewhere, t.missing, t.misplacedHere, t.writtenOffFound,
+                                 t.unlabelled}),
+                     want.counts);
+            QCOMPARE(t.expectedValue, dec(want.expectedValue));
+            QCOMPARE(t.foundValue, dec(want.foundValue));
+        }
+        QCOMPARE((QList<int>{r.total.expected, r.total.foundElsewhere, r.total.missing, r.total.unlabelled}),
+                 (QList<int>{5, 1, 4, 1}));
+        QCOMPARE(r.total.expectedValue, dec(u"651.15"_s));
+        QCOMPARE(r.total.foundValue, dec(u"0.50"_s));
+        QCOMPARE(accountsOf(r), (QStringList{u"331101 3/1 300.80/0.50"_s, u"331102 2/0 350.35/0.00"_s}));
+        // the deleted asset is missing in the tallies but not listed (nothing to describe it)
+        QCOMPARE(keysOf(r.missing), (QStringList{u"001/000002"_s, u"001/000003"_s, u"002/000001"_s}));
+        QCOMPARE(r.missing[0].discr, u"BEM 001/000002"_s);
+        QCOMPARE(r.missing[0].balco, u"331101"_s);
+        QCOMPARE(r.missing[0].value, dec(u"200.20"_s));
+        QCOMPARE(r.missing[1].expected, (Place{u"010000"_s, u"002"_s}));
+        QCOMPARE(keysOf(r.misplaced), (QStringList{u"002/000002"_s}));
+        QCOMPARE(r.unlabelled.size(), 1);
+        QCOMPARE(r.unlabelled[0].found, (Place{u"010000"_s, u"003"_s}));
+
+        // the tallies alone are the same; an empty place lists all places; one place lists its own
+        const Reconciliation summary = reconcile(f.main(), n, {}, false);
+        QCOMPARE(summary.places, r.places);
+        QCOMPARE(summary.total, r.total);
+        QCOMPARE(accountsOf(summary), accountsOf(r));
+        QVERIFY(summary.missing.isEmpty() && summary.misplaced.isEmpty());
+        QCOMPARE(keysOf(reconcile(f.main(), n, Place{}).missing), keysOf(r.missing));
+        const Reconciliation one = reconcile(f.main(), n, Place{u"020000"_s, u"001"_s});
+        QCOMPARE(keysOf(one.missing), (QStringList{u"002/000001"_s}));
+        QCOMPARE(keysOf(one.misplaced), (QStringList{u"002/000002"_s}));
+        QCOMPARE(one.places, r.places);
     }
 
     void processingPassesOverWhatItCannotMove()

@@ -196,7 +196,10 @@ private slots:
             QCOMPARE(int(ra.code == 0) + int(rb.code == 0), 1);
             QCOMPARE(f.counts(), 3);
             QCOMPARE(f.count(f.main(), u"SELECT COUNT(DISTINCT CODLO || DESDO) FROM PATR_INV_CONTAGEM"_s), 1);
-            QCOMPARE(f.count(f.log->BDLog, u"SELECT COUNT(*) FROM LOG WHERE LOG CONTAINING 'PATR_INV_CONTAGEM'"_s), 3);
+            // and the audit log holds the winner's three counts, once each
+            QStringList logged = InventoryFixture::countedKeys(f.countEntries());
+            logged.sort();
+            QCOMPARE(logged, (QStringList{u"001/000001"_s, u"001/000002"_s, u"002/000001"_s}));
         }
     }
 
