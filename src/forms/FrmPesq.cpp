@@ -219,6 +219,15 @@ void TFrmPesq::RadioGroup1Click()
         MaskEdit1->setFocus();
 }
 
+void TFrmPesq::setCriterionMask(int criterion, const QString &mask)
+{
+    if (criterion < 0 || criterion >= m_config.criteria.size())
+        return;
+    m_config.criteria[criterion].mask = mask;
+    if (RadioGroup1->itemIndex() == criterion)
+        MaskEdit1->setInputMask(mask);
+}
+
 void TFrmPesq::BitBtn3Click()
 {
     // a refused value changes nothing: the last result stays as it was

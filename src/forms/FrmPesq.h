@@ -107,6 +107,10 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    /// Gives criterion @p criterion the input mask @p mask (at once when it is
+    /// the chosen one): for members whose codes depend on what they search.
+    void setCriterionMask(int criterion, const QString &mask);
+
     QLineEdit *MaskEdit1 = nullptr;
     widgets::RadioGroup *RadioGroup1 = nullptr;
 

@@ -26,6 +26,8 @@ namespace registers {
 namespace {
 
 const QString kTce = u"CONPLA_TCE"_s;
+/// CONPLA_TCE.BALCO's length.
+constexpr int kTceCodeLength = 18;
 
 /// The asset accounts of each chart.
 QString assetAccounts(bool tce)
@@ -111,8 +113,12 @@ void TFrmPesqPlanoContas::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (Tabela.isEmpty())
             Tabela = u"CONPLA"_s;
-        if (isTce())
+        if (isTce()) {
             hideNovo();
+            // the audit court's codes are longer than the chart's six digits:
+            // cut at six, a typed 142110300 would find 142110100 first
+            setCriterionMask(0, QString(kTceCodeLength, u'#'));
+        }
     }
     forms::TFrmPesq::showEvent(event);
 }

@@ -70,6 +70,7 @@ private slots:
             f.db().execute(u"INSERT INTO CONPLA (BALCO, TITCO, TIP, D_C) VALUES (:B, :T, '3', 'D')"_s,
                            {{u"B"_s, QString::fromLatin1(code)}, {u"T"_s, QString::fromLatin1(title)}});
         const QList<std::pair<const char *, const char *>> tce{{"142100000", "BENS MOVEIS"},
+                                                               {"142210100", "EDIFICACOES"},
                                                                {"142210300", "TERRENOS"},
                                                                {"111110000", "CAIXA MOVEIS"},
                                                                {"241420000", "MOVEIS A PAGAR"}};
@@ -93,10 +94,15 @@ private slots:
         QTest::newRow("CONPLA, title containing")
             << QString() << 2 << u"I"_s << QStringList{u"331100"_s, u"331200"_s, u"334201"_s};
         QTest::newRow("CONPLA_TCE, every code")
-            << u"CONPLA_TCE"_s << 0 << QString() << QStringList{u"142100000"_s, u"142210300"_s};
+            << u"CONPLA_TCE"_s << 0 << QString() << QStringList{u"142100000"_s, u"142210100"_s, u"142210300"_s};
         QTest::newRow("conpla_tce in lower case, title containing")
             << u"conpla_tce"_s << 2 << u"MOVEIS"_s << QStringList{u"142100000"_s};
-        QTest::newRow("CONPLA_TCE, code 1422") << u"CONPLA_TCE"_s << 0 << u"1422"_s << QStringList{u"142210300"_s};
+        QTest::newRow("CONPLA_TCE, code 1422")
+            << u"CONPLA_TCE"_s << 0 << u"1422"_s << QStringList{u"142210100"_s, u"142210300"_s};
+        // the audit court's codes are longer than the chart's six digits: typed whole, found whole
+        QTest::newRow("CONPLA_TCE, the whole code 142210300")
+            << u"CONPLA_TCE"_s << 0 << u"142210300"_s << QStringList{u"142210300"_s};
+        QTest::newRow("CONPLA, six digits at most") << u"CONPLA"_s << 0 << u"3311009"_s << QStringList{u"331100"_s};
     }
     void assetAccountsOnly()
     {
