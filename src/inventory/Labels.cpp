@@ -185,8 +185,8 @@ bool shown(const report::Element &e, const std::vector<report::Element> &all)
     return true;
 }
 
-/// Text of the label in @p mm: the painter, in millimetres, turned to the
-/// layout units the documents' text is measured in.
+/// The text of element @p e, clipped to its box: the painter, in
+/// millimetres, turned to the layout units the documents' text is measured in.
 void drawText(QPainter &p, const report::Element &e, const QString &text)
 {
     const QRectF mm(e.left, e.top, e.width, e.height);
