@@ -3,6 +3,7 @@
 // Applying 10,000 inserted rows: through the client dataset (with and without
 // the audit entry per row), as raw prepared inserts, and as one INSERT ...
 // SELECT inside the engine; and the raw insert of the same audit rows.
+#include "Timing.h"
 #include "Dados_Log.h"
 #include "Session.h"
 #include "TestEnv.h"
@@ -14,17 +15,10 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using bench::timed;
 
 namespace {
 constexpr int kRows = 10000;
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
 
 QString description(int i)
 {

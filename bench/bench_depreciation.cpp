@@ -5,6 +5,7 @@
 // against the raw prepared inserts of the same rows in one transaction; then
 // the twelve months run, and the roll-forward of the twelve months against
 // the engine's own grouped statements over the same tables.
+#include "Timing.h"
 #include "Dados_Log.h"
 #include "MonthlyRun.h"
 #include "RollForward.h"
@@ -21,24 +22,10 @@
 
 using namespace depreciation;
 using namespace Qt::StringLiterals;
+using bench::timed;
+using bench::best;
 
 namespace {
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double best(int runs, const std::function<void()> &f)
-{
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, timed(f));
-    return b;
-}
 
 /// The per-account figures as grouped statements can give them: values and
 /// acquisitions, movements of the period by kind, the period's depreciation
@@ -133,8 +120,8 @@ int main(int argc, char **argv)
     std::printf("twelve runs: %.0f ms (%.0f ms a month)\n", months, months / 12);
 
     RollForward rf;
-    const double rollForwardMs = best(3, [&] { rf = rollForward(main, january, january + 11, 2026); });
-    const double grouped = best(3, [&] {
+    const double rollForwardMs = best([&] { rf = rollForward(main, january, january + 11, 2026); });
+    const double grouped = best([&] {
         for (const QString &sql : kGrouped) {
             db::Query q(main, sql);
             for (const QString &p : q.parameterNames())

@@ -6,6 +6,7 @@
 // and the reconciliation against the engine's own grouped query.
 // Usage: bench_inventory [ASSETS] (default 200000; the collector file has a
 // quarter of them, at most 50000 lines).
+#include "Timing.h"
 #include "Counting.h"
 #include "Dados_Log.h"
 #include "Reconciliation.h"
@@ -24,18 +25,7 @@
 
 using namespace inventory;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
+using bench::timed;
 
 int main(int argc, char **argv)
 {

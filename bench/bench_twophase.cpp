@@ -4,6 +4,7 @@
 // lock taken, photo row, log entry), committed as three transactions one
 // after the other and as one two-phase transaction; the two are interleaved
 // round by round so that both meet the same cache and disk.
+#include "Timing.h"
 #include "Dados_Log.h"
 #include "Schema.h"
 #include "Session.h"
@@ -19,18 +20,11 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using bench::timed;
 
 namespace {
 
 constexpr int kRounds = 300;
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
 
 double median(std::vector<double> v)
 {

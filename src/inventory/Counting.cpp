@@ -111,6 +111,15 @@ QChar verdictCode(Verdict v)
     }
 }
 
+/// The verdict a count row's VEREDITO code stands for (the reverse of verdictCode).
+Verdict verdictOfCode(const QString &code)
+{
+    for (Verdict v : {Verdict::InPlace, Verdict::Elsewhere, Verdict::WrittenOff})
+        if (code == verdictCode(v))
+            return v;
+    return Verdict::Unlabelled;
+}
+
 QString text(const QVariant &v)
 {
     return v.toString().trimmed();
@@ -689,11 +698,7 @@ QList<ScanResult> Counter::countsHere()
     QList<ScanResult> counts;
     while (q.next()) {
         ScanResult r;
-        const QString code = text(q.value(u"VEREDITO"_s));
-        r.verdict = code == u"L"_s   ? Verdict::InPlace
-                    : code == u"O"_s ? Verdict::Elsewhere
-                    : code == u"B"_s ? Verdict::WrittenOff
-                                     : Verdict::Unlabelled;
+        r.verdict = verdictOfCode(text(q.value(u"VEREDITO"_s)));
         if (r.verdict != Verdict::Unlabelled) {
             r.key = {text(q.value(u"NATUR"_s)), text(q.value(u"CHAPA"_s))};
             r.typed = r.key.typed();

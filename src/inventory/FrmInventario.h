@@ -4,7 +4,6 @@
 
 #include "DataEntryWindow.h"
 #include "InventoryReport.h"
-#include "InventoryReport.h"
 #include "Reconciliation.h"
 
 #include <memory>

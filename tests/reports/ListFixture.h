@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "dialogs/DialogService.h"
 #include "report/PreviewWindow.h"
+#include "PageListText.h"
 #include "report/PageList.h"
 
 #include <QStringList>
@@ -53,12 +54,7 @@ inline void insertAsset(db::Connection &c, const FixtureAsset &a)
 /// Every text printed by element @p element, page after page.
 inline QStringList printed(const report::PageList &pages, const QString &element)
 {
-    QStringList out;
-    for (const report::Page &p : pages)
-        for (const report::PageItem &i : p.items)
-            if (i.element == element)
-                out << i.text;
-    return out;
+    return pagelist::texts(pages, element);
 }
 
 /// The text element @p element printed last on the last page ("" when none).

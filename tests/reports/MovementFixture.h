@@ -13,6 +13,7 @@
 #include "CommandRun.h"
 #include "Gestures.h"
 #include "ModuleFixture.h"
+#include "PageListText.h"
 #include "report/PageList.h"
 
 #include <QProcess>
@@ -87,12 +88,7 @@ inline void seed(db::Connection &db)
 /// The texts of element @p element over every page, in print order.
 inline QStringList column(const report::PageList &pages, const QString &element)
 {
-    QStringList out;
-    for (const report::Page &p : pages)
-        for (const report::PageItem &i : p.items)
-            if (i.element == element)
-                out << i.text;
-    return out;
+    return pagelist::texts(pages, element);
 }
 
 /// Each page's texts, as they print.

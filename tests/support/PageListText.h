@@ -112,6 +112,17 @@ inline void compare(const report::PageList &pages, const QString &name, const QM
     }
 }
 
+/// Every text printed by element @p element, page after page.
+inline QStringList texts(const report::PageList &pages, const QString &element)
+{
+    QStringList out;
+    for (const report::Page &p : pages)
+        for (const report::PageItem &i : p.items)
+            if (i.element == element)
+                out << i.text;
+    return out;
+}
+
 } // namespace pagelist
 
 /// Checks a page list against its reference file and leaves the test function on a difference.
